@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Starts a throwaway PostgreSQL cluster on 127.0.0.1 and prints the
+# variables the tests read. Usage: eval "$(scripts/pg.sh start DIR)";
+# scripts/pg.sh stop DIR.
+set -euo pipefail
+acao="$1"
+dir="$2"
+bin="$(ls -d /usr/lib/postgresql/*/bin | sort -V | tail -n 1)"
+
+como_postgres() {
+  if [ "$(id -u)" -eq 0 ]; then
+    (cd /tmp && runuser -u postgres -- "$@")
+  else
+    (cd /tmp && "$@")
+  fi
+}
+
+case "$acao" in
+start)
+  mkdir -p "$dir"
+  [ "$(id -u)" -eq 0 ] && chown postgres "$dir"
+  porta="$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1]); s.close()')"
+  como_postgres "$bin/initdb" -D "$dir/data" -A trust -U postgres -E UTF8 --no-locale >"$dir/initdb.log" 2>&1
+  como_postgres "$bin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w \
+    -o "-p $porta -k $dir -c listen_addresses=127.0.0.1 -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c max_connections=200" \
+    start >/dev/null
+  echo "export KTRM_PG_HOST=127.0.0.1 KTRM_PG_PORT=$porta KTRM_PG_USER=postgres"
+  ;;
+stop)
+  como_postgres "$bin/pg_ctl" -D "$dir/data" -m immediate stop >/dev/null 2>&1 || true
+  rm -rf "$dir"
+  ;;
+esac

@@ -1,0 +1,156 @@
+#pragma once
+// The program's one database connection, on SQLite (embedded) or PostgreSQL
+// (several workstations), with the few pieces every rule needs: transactions,
+// statements with bound parameters, the server's clock and error classes.
+
+#include <QDate>
+#include <QDateTime>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+#include <memory>
+#include <stdexcept>
+
+namespace ktrm::db {
+
+class Catalogo;
+class Dialeto;
+
+enum class Motor { SQLite, PostgreSQL };
+
+QString nomeDoMotor(Motor motor);
+
+struct ConfiguracaoBanco {
+    Motor motor = Motor::SQLite;
+    QString arquivo;            // SQLite: the database file
+    QString servidor;           // PostgreSQL: host name or address
+    int porta = 5432;
+    QString baseDeDados = QStringLiteral("Cesta");
+    QString login;
+    QString senha;
+};
+
+enum class TipoDeErro {
+    ChaveDuplicada,   // a unique or primary key would repeat
+    Referencia,       // a foreign key refuses the change
+    Ocupado,          // lock timeout, deadlock or serialization failure
+    Conexao,          // the server cannot be reached or went away
+    Outro,
+};
+
+class ErroBanco : public std::runtime_error {
+public:
+    explicit ErroBanco(const QSqlError &erro, Motor motor, const QString &sql = {});
+    explicit ErroBanco(const QString &texto);
+
+    TipoDeErro tipo() const { return tipo_; }
+    QString codigoNativo() const { return codigo_; }
+    // The server's own text, shown after a window's fixed message.
+    QString textoDoServidor() const { return texto_; }
+
+private:
+    TipoDeErro tipo_ = TipoDeErro::Outro;
+    QString codigo_;
+    QString texto_;
+};
+
+TipoDeErro classificar(Motor motor, const QString &codigoNativo);
+
+class Banco {
+public:
+    explicit Banco(ConfiguracaoBanco configuracao, QString nomeDaConexao = {});
+    ~Banco();
+    Banco(const Banco &) = delete;
+    Banco &operator=(const Banco &) = delete;
+
+    void abrir();
+    void fechar();
+    bool aberto() const;
+
+    Motor motor() const { return configuracao_.motor; }
+    const ConfiguracaoBanco &configuracao() const { return configuracao_; }
+    QSqlDatabase conexao() const;
+    const Dialeto &dialeto() const { return *dialeto_; }
+
+    // The schema is what lets every write cut texts to their columns.
+    void definirCatalogo(const Catalogo *catalogo) { catalogo_ = catalogo; }
+    const Catalogo *catalogo() const { return catalogo_; }
+
+    bool emTransacao() const { return emTransacao_; }
+
+    // Read from the server at each call, never cached.
+    QDateTime dataHoraServidor();
+    QDate dataServidor() { return dataHoraServidor().date(); }
+    QString horaServidor() { return dataHoraServidor().toString(QStringLiteral("HH:mm:ss")); }
+
+    // Runs a statement without parameters (schema changes, pragmas).
+    void executar(const QString &sql);
+
+private:
+    friend class Transacao;
+    ConfiguracaoBanco configuracao_;
+    QString nomeDaConexao_;
+    std::unique_ptr<Dialeto> dialeto_;
+    const Catalogo *catalogo_ = nullptr;
+    bool emTransacao_ = false;
+};
+
+// One transaction on the connection: commit is explicit, every other way out
+// rolls back. Transactions never nest. On SQLite it begins IMMEDIATE so two
+// workstations serialize at the start instead of failing at the first write.
+class Transacao {
+public:
+    explicit Transacao(Banco &banco);
+    ~Transacao();
+    Transacao(const Transacao &) = delete;
+    Transacao &operator=(const Transacao &) = delete;
+
+    void confirmar();
+    void desfazer();
+    bool ativa() const { return ativa_; }
+
+private:
+    Banco &banco_;
+    bool ativa_ = false;
+};
+
+// A statement with named parameters. Given the table it writes, text values
+// bound to that table's columns are cut to the column width (by characters)
+// and fixed-width texts are stored without trailing blanks.
+class Comando {
+public:
+    Comando(Banco &banco, const QString &sql, const QString &tabela = {});
+
+    // Name with or without the leading ':'.
+    Comando &bind(const QString &nome, const QVariant &valor);
+    // Binds a value cut by the width of "Tabela.Coluna".
+    Comando &bind(const QString &nome, const QVariant &valor, const QString &colunaDoCatalogo);
+
+    Comando &executar();
+    bool proxima();
+    bool primeira();   // executes and moves to the first row; false when there is none
+    QVariant valor(int indice) const;
+    QVariant valor(const QString &coluna) const;
+    // A text column read trimmed; NULL reads as "".
+    QString texto(const QString &coluna) const;
+    QString texto(int indice) const;
+    int linhasAfetadas() const;
+    QSqlQuery &query() { return query_; }
+
+private:
+    QVariant paraGravar(const QVariant &valor, const QString &tabela, const QString &coluna) const;
+
+    Banco &banco_;
+    QSqlQuery query_;
+    QString sql_;
+    QString tabela_;
+};
+
+// Dates travel as text ("yyyy-MM-dd", "yyyy-MM-dd HH:mm:ss"), which both
+// engines read into their date columns; these read them back either way.
+QDate comoData(const QVariant &valor);
+QDateTime comoDataHora(const QVariant &valor);
+
+}  // namespace ktrm::db

@@ -1,0 +1,113 @@
+#include "catalogo.h"
+
+#include "banco.h"
+#include "dialeto.h"
+
+namespace ktrm::db {
+
+const Coluna *Tabela::coluna(const QString &nome) const
+{
+    for (const Coluna &c : colunas)
+        if (c.nome.compare(nome, Qt::CaseInsensitive) == 0)
+            return &c;
+    return nullptr;
+}
+
+const Tabela *Catalogo::tabela(const QString &nome) const
+{
+    for (const Tabela &t : tabelas_)
+        if (t.nome.compare(nome, Qt::CaseInsensitive) == 0)
+            return &t;
+    return nullptr;
+}
+
+const Coluna *Catalogo::coluna(const QString &tabelaPontoColuna) const
+{
+    const int ponto = tabelaPontoColuna.indexOf(QLatin1Char('.'));
+    const Tabela *t = tabela(tabelaPontoColuna.left(ponto));
+    return t ? t->coluna(tabelaPontoColuna.mid(ponto + 1)) : nullptr;
+}
+
+QString ajustarAoTamanho(const Coluna &coluna, const QString &texto)
+{
+    QString t = texto;
+    if (coluna.largura > 0 && t.size() > coluna.largura)
+        t.truncate(coluna.largura);
+    if (coluna.tipo == TipoColuna::TextoFixo) {
+        qsizetype fim = t.size();
+        while (fim > 0 && t.at(fim - 1) == QLatin1Char(' '))
+            --fim;
+        t.truncate(fim);
+    }
+    return t;
+}
+
+static QStringList lista(Banco &banco, const QString &sql, const QString &tabela = {})
+{
+    Comando c(banco, sql);
+    if (!tabela.isNull())
+        c.bind(QStringLiteral("tabela"), tabela);
+    c.executar();
+    QStringList nomes;
+    while (c.proxima())
+        nomes << c.texto(0);
+    return nomes;
+}
+
+QStringList tabelasExistentes(Banco &banco)
+{
+    return lista(banco, banco.dialeto().sqlTabelas());
+}
+
+QStringList colunasExistentes(Banco &banco, const QString &tabela)
+{
+    return lista(banco, banco.dialeto().sqlColunas(), tabela);
+}
+
+static QString definicao(const Dialeto &d, const Coluna &c)
+{
+    return c.nome + QLatin1Char(' ') + d.tipo(c) + d.padrao(c);
+}
+
+static QString criarTabela(const Dialeto &d, const Tabela &t)
+{
+    QStringList partes;
+    for (const Coluna &c : t.colunas)
+        partes << definicao(d, c);
+    if (!t.chave.isEmpty())
+        partes << QStringLiteral("PRIMARY KEY (%1)").arg(t.chave.join(QStringLiteral(", ")));
+    for (const ChaveEstrangeira &fk : t.estrangeiras)
+        partes << QStringLiteral("CONSTRAINT %1 FOREIGN KEY (%2) REFERENCES %3 (%4)")
+                      .arg(fk.nome, fk.colunas.join(QStringLiteral(", ")), fk.tabelaReferida,
+                           fk.colunasReferidas.join(QStringLiteral(", ")));
+    return QStringLiteral("CREATE TABLE %1 (\n  %2\n)").arg(t.nome, partes.join(QStringLiteral(",\n  ")));
+}
+
+void aplicarEsquema(Banco &banco, const Catalogo &catalogo)
+{
+    const Dialeto &d = banco.dialeto();
+    Transacao transacao(banco);
+    if (!d.bloqueioDeEsquema().isEmpty())
+        banco.executar(d.bloqueioDeEsquema());
+
+    const QStringList tabelas = tabelasExistentes(banco);
+    const QStringList indices = lista(banco, d.sqlIndices());
+    for (const Tabela &t : catalogo.tabelas()) {
+        if (!tabelas.contains(t.nome.toLower())) {
+            banco.executar(criarTabela(d, t));
+        } else {
+            const QStringList existentes = colunasExistentes(banco, t.nome);
+            for (const Coluna &c : t.colunas)
+                if (!existentes.contains(c.nome.toLower()))
+                    banco.executar(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(t.nome, definicao(d, c)));
+        }
+        for (const Indice &i : t.indices)
+            if (!indices.contains(i.nome.toLower()))
+                banco.executar(QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
+                                   .arg(i.unico ? QStringLiteral("UNIQUE ") : QString(), i.nome, t.nome,
+                                        i.colunas.join(QStringLiteral(", "))));
+    }
+    transacao.confirmar();
+}
+
+}  // namespace ktrm::db

@@ -1,0 +1,73 @@
+#pragma once
+// The schema as data: every table, column, width, key, default, foreign key
+// and index, from which each engine's DDL is made and by which texts are cut.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace ktrm::db {
+
+class Banco;
+
+enum class TipoColuna { Texto, TextoFixo, Data, DataHora, Real, Inteiro, Binario };
+
+enum class Padrao { Nenhum, Texto, Agora, Hoje };
+
+struct Coluna {
+    QString nome;
+    TipoColuna tipo = TipoColuna::Texto;
+    int largura = 0;
+    Padrao padrao = Padrao::Nenhum;
+    QString valorPadrao;   // with Padrao::Texto
+
+    bool ehTexto() const { return tipo == TipoColuna::Texto || tipo == TipoColuna::TextoFixo; }
+};
+
+struct Indice {
+    QString nome;
+    QStringList colunas;
+    bool unico = false;
+};
+
+struct ChaveEstrangeira {
+    QString nome;
+    QStringList colunas;
+    QString tabelaReferida;
+    QStringList colunasReferidas;
+};
+
+struct Tabela {
+    QString nome;
+    QList<Coluna> colunas;
+    QStringList chave;
+    QList<Indice> indices;
+    QList<ChaveEstrangeira> estrangeiras;
+
+    const Coluna *coluna(const QString &nome) const;
+};
+
+class Catalogo {
+public:
+    void adicionar(Tabela tabela) { tabelas_.append(std::move(tabela)); }
+    const QList<Tabela> &tabelas() const { return tabelas_; }
+    const Tabela *tabela(const QString &nome) const;
+    // "Tabela.Coluna"
+    const Coluna *coluna(const QString &tabelaPontoColuna) const;
+
+private:
+    QList<Tabela> tabelas_;
+};
+
+// Text cut to a text column's width; fixed-width texts lose trailing blanks.
+QString ajustarAoTamanho(const Coluna &coluna, const QString &texto);
+
+// Creates the missing tables and indexes and adds the missing columns.
+// Never drops or changes what is there.
+void aplicarEsquema(Banco &banco, const Catalogo &catalogo);
+
+// Names of the tables and of a table's columns as the database has them (lower case).
+QStringList tabelasExistentes(Banco &banco);
+QStringList colunasExistentes(Banco &banco, const QString &tabela);
+
+}  // namespace ktrm::db

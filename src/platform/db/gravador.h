@@ -1,0 +1,23 @@
+#pragma once
+// Writes whole rows by column name; every text is cut to its column.
+
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QVariant>
+
+namespace ktrm::db {
+
+class Banco;
+
+using Valores = QList<QPair<QString, QVariant>>;
+
+void inserir(Banco &banco, const QString &tabela, const Valores &valores);
+
+// UPDATE tabela SET ... WHERE <condicao>; the condition's parameters come in
+// `parametros` (their names must differ from the column names). Returns the
+// rows changed, so a guarded update can tell that its precondition failed.
+int atualizar(Banco &banco, const QString &tabela, const Valores &valores, const QString &condicao,
+              const Valores &parametros = {});
+
+}  // namespace ktrm::db

@@ -1,0 +1,113 @@
+#include "dialogos.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QVBoxLayout>
+
+namespace ktrm::ui {
+
+static QWidget *janelaAtiva()
+{
+    return QApplication::activeWindow();
+}
+
+static QString tituloDoPrograma()
+{
+    return QApplication::applicationDisplayName();
+}
+
+void DialogosQt::mensagem(const QString &texto)
+{
+    QMessageBox::information(janelaAtiva(), tituloDoPrograma(), texto);
+}
+
+void DialogosQt::aviso(const QString &texto)
+{
+    QMessageBox::warning(janelaAtiva(), tituloDoPrograma(), texto);
+}
+
+void DialogosQt::erro(const QString &texto)
+{
+    QMessageBox::critical(janelaAtiva(), tituloDoPrograma(), texto);
+}
+
+bool DialogosQt::confirma(const QString &texto)
+{
+    return QMessageBox::question(janelaAtiva(), tituloDoPrograma(), texto, QMessageBox::Yes | QMessageBox::No,
+                                 QMessageBox::No)
+           == QMessageBox::Yes;
+}
+
+std::optional<QString> DialogosQt::pedeTexto(const QString &titulo, const QString &texto, const QString &padrao,
+                                             bool mascarado)
+{
+    bool ok = false;
+    const QString valor = QInputDialog::getText(janelaAtiva(), titulo, texto,
+                                                mascarado ? QLineEdit::Password : QLineEdit::Normal, padrao, &ok);
+    if (!ok)
+        return std::nullopt;
+    return valor;
+}
+
+std::optional<QString> DialogosQt::pedeComMascara(const QString &titulo, const QString &texto,
+                                                  const QString &mascara)
+{
+    QDialog dialogo(janelaAtiva());
+    dialogo.setWindowTitle(titulo);
+    auto *layout = new QVBoxLayout(&dialogo);
+    layout->addWidget(new QLabel(texto));
+    auto *campo = new QLineEdit;
+    campo->setInputMask(mascara + QStringLiteral(";_"));
+    layout->addWidget(campo);
+    auto *botoes = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    QObject::connect(botoes, &QDialogButtonBox::accepted, &dialogo, &QDialog::accept);
+    QObject::connect(botoes, &QDialogButtonBox::rejected, &dialogo, &QDialog::reject);
+    layout->addWidget(botoes);
+    if (dialogo.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return textoComMascara(campo->text(), mascara);
+}
+
+std::optional<QString> DialogosQt::abrirArquivo(const QString &titulo, const QString &filtro)
+{
+    const QString nome = QFileDialog::getOpenFileName(janelaAtiva(), titulo, {}, filtro);
+    if (nome.isEmpty())
+        return std::nullopt;
+    return nome;
+}
+
+std::optional<QString> DialogosQt::salvarArquivo(const QString &titulo, const QString &nomeSugerido,
+                                                 const QString &filtro)
+{
+    const QString nome = QFileDialog::getSaveFileName(janelaAtiva(), titulo, nomeSugerido, filtro);
+    if (nome.isEmpty())
+        return std::nullopt;
+    return nome;
+}
+
+QString textoComMascara(const QString &textoDigitado, const QString &mascara)
+{
+    // QLineEdit::text() drops blanks only at the end; pad to the mask's length.
+    qsizetype lugares = 0;
+    for (qsizetype i = 0; i < mascara.size(); ++i) {
+        const QChar c = mascara.at(i);
+        if (c == QLatin1Char('\\')) {
+            ++i;
+            ++lugares;
+        } else if (c != QLatin1Char('>') && c != QLatin1Char('<') && c != QLatin1Char('!')) {
+            ++lugares;
+        }
+    }
+    QString texto = textoDigitado;
+    while (texto.size() < lugares)
+        texto.append(QLatin1Char(' '));
+    return texto;
+}
+
+}  // namespace ktrm::ui

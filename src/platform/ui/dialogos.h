@@ -1,0 +1,51 @@
+#pragma once
+// Every message box and prompt of the program goes through this service, so
+// the rules behind a window can be driven by tests with scripted answers.
+
+#include <QString>
+#include <optional>
+
+namespace ktrm::ui {
+
+class Dialogos {
+public:
+    virtual ~Dialogos() = default;
+
+    virtual void mensagem(const QString &texto) = 0;
+    virtual void aviso(const QString &texto) = 0;
+    virtual void erro(const QString &texto) = 0;
+    // Yes/No question; true means Yes.
+    virtual bool confirma(const QString &texto) = 0;
+    // Input prompt; no value when cancelled.
+    virtual std::optional<QString> pedeTexto(const QString &titulo, const QString &texto,
+                                             const QString &padrao = {}, bool mascarado = false) = 0;
+    // Input through an edit mask ("99.999.999/9999-99"); the answer keeps the
+    // mask's literals and has blanks where nothing was typed.
+    virtual std::optional<QString> pedeComMascara(const QString &titulo, const QString &texto,
+                                                  const QString &mascara) = 0;
+    virtual std::optional<QString> abrirArquivo(const QString &titulo, const QString &filtro = {}) = 0;
+    virtual std::optional<QString> salvarArquivo(const QString &titulo, const QString &nomeSugerido = {},
+                                                 const QString &filtro = {}) = 0;
+};
+
+// Message boxes and prompts on screen.
+class DialogosQt final : public Dialogos {
+public:
+    void mensagem(const QString &texto) override;
+    void aviso(const QString &texto) override;
+    void erro(const QString &texto) override;
+    bool confirma(const QString &texto) override;
+    std::optional<QString> pedeTexto(const QString &titulo, const QString &texto, const QString &padrao,
+                                     bool mascarado) override;
+    std::optional<QString> pedeComMascara(const QString &titulo, const QString &texto,
+                                          const QString &mascara) override;
+    std::optional<QString> abrirArquivo(const QString &titulo, const QString &filtro) override;
+    std::optional<QString> salvarArquivo(const QString &titulo, const QString &nomeSugerido,
+                                         const QString &filtro) override;
+};
+
+// Text of a masked line edit with a blank in every place left empty. Qt puts
+// nothing there, but the CNPJ/CPF checks count places.
+QString textoComMascara(const QString &textoDigitado, const QString &mascara);
+
+}  // namespace ktrm::ui

@@ -1,0 +1,21 @@
+#include "ocorrencia_ficha.h"
+
+#include "platform/db/banco.h"
+
+namespace ktrm {
+
+void RegistrarOcorrenciaFicha(db::Banco &banco, const QString &ficha, const QString &texto, const QString &operador)
+{
+    const QString hora = banco.horaServidor();
+    db::Comando c(banco,
+                  QStringLiteral("INSERT INTO OcorrenciaFicha (Ficha, HoraMovimento, HistoricoMovimento, Operador) "
+                                 "VALUES (:Ficha, :HoraMovimento, :HistoricoMovimento, :Operador)"),
+                  QStringLiteral("OcorrenciaFicha"));
+    c.bind(QStringLiteral("Ficha"), ficha)
+        .bind(QStringLiteral("HoraMovimento"), hora)
+        .bind(QStringLiteral("HistoricoMovimento"), texto)
+        .bind(QStringLiteral("Operador"), operador)
+        .executar();
+}
+
+}  // namespace ktrm

@@ -1,0 +1,264 @@
+#include "shell/funcoes.h"
+#include "shell/host.h"
+#include "support/dialogos_roteirizados.h"
+
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace ktrm;
+
+class TestFuncoes : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void incrementaComZeros_data();
+    void incrementaComZeros();
+    void incrementaComZerosRecusaTexto_data();
+    void incrementaComZerosRecusaTexto();
+    void preenchimentos();
+    void digitoControle_data();
+    void digitoControle();
+    void validaCgcCpf_data();
+    void validaCgcCpf();
+    void validaCpf_data();
+    void validaCpf();
+
+    void embaralhaIdaEVolta();
+    void embaralhaSementesDiferentes();
+    void embaralhaChaveDaVolta();
+    void embaralhaModosETextosInvalidos_data();
+    void embaralhaModosETextosInvalidos();
+
+    void primeiraExecucao_data();
+    void primeiraExecucao();
+    void arquivoExistenteNaoPergunta();
+};
+
+void TestFuncoes::incrementaComZeros_data()
+{
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<qint64>("incremento");
+    QTest::addColumn<int>("largura");
+    QTest::addColumn<QString>("esperado");
+    QTest::newRow("avanca") << "00041" << qint64(1) << 5 << "00042";
+    QTest::newRow("vazio conta como zero") << "" << qint64(1) << 3 << "001";
+    QTest::newRow("nunca corta") << "123" << qint64(0) << 2 << "123";
+    QTest::newRow("cresce") << "99" << qint64(1) << 2 << "100";
+    QTest::newRow("cinco para seis digitos") << "99999" << qint64(1) << 5 << "100000";
+    QTest::newRow("brancos a esquerda e sinal") << "  +7" << qint64(0) << 3 << "007";
+    QTest::newRow("onze digitos") << "09999999999" << qint64(1) << 11 << "10000000000";
+    QTest::newRow("doze digitos") << "999999999999" << qint64(1) << 12 << "1000000000000";
+}
+
+void TestFuncoes::incrementaComZeros()
+{
+    QFETCH(QString, texto);
+    QFETCH(qint64, incremento);
+    QFETCH(int, largura);
+    QFETCH(QString, esperado);
+    QCOMPARE(IncrementaComZeros(texto, incremento, largura), esperado);
+}
+
+void TestFuncoes::incrementaComZerosRecusaTexto_data()
+{
+    QTest::addColumn<QString>("texto");
+    QTest::newRow("letras") << "12A";
+    QTest::newRow("decimal") << "1.5";
+    QTest::newRow("branco no meio") << "1 2";
+    QTest::newRow("fora de 64 bits") << "99999999999999999999";
+}
+
+void TestFuncoes::incrementaComZerosRecusaTexto()
+{
+    QFETCH(QString, texto);
+    QVERIFY_THROWS_EXCEPTION(ErroDeConversao, IncrementaComZeros(texto, 1, 5));
+}
+
+void TestFuncoes::preenchimentos()
+{
+    QCOMPARE(ZerosAEsquerda(7, 3), QStringLiteral("007"));
+    QCOMPARE(ZerosAEsquerda(12345, 3), QStringLiteral("12345"));
+    QCOMPARE(EspacosADireita(QStringLiteral("AB"), 4), QStringLiteral("AB  "));
+    QCOMPARE(EspacosAEsquerda(QStringLiteral("AB"), 4), QStringLiteral("  AB"));
+    QCOMPARE(EspacosADireita(QStringLiteral("ABCDE"), 4), QStringLiteral("ABCDE"));
+}
+
+void TestFuncoes::digitoControle_data()
+{
+    QTest::addColumn<QString>("numero");
+    QTest::addColumn<QString>("digito");
+    QTest::newRow("primeira ficha") << "00000000001" << "9";
+    QTest::newRow("12345") << "00000012345" << "5";
+    QTest::newRow("resto 10 da 1") << "00000000006" << "1";
+    QTest::newRow("resto 0") << "00000000000" << "0";
+    QTest::newRow("todos os pesos") << "98765432100" << "3";
+}
+
+void TestFuncoes::digitoControle()
+{
+    QFETCH(QString, numero);
+    QFETCH(QString, digito);
+    QCOMPARE(DigitoControle(numero), digito);
+    QVERIFY_THROWS_EXCEPTION(ErroDeConversao, DigitoControle(numero.left(10)));
+    QVERIFY_THROWS_EXCEPTION(ErroDeConversao, DigitoControle(numero.left(10) + QLatin1Char('X')));
+}
+
+void TestFuncoes::validaCgcCpf_data()
+{
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<bool>("valido");
+    QTest::newRow("cnpj valido") << "11.222.333/0001-81" << true;
+    QTest::newRow("ultimo digito errado") << "11.222.333/0001-82" << false;
+    QTest::newRow("primeiro digito errado") << "11.222.333/0001-71" << false;
+    QTest::newRow("cpf nos primeiros lugares") << "11.144.477/735 -  " << true;
+    QTest::newRow("cpf errado nos primeiros lugares") << "11.144.477/736 -  " << false;
+    QTest::newRow("branco entre os doze") << "11.222. 33/0001-81" << false;
+    QTest::newRow("letra no digito") << "11.222.333/0001-8A" << false;
+    QTest::newRow("vazio") << "" << false;
+    QTest::newRow("so brancos") << "  .   .   /    -  " << false;
+}
+
+void TestFuncoes::validaCgcCpf()
+{
+    QFETCH(QString, texto);
+    QFETCH(bool, valido);
+    QCOMPARE(ValidaCgcCpf(texto), valido);
+}
+
+void TestFuncoes::validaCpf_data()
+{
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<bool>("valido");
+    QTest::newRow("valido") << "111.444.777-35" << true;
+    QTest::newRow("segundo digito errado") << "111.444.777-36" << false;
+    QTest::newRow("vazio vale") << "" << true;
+    QTest::newRow("so brancos nao vale") << "   .   .   -  " << false;
+    QTest::newRow("curto") << "111.444" << false;
+    QTest::newRow("letra") << "111.44A.777-35" << false;
+}
+
+void TestFuncoes::validaCpf()
+{
+    QFETCH(QString, texto);
+    QFETCH(bool, valido);
+    QCOMPARE(ValidaCpf(texto), valido);
+}
+
+static const QString chave = QStringLiteral("@QW@Dolmena@PKVZLNJU@");
+
+void TestFuncoes::embaralhaIdaEVolta()
+{
+    QString todos;
+    for (int c = 1; c <= 254; ++c)
+        todos += QChar(c);
+    for (int semente : {0, 1, 127, 254, 255}) {
+        const QString hex = Embaralha(QStringLiteral("E"), todos, chave, [=] { return semente; });
+        QCOMPARE(hex.size(), 2 + 2 * todos.size());
+        QCOMPARE(hex, hex.toUpper());
+        QCOMPARE(Embaralha(QStringLiteral("D"), hex, chave), todos);
+    }
+    // "A" with seed 0 under a key starting with '@': (0 + 65) mod 255 xor 64 = 1.
+    QCOMPARE(Embaralha(QStringLiteral("E"), QStringLiteral("A"), chave, [] { return 0; }), QStringLiteral("0001"));
+}
+
+void TestFuncoes::embaralhaSementesDiferentes()
+{
+    const QString a = Embaralha(QStringLiteral("E"), QStringLiteral("segredo"), chave, [] { return 10; });
+    const QString b = Embaralha(QStringLiteral("E"), QStringLiteral("segredo"), chave, [] { return 200; });
+    QVERIFY(a != b);
+    QCOMPARE(Embaralha(QStringLiteral("D"), a, chave), QStringLiteral("segredo"));
+    QCOMPARE(Embaralha(QStringLiteral("D"), b, chave), QStringLiteral("segredo"));
+}
+
+void TestFuncoes::embaralhaChaveDaVolta()
+{
+    // The 22nd character is scrambled with the first key character again:
+    // the same as a 22-character key whose last character is the first.
+    const QString senha = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+    const auto semente = [] { return 33; };
+    const QString comVolta = Embaralha(QStringLiteral("E"), senha, chave, semente);
+    QCOMPARE(comVolta.left(2 + 2 * 22),
+             Embaralha(QStringLiteral("E"), senha.left(22), chave + chave.at(0), semente));
+    QCOMPARE(Embaralha(QStringLiteral("D"), comVolta, chave), senha);
+}
+
+void TestFuncoes::embaralhaModosETextosInvalidos_data()
+{
+    QTest::addColumn<QString>("modo");
+    QTest::addColumn<QString>("texto");
+    QTest::newRow("modo minusculo") << "e" << "abc";
+    QTest::newRow("modo desconhecido") << "X" << "abc";
+    QTest::newRow("d minusculo") << "d" << "0001";
+    QTest::newRow("so a semente") << "D" << "7F";
+    QTest::newRow("nao hexadecimal") << "D" << "00ZZ";
+    QTest::newRow("vazio") << "D" << "";
+}
+
+void TestFuncoes::embaralhaModosETextosInvalidos()
+{
+    QFETCH(QString, modo);
+    QFETCH(QString, texto);
+    QCOMPARE(Embaralha(modo, texto, chave), QString());
+}
+
+void TestFuncoes::primeiraExecucao_data()
+{
+    QTest::addColumn<QString>("servidor");
+    QTest::addColumn<QString>("senha");
+    QTest::addColumn<bool>("encerra");
+    QTest::newRow("servidor vazio encerra") << "   " << "x" << true;
+    QTest::newRow("sem senha") << "srv01" << "" << false;
+    QTest::newRow("brancos guardados como digitados") << "  srv01  " << "s3nh@" << false;
+}
+
+void TestFuncoes::primeiraExecucao()
+{
+    QFETCH(QString, servidor);
+    QFETCH(QString, senha);
+    QFETCH(bool, encerra);
+    QTemporaryDir pasta;
+    teste::DialogosRoteirizados dialogos;
+    dialogos.responder(servidor).responder(senha);
+    ArquivoHost host(pasta.path(), chave, dialogos);
+
+    if (encerra) {
+        QVERIFY_THROWS_EXCEPTION(EncerrarPrograma, host.LerServidor());
+        QVERIFY(!QFile::exists(host.caminho()));
+        return;
+    }
+    QCOMPARE(host.LerServidor(), servidor.trimmed());
+    QCOMPARE(dialogos.mostrados,
+             QStringList({QStringLiteral("Digite o Nome ou IP do Servidor"), QStringLiteral("Digite a Senha do Servidor SQL")}));
+    QSettings ini(host.caminho(), QSettings::IniFormat);
+    QCOMPARE(ini.value(QStringLiteral("Host/Servidor")).toString(), servidor);
+    const QString guardada = ini.value(QStringLiteral("Host/Password")).toString();
+    QCOMPARE(guardada.isEmpty(), senha.isEmpty());
+    QVERIFY(!guardada.contains(senha) || senha.isEmpty());
+    QCOMPARE(host.LerSenhaServidor(), senha);
+    QCOMPARE(QFile::permissions(host.caminho()) & (QFile::ReadOther | QFile::ReadGroup), QFile::Permissions());
+}
+
+void TestFuncoes::arquivoExistenteNaoPergunta()
+{
+    QTemporaryDir pasta;
+    {
+        QSettings ini(pasta.filePath(QStringLiteral("Host.Ini")), QSettings::IniFormat);
+        ini.setValue(QStringLiteral("Host/Servidor"), QStringLiteral("db.local"));
+        ini.setValue(QStringLiteral("Host/Password"), QStringLiteral("nao-e-hex"));
+        ini.setValue(QStringLiteral("Host/Motor"), QStringLiteral("PostgreSQL"));
+        ini.setValue(QStringLiteral("Host/Login"), QStringLiteral("cesta"));
+    }
+    teste::DialogosRoteirizados dialogos;   // any prompt would fail the test
+    ArquivoHost host(pasta.path(), chave, dialogos);
+    const db::ConfiguracaoBanco c = host.configuracaoDoBanco();
+    QCOMPARE(c.motor, db::Motor::PostgreSQL);
+    QCOMPARE(c.servidor, QStringLiteral("db.local"));
+    QCOMPARE(c.senha, QString());   // not a scrambled text: connect without password
+    QCOMPARE(c.login, QStringLiteral("cesta"));
+    QCOMPARE(c.baseDeDados, QStringLiteral("Cesta"));
+    QCOMPARE(c.porta, 5432);
+}
+
+QTEST_GUILESS_MAIN(TestFuncoes)
+#include "tst_funcoes.moc"

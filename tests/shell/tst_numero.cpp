@@ -1,0 +1,242 @@
+#include "platform/db/banco.h"
+#include "platform/db/gravador.h"
+#include "shell/funcoes.h"
+#include "shell/numero.h"
+#include "shell/ocorrencia_ficha.h"
+#include "support/banco_de_teste.h"
+
+#include <QRegularExpression>
+#include <QSet>
+#include <QtTest>
+#include <mutex>
+#include <thread>
+
+using namespace ktrm;
+
+class TestNumero : public QObject {
+    Q_OBJECT
+
+public:
+    TestNumero()
+        : base_(QStringLiteral("numero"))
+    {
+    }
+
+private Q_SLOTS:
+    void init();
+    void primeiraFicha();
+    void primeirosNumerosDeCadaSerie();
+    void serieQueCresceDeLargura();
+    void textoCurtoGuardadoAMao();
+    void rollbackDevolveONumero();
+    void numeroForaDeTransacaoFicaUsado();
+    void numeroInvalidoDesfazOChamador();
+    void acertarNumeracao();
+    void acertarNumeracaoSemLinhaCriaALinha();
+    void conexoesSimultaneasNuncaRepetem();
+
+    void eventoCortadoEm80();
+    void eventoGuardaHoraDoServidorEOperador();
+    void eventoDesfeitoComOChamador();
+
+private:
+    QString guardado(db::Banco &banco, const QString &serie)
+    {
+        db::Comando c(banco, QStringLiteral("SELECT Numero FROM Numero WHERE Serie = :Serie"));
+        c.bind(QStringLiteral("Serie"), serie);
+        return c.primeira() ? c.texto(0) : QString();
+    }
+    void guardar(db::Banco &banco, const QString &serie, const QString &numero)
+    {
+        db::inserir(banco, QStringLiteral("Numero"), {{QStringLiteral("Serie"), serie}, {QStringLiteral("Numero"), numero}});
+    }
+
+    teste::BaseDeTeste base_;
+    std::unique_ptr<db::Banco> banco_;
+};
+
+void TestNumero::init()
+{
+    KTRM_EXIGE_BASE(base_);
+    banco_.reset();
+    base_.limpar();
+    banco_ = base_.conectar();
+}
+
+void TestNumero::primeiraFicha()
+{
+    const QString numero = ProximoNumero(*banco_, series::Controle);
+    QCOMPARE(numero, QStringLiteral("00000000001"));
+    QCOMPARE(numero + DigitoControle(numero), QStringLiteral("000000000019"));
+    QCOMPARE(guardado(*banco_, QStringLiteral("CONTROLE")), QStringLiteral("00000000002"));
+    QCOMPARE(ProximoNumero(*banco_, series::Controle), QStringLiteral("00000000002"));
+}
+
+void TestNumero::primeirosNumerosDeCadaSerie()
+{
+    for (const Serie &serie : series::todas()) {
+        const QString primeiro = ProximoNumero(*banco_, serie);
+        QCOMPARE(primeiro, serie.primeiro);
+        QCOMPARE(primeiro.size(), serie.largura);
+        QCOMPARE(guardado(*banco_, serie.nome), IncrementaComZeros(serie.primeiro, 1, serie.largura));
+    }
+    QCOMPARE(series::UsuarioImportar.primeiro, QStringLiteral("00004"));
+}
+
+void TestNumero::serieQueCresceDeLargura()
+{
+    guardar(*banco_, QStringLiteral("PRODUTO"), QStringLiteral("99999"));
+    QCOMPARE(ProximoNumero(*banco_, series::Produto), QStringLiteral("99999"));
+    QCOMPARE(guardado(*banco_, QStringLiteral("PRODUTO")), QStringLiteral("100000"));
+    QCOMPARE(ProximoNumero(*banco_, series::Produto), QStringLiteral("100000"));
+}
+
+void TestNumero::textoCurtoGuardadoAMao()
+{
+    guardar(*banco_, QStringLiteral("OCORRENCIA"), QStringLiteral("7"));
+    QCOMPARE(ProximoNumero(*banco_, series::Ocorrencia), QStringLiteral("7"));
+    QCOMPARE(ProximoNumero(*banco_, series::Ocorrencia), QStringLiteral("008"));
+}
+
+void TestNumero::rollbackDevolveONumero()
+{
+    {
+        db::Transacao t(*banco_);
+        QCOMPARE(ProximoNumero(*banco_, series::Empresa), QStringLiteral("00001"));
+        QCOMPARE(ProximoNumero(*banco_, series::Empresa), QStringLiteral("00002"));
+    }
+    QCOMPARE(ProximoNumero(*banco_, series::Empresa), QStringLiteral("00001"));
+}
+
+void TestNumero::numeroForaDeTransacaoFicaUsado()
+{
+    QCOMPARE(ProximoNumero(*banco_, series::Romaneio), QStringLiteral("000001"));
+    // The operator cancels the new route: the number stays used.
+    QCOMPARE(ProximoNumero(*banco_, series::Romaneio), QStringLiteral("000002"));
+}
+
+void TestNumero::numeroInvalidoDesfazOChamador()
+{
+    guardar(*banco_, QStringLiteral("VENDEDOR"), QStringLiteral("A1"));
+    {
+        db::Transacao t(*banco_);
+        QVERIFY_THROWS_EXCEPTION(ErroDeConversao, ProximoNumero(*banco_, series::Vendedor));
+    }
+    QCOMPARE(guardado(*banco_, QStringLiteral("VENDEDOR")), QStringLiteral("A1"));
+}
+
+void TestNumero::acertarNumeracao()
+{
+    guardar(*banco_, QStringLiteral("USUARIO"), QStringLiteral("00000002"));
+    for (const char *codigo : {"00000007", "00000123", "00000045"})
+        db::inserir(*banco_, QStringLiteral("Usuario"),
+                    {{QStringLiteral("Usuario"), QString::fromLatin1(codigo)}, {QStringLiteral("Empresa"), QStringLiteral("00001")}});
+    QCOMPARE(AcertarNumeracaoDeUsuario(*banco_), QStringLiteral("00000124"));
+    QCOMPARE(ProximoNumero(*banco_, series::Usuario), QStringLiteral("00000124"));
+}
+
+void TestNumero::acertarNumeracaoSemLinhaCriaALinha()
+{
+    QCOMPARE(AcertarNumeracaoDeUsuario(*banco_), QStringLiteral("00000001"));
+    QCOMPARE(guardado(*banco_, QStringLiteral("USUARIO")), QStringLiteral("00000001"));
+    db::inserir(*banco_, QStringLiteral("Usuario"), {{QStringLiteral("Usuario"), QStringLiteral("00000009")}});
+    QCOMPARE(AcertarNumeracaoDeUsuario(*banco_), QStringLiteral("00000010"));
+    QCOMPARE(guardado(*banco_, QStringLiteral("USUARIO")), QStringLiteral("00000010"));
+}
+
+void TestNumero::conexoesSimultaneasNuncaRepetem()
+{
+    // Several workstations start on an empty table, so they also race to
+    // create the series row. Half of them take numbers inside a transaction
+    // that also writes a row, as the issue of a record does.
+    constexpr int estacoes = 6;
+    constexpr int porEstacao = 40;
+    std::mutex trava;
+    QStringList tomados;
+    QStringList erros;
+    std::vector<std::thread> threads;
+    for (int e = 0; e < estacoes; ++e) {
+        threads.emplace_back([&, e] {
+            try {
+                auto banco = base_.conectar();
+                for (int i = 0; i < porEstacao; ++i) {
+                    QString numero;
+                    if (e % 2 == 0) {
+                        numero = ProximoNumero(*banco, series::Controle);
+                    } else {
+                        db::Transacao t(*banco);
+                        numero = ProximoNumero(*banco, series::Controle);
+                        RegistrarOcorrenciaFicha(*banco, numero + DigitoControle(numero), evento::InclusaoIndividual,
+                                                 QStringLiteral("E%1").arg(e));
+                        t.confirmar();
+                    }
+                    std::lock_guard<std::mutex> l(trava);
+                    tomados << numero;
+                }
+            } catch (const std::exception &erro) {
+                std::lock_guard<std::mutex> l(trava);
+                erros << QString::fromUtf8(erro.what());
+            }
+        });
+    }
+    for (auto &t : threads)
+        t.join();
+    QVERIFY2(erros.isEmpty(), qPrintable(erros.join(QLatin1Char('\n'))));
+    QCOMPARE(tomados.size(), estacoes * porEstacao);
+    QCOMPARE(QSet<QString>(tomados.begin(), tomados.end()).size(), estacoes * porEstacao);
+    QCOMPARE(guardado(*banco_, QStringLiteral("CONTROLE")), ZerosAEsquerda(estacoes * porEstacao + 1, 11));
+}
+
+static QStringList linhasDoLog(db::Banco &banco, const QString &ficha)
+{
+    db::Comando c(banco, QStringLiteral("SELECT HistoricoMovimento, HoraMovimento, Operador, DataMovimento "
+                                        "FROM OcorrenciaFicha WHERE Ficha = :Ficha"));
+    c.bind(QStringLiteral("Ficha"), ficha).executar();
+    QStringList linhas;
+    while (c.proxima())
+        linhas << c.texto(0) + QLatin1Char('|') + c.texto(1) + QLatin1Char('|') + c.texto(2) + QLatin1Char('|')
+                      + db::comoData(c.valor(3)).toString(Qt::ISODate);
+    return linhas;
+}
+
+void TestNumero::eventoCortadoEm80()
+{
+    const QString sobras = evento::IncluidaNaRelacao + QStringLiteral("000123") + evento::LancamentoAutomaticoDeOcorrencia;
+    const QString preRota =
+        evento::IncluidaNaPreRelacao + QStringLiteral("000045") + evento::LancamentoPorRoteiro + QStringLiteral("000007");
+    QCOMPARE(sobras.size(), 96);
+    QCOMPARE(preRota.size(), 84);
+    RegistrarOcorrenciaFicha(*banco_, QStringLiteral("000000000019"), sobras, QStringLiteral("ANA"));
+    RegistrarOcorrenciaFicha(*banco_, QStringLiteral("000000000027"), preRota, QStringLiteral("ANA"));
+    QCOMPARE(linhasDoLog(*banco_, QStringLiteral("000000000019")).value(0).section(QLatin1Char('|'), 0, 0), sobras.left(80));
+    QVERIFY(sobras.left(80).endsWith(QStringLiteral(" de Oco")));
+    QCOMPARE(linhasDoLog(*banco_, QStringLiteral("000000000027")).value(0).section(QLatin1Char('|'), 0, 0), preRota.left(80));
+}
+
+void TestNumero::eventoGuardaHoraDoServidorEOperador()
+{
+    const QDate hoje = banco_->dataServidor();
+    RegistrarOcorrenciaFicha(*banco_, QStringLiteral("000000000019"), evento::FichaImpressa, QStringLiteral("JOAO"));
+    RegistrarOcorrenciaFicha(*banco_, QStringLiteral("000000000019"), evento::FichaImpressa, QStringLiteral("JOAO"));
+    const QStringList linhas = linhasDoLog(*banco_, QStringLiteral("000000000019"));
+    QCOMPARE(linhas.size(), 2);
+    for (const QString &linha : linhas) {
+        const QStringList campos = linha.split(QLatin1Char('|'));
+        QCOMPARE(campos[0], QStringLiteral("Ficha Impressa"));
+        QVERIFY2(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d$")).match(campos[1]).hasMatch(), qPrintable(campos[1]));
+        QCOMPARE(campos[2], QStringLiteral("JOAO"));
+        QVERIFY(campos[3] == hoje.toString(Qt::ISODate) || campos[3] == hoje.addDays(1).toString(Qt::ISODate));
+    }
+}
+
+void TestNumero::eventoDesfeitoComOChamador()
+{
+    {
+        db::Transacao t(*banco_);
+        RegistrarOcorrenciaFicha(*banco_, QStringLiteral("000000000019"), evento::FichaExcluida, QStringLiteral("ANA"));
+    }
+    QVERIFY(linhasDoLog(*banco_, QStringLiteral("000000000019")).isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestNumero)
+#include "tst_numero.moc"
