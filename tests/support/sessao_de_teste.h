@@ -1,0 +1,54 @@
+#pragma once
+// A session on a test database with a fixed workstation clock, scripted
+// dialogs, settings in a temporary folder and a desktop that only records.
+
+#include "banco_de_teste.h"
+#include "dialogos_roteirizados.h"
+#include "shell/configuracao.h"
+#include "shell/sessao.h"
+
+#include <QTemporaryDir>
+
+namespace ktrm::teste {
+
+class RelogioFixo final : public Relogio {
+public:
+    QDateTime momento{QDate(2026, 12, 17), QTime(9, 30)};
+    QDateTime agora() const override { return momento; }
+};
+
+class DesktopGravador final : public Desktop {
+public:
+    QStringList abertos;
+    QList<QStringList> programas;   // program followed by its arguments
+    bool abrir(const QString &arquivoOuEndereco) override
+    {
+        abertos << arquivoOuEndereco;
+        return true;
+    }
+    bool iniciarPrograma(const QString &programa, const QStringList &argumentos) override
+    {
+        programas << (QStringList{programa} + argumentos);
+        return true;
+    }
+};
+
+class SessaoDeTeste {
+public:
+    // `banco`: an open connection of a BaseDeTeste.
+    explicit SessaoDeTeste(db::Banco &banco)
+        : configuracao(pasta.path())
+        , sessao(banco, dialogos, configuracao, relogio, desktop)
+    {
+        sessao.definirUsuario({QStringLiteral("TESTE"), QStringLiteral("USUARIO DE TESTE")});
+    }
+
+    QTemporaryDir pasta;
+    DialogosRoteirizados dialogos;
+    Configuracao configuracao;
+    RelogioFixo relogio;
+    DesktopGravador desktop;
+    Sessao sessao;
+};
+
+}  // namespace ktrm::teste
