@@ -1,0 +1,49 @@
+#include "platform/print/report_destination.h"
+
+#include "platform/print/escp.h"
+#include "platform/print/preview_window.h"
+#include "platform/print/text_painter.h"
+
+#include <QMessageBox>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+namespace ktrm::print {
+
+PortResult printDocument(const ReportDocument &document, const PrintJob &job)
+{
+    switch (job.printer.kind) {
+    case PrinterKind::Queue:
+        return sendToQueue(encodeEscP(document, job), job.printer.queue, document.settings.title);
+    case PrinterKind::Device:
+        return writeToDevice(encodeEscP(document, job), job.printer.device);
+    case PrinterKind::Graphic:
+        break;
+    }
+    const QPrinterInfo info = job.printer.graphicPrinter.isEmpty()
+                                  ? QPrinterInfo::defaultPrinter()
+                                  : QPrinterInfo::printerInfo(job.printer.graphicPrinter);
+    if (info.isNull())
+        return {false, QStringLiteral("Impressora não encontrada.")};
+    QPrinter printer(info, QPrinter::HighResolution);
+    return printOnPrinter(document, job, printer);
+}
+
+void DesktopDestination::deliver(const ReportDocument &document, const PrintJob &job)
+{
+    auto print = [&](QWidget *over) {
+        const PortResult result = printDocument(document, job);
+        if (!result.ok)
+            QMessageBox::warning(over, document.settings.title, result.error);
+    };
+    if (!job.preview) {
+        print(parent_);
+        return;
+    }
+    PreviewWindow preview(document, job.model, parent_);
+    preview.onPrint = [&] { print(&preview); };
+    preview.showMaximized();
+    preview.exec();
+}
+
+}  // namespace ktrm::print

@@ -1,0 +1,14 @@
+#pragma once
+// A text report written as a plain text file.
+
+#include "platform/print/raw_port.h"
+#include "platform/print/text_page.h"
+
+namespace ktrm::print {
+
+// Every page its full length, lines right-trimmed and ended by CR LF, in
+// Latin-1, with accents dropped when the report transliterates; replaces an
+// existing file.
+PortResult writeTextFile(const ReportDocument &document, const QString &path);
+
+}  // namespace ktrm::print

@@ -1,0 +1,71 @@
+#pragma once
+// The page model of the text reports: lines x columns of styled cells. The
+// preview, the printers and the text file all read this model, so they show
+// the same thing.
+
+#include "platform/print/report_settings.h"
+#include "platform/print/text_style.h"
+
+#include <QList>
+#include <QString>
+#include <QStringView>
+
+namespace ktrm::print {
+
+struct Cell {
+    QChar ch = u' ';
+    TextStyle style;  // pitch always filled in
+};
+
+// A run of neighbouring cells of one style on a line.
+struct TextRun {
+    int column = 1;
+    QString text;
+    TextStyle style;
+};
+
+class TextPage {
+public:
+    TextPage(int columns, int linesPerPage, TextStyle blankStyle);
+
+    // Writes `text` from (line, column), both counted from 1. Later writes
+    // overwrite earlier cells; what passes the last column is cut. A line
+    // past the page length makes the page longer, as a layout that writes
+    // past its form runs on into the paper. Control characters print as blanks.
+    void put(int line, int column, QStringView text, TextStyle style);
+
+    int columns() const { return columns_; }
+    int linesPerPage() const { return linesPerPage_; }
+    // Lines the page holds: its length, or more when a write ran past it.
+    int lineCount() const { return int(lines_.size()); }
+    // The last line holding a non-blank character; 0 for an empty page.
+    int lastUsedLine() const;
+
+    const Cell &cell(int line, int column) const;
+    // The line's characters without trailing blanks.
+    QString lineText(int line) const;
+    // The line cut into runs of one style, trailing blanks left out.
+    QList<TextRun> runs(int line) const;
+
+private:
+    int columns_;
+    int linesPerPage_;
+    TextStyle blank_;
+    QList<QList<Cell>> lines_;
+};
+
+struct ReportDocument {
+    ReportSettings settings;
+    QList<TextPage> pages;
+};
+
+// The document as a plain text: every page its full length (or more when a
+// layout ran past it), lines right-trimmed, lines ended by CR LF.
+QString plainText(const ReportDocument &document);
+
+// A readable dump for golden files: each line numbered, and under a line
+// every run whose style differs from the report's default, e.g.
+// " 5|          P R O T O C O L O" then "  |@11-27 bold expanded".
+QString goldenText(const ReportDocument &document);
+
+}  // namespace ktrm::print
