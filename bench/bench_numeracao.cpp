@@ -3,6 +3,7 @@
 // through bare prepared statements on the same engine; prints the ratio.
 // KTRM_BENCH_N sets the count (100000); PostgreSQL runs when KTRM_PG_HOST is set.
 
+#include "base_bench.h"
 #include "platform/db/banco.h"
 #include "platform/db/catalogo.h"
 #include "platform/db/dialeto.h"
@@ -22,44 +23,9 @@
 
 using namespace ktrm;
 
+using namespace ktrm::bench;
+
 namespace {
-
-int quantidade()
-{
-    return qEnvironmentVariableIntValue("KTRM_BENCH_N") > 0 ? qEnvironmentVariableIntValue("KTRM_BENCH_N") : 100000;
-}
-
-QTemporaryDir &pasta()
-{
-    static QTemporaryDir p;
-    return p;
-}
-
-std::unique_ptr<db::Banco> novaBase(db::Motor motor, const QString &nome)
-{
-    db::ConfiguracaoBanco c;
-    c.motor = motor;
-    if (motor == db::Motor::SQLite) {
-        c.arquivo = QDir(pasta().path()).filePath(nome + QStringLiteral(".db"));
-        QFile::remove(c.arquivo);
-    } else {
-        c.servidor = qEnvironmentVariable("KTRM_PG_HOST");
-        c.porta = qEnvironmentVariableIntValue("KTRM_PG_PORT");
-        c.login = qEnvironmentVariable("KTRM_PG_USER", QStringLiteral("postgres"));
-        db::ConfiguracaoBanco m = c;
-        m.baseDeDados = QStringLiteral("postgres");
-        db::Banco manutencao(m);
-        manutencao.abrir();
-        c.baseDeDados = QStringLiteral("ktrm_bench_") + nome;
-        manutencao.executar(QStringLiteral("DROP DATABASE IF EXISTS ") + c.baseDeDados);
-        manutencao.executar(QStringLiteral("CREATE DATABASE ") + c.baseDeDados);
-    }
-    auto banco = std::make_unique<db::Banco>(c);
-    banco->abrir();
-    banco->definirCatalogo(&catalogoDoSistema());
-    db::aplicarEsquema(*banco, catalogoDoSistema());
-    return banco;
-}
 
 std::map<QString, double> segundos;
 
@@ -71,7 +37,7 @@ void pelaCamada(benchmark::State &state, db::Motor motor)
         state.ResumeTiming();
         QElapsedTimer relogio;
         relogio.start();
-        for (int i = 0; i < quantidade(); ++i) {
+        for (int i = 0; i < quantidade(100000); ++i) {
             db::Transacao t(*banco);
             const QString numero = ProximoNumero(*banco, series::Controle);
             RegistrarOcorrenciaFicha(*banco, numero + DigitoControle(numero), evento::InclusaoAutomatica,
@@ -80,7 +46,7 @@ void pelaCamada(benchmark::State &state, db::Motor motor)
         }
         segundos[db::nomeDoMotor(motor) + QStringLiteral(" camada")] = relogio.nsecsElapsed() / 1e9;
     }
-    state.counters["numeros"] = quantidade();
+    state.counters["numeros"] = quantidade(100000);
 }
 
 void semCamada(benchmark::State &state, db::Motor motor)
@@ -101,7 +67,7 @@ void semCamada(benchmark::State &state, db::Motor motor)
         state.ResumeTiming();
         QElapsedTimer relogio;
         relogio.start();
-        for (int i = 0; i < quantidade(); ++i) {
+        for (int i = 0; i < quantidade(100000); ++i) {
             inicio.exec(sqlite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
             ler.addBindValue(QStringLiteral("CONTROLE"));
             ler.exec();
@@ -124,7 +90,7 @@ void semCamada(benchmark::State &state, db::Motor motor)
         }
         segundos[db::nomeDoMotor(motor) + QStringLiteral(" puro")] = relogio.nsecsElapsed() / 1e9;
     }
-    state.counters["numeros"] = quantidade();
+    state.counters["numeros"] = quantidade(100000);
 }
 
 }  // namespace
@@ -150,7 +116,7 @@ int main(int argc, char **argv)
         const double camada = segundos[m + QStringLiteral(" camada")];
         const double puro = segundos[m + QStringLiteral(" puro")];
         if (puro > 0)
-            std::printf("%s: %d números, camada %.2f s, puro %.2f s, razão %.2f\n", qPrintable(m), quantidade(), camada,
+            std::printf("%s: %d números, camada %.2f s, puro %.2f s, razão %.2f\n", qPrintable(m), quantidade(100000), camada,
                         puro, camada / puro);
     }
     return 0;
