@@ -51,7 +51,8 @@ static std::optional<QString> lerComBloqueio(db::Banco &banco, const QString &se
     return c.valor(0).toString();
 }
 
-static QString tomar(db::Banco &banco, const QString &serie, int largura, const QString &primeiro)
+// Reads the series row locked, creating it with the first number when missing.
+static QString lerOuCriar(db::Banco &banco, const QString &serie, const QString &primeiro)
 {
     std::optional<QString> atual = lerComBloqueio(banco, serie);
     if (!atual) {
@@ -66,7 +67,12 @@ static QString tomar(db::Banco &banco, const QString &serie, int largura, const 
         if (!atual)
             throw db::ErroBanco(QStringLiteral("Série não encontrada: ") + serie);
     }
-    const QString numero = *atual;
+    return *atual;
+}
+
+static QString tomar(db::Banco &banco, const QString &serie, int largura, const QString &primeiro)
+{
+    const QString numero = lerOuCriar(banco, serie, primeiro);
     db::Comando atualiza(banco, QStringLiteral("UPDATE Numero SET Numero = :NumeroNovo WHERE Serie = :Serie"),
                          QStringLiteral("Numero"));
     atualiza.bind(QStringLiteral("NumeroNovo"), IncrementaComZeros(numero, 1, largura), QStringLiteral("Numero.Numero"))
@@ -88,6 +94,13 @@ QString ProximoNumero(db::Banco &banco, const QString &serie, int largura, const
 QString ProximoNumero(db::Banco &banco, const Serie &serie)
 {
     return ProximoNumero(banco, serie.nome, serie.largura, serie.primeiro);
+}
+
+void BloquearSerie(db::Banco &banco, const Serie &serie)
+{
+    if (!banco.emTransacao())
+        throw db::ErroBanco(QStringLiteral("Bloqueio de série fora de uma transação"));
+    lerOuCriar(banco, serie.nome, serie.primeiro);
 }
 
 QString AcertarNumeracaoDeUsuario(db::Banco &banco)

@@ -45,6 +45,10 @@ const Serie &porNome(const QString &nome);
 QString ProximoNumero(db::Banco &banco, const QString &serie, int largura, const QString &primeiro);
 QString ProximoNumero(db::Banco &banco, const Serie &serie);
 
+// Locks the series row (creating it when missing) until the caller's
+// transaction ends, without taking a number.
+void BloquearSerie(db::Banco &banco, const Serie &serie);
+
 // The next employee code after the highest in use goes into the "USUARIO"
 // row (created when missing). Returns the stored value.
 QString AcertarNumeracaoDeUsuario(db::Banco &banco);

@@ -77,6 +77,12 @@ double LancarMovimentoEstoque(db::Banco &banco, const QString &login, const Movi
     return saldo;
 }
 
+void BloquearEstoque(db::Banco &banco)
+{
+    exigirTransacao(banco);
+    BloquearSerie(banco, series::ProdutoItem);
+}
+
 QString LancarAberturaDeCesta(db::Banco &banco, const QString &login, const QString &codigoDaCesta, const QDate &hoje)
 {
     exigirTransacao(banco);

@@ -51,6 +51,10 @@ double SaldoDaCesta(db::Banco &banco, const QString &codigoDaCesta);
 // Throws db::ErroBanco for an unknown basket type or any failed step.
 double LancarMovimentoEstoque(db::Banco &banco, const QString &login, const MovimentoEstoque &movimento);
 
+// Takes the stock lock now, for a caller that must check a balance before
+// its movement; held until the caller's transaction ends.
+void BloquearEstoque(db::Banco &banco);
+
 // The opening row of a new basket type: no type, quantity or balance.
 QString LancarAberturaDeCesta(db::Banco &banco, const QString &login, const QString &codigoDaCesta, const QDate &hoje);
 

@@ -1,0 +1,42 @@
+#include "lancamento_acerto.h"
+
+#include "estoque.h"
+#include "platform/db/banco.h"
+#include "shell/recusa.h"
+
+namespace ktrm {
+
+double LancarAcertoDeEstoque(db::Banco &banco, const QString &login, const QString &codigoDaCesta, const QString &tipo,
+                             double quantidade, const QString &motivo)
+{
+    if (!TiposDeAcerto.contains(tipo))
+        throw Recusa(MensagemTipoInvalido);
+    const bool saida = tipo == tipo_estoque::AcertoDeSaida;
+    const double q = arredondarQuantidade(quantidade);
+    // The operator sees the balance check first, as before any writing.
+    if (saida && q > SaldoDaCesta(banco, codigoDaCesta))
+        throw Recusa(MensagemSaldoInsuficiente);
+    if (q <= 0)
+        throw Recusa(MensagemQuantidadeZero);
+
+    db::Transacao transacao(banco);
+    BloquearEstoque(banco);
+    if (saida && q > SaldoDaCesta(banco, codigoDaCesta))
+        throw Recusa(MensagemSaldoInsuficiente);
+
+    QString descricao;
+    if (tipo == tipo_estoque::AcertoDeEntrada)
+        descricao = QStringLiteral("Acerto de Entrada por Motivo de: ");
+    else if (saida)
+        descricao = QStringLiteral("Acerto de Saida por Motivo de: ");
+    else
+        descricao = QStringLiteral("Boletim de Ocorrencia: ");
+    const double saldo = LancarMovimentoEstoque(
+        banco, login,
+        {codigoDaCesta, tipo, saida ? QStringLiteral("SAIDA") : QStringLiteral("ENTRADA"), descricao + motivo,
+         saida ? Sentido::Saida : Sentido::Entrada, q});
+    transacao.confirmar();
+    return saldo;
+}
+
+}  // namespace ktrm

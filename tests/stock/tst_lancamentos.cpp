@@ -1,0 +1,203 @@
+#include "platform/db/banco.h"
+#include "platform/db/gravador.h"
+#include "shell/recusa.h"
+#include "stock/estoque.h"
+#include "stock/lancamento_acerto.h"
+#include "stock/lancamento_coleta.h"
+#include "support/banco_de_teste.h"
+#include "support/livro_de_estoque.h"
+
+#include <QtTest>
+#include <atomic>
+#include <mutex>
+#include <thread>
+
+using namespace ktrm;
+
+class TestLancamentos : public QObject {
+    Q_OBJECT
+
+public:
+    TestLancamentos()
+        : base_(QStringLiteral("lancamentos"))
+    {
+    }
+
+private Q_SLOTS:
+    void init();
+    void coleta_data();
+    void coleta();
+    void acerto_data();
+    void acerto();
+    void saidasSimultaneasNaoPassamDoSaldo();
+
+private:
+    void cestaComSaldo(double saldo)
+    {
+        db::inserir(*banco_, QStringLiteral("Produto"),
+                    {{QStringLiteral("CodigoDaCesta"), QStringLiteral("00001")}, {QStringLiteral("Ativo"), QStringLiteral("SIM")}});
+        if (saldo > 0) {
+            db::Transacao t(*banco_);
+            LancarMovimentoEstoque(*banco_, QStringLiteral("ANA"),
+                                   {QStringLiteral("00001"), tipo_estoque::AcertoDeEntrada, QStringLiteral("ENTRADA"), {}, Sentido::Entrada, saldo});
+            t.confirmar();
+        }
+    }
+    QStringList ultimaLinha()
+    {
+        db::Comando c(*banco_, QStringLiteral("SELECT Tipo, Documento, Descricao, Entrada, Saida, Saldo, Empresa, MesReferencia "
+                                              "FROM ProdutoItem ORDER BY Controle DESC"));
+        QStringList campos;
+        if (c.primeira())
+            for (int i = 0; i < 8; ++i)
+                campos << (c.valor(i).isNull() ? QStringLiteral("-") : c.texto(i));
+        return campos;
+    }
+    int linhas()
+    {
+        db::Comando c(*banco_, QStringLiteral("SELECT COUNT(*) FROM ProdutoItem"));
+        return c.primeira() ? c.valor(0).toInt() : -1;
+    }
+
+    teste::BaseDeTeste base_;
+    std::unique_ptr<db::Banco> banco_;
+};
+
+void TestLancamentos::init()
+{
+    KTRM_EXIGE_BASE(base_);
+    banco_.reset();
+    base_.limpar();
+    banco_ = base_.conectar();
+}
+
+void TestLancamentos::coleta_data()
+{
+    QTest::addColumn<double>("entrada");
+    QTest::addColumn<QString>("numero");
+    QTest::addColumn<QString>("empresa");
+    QTest::addColumn<QString>("recusa");      // empty: accepted
+    QTest::addColumn<QString>("documento");
+    QTest::newRow("numero 45") << 5.0 << "45" << "00001" << "" << "EC 000045";
+    QTest::newRow("numero vazio") << 5.0 << "" << "00001" << "" << "EC 000000";
+    QTest::newRow("meia cesta") << 0.5 << "7" << "00001" << "" << "EC 000007";
+    QTest::newRow("zero") << 0.0 << "45" << "00001" << MensagemEntradaNaoPermitida << "";
+    QTest::newRow("negativa") << -2.0 << "45" << "00001" << MensagemEntradaNaoPermitida << "";
+    QTest::newRow("sem empresa") << 5.0 << "45" << "" << MensagemEscolhaAEmpresa << "";
+    QTest::newRow("numero com letra") << 5.0 << "4A" << "00001" << MensagemColetaNaoIncluida << "";
+    QTest::newRow("numero negativo") << 5.0 << "-5" << "00001" << MensagemColetaNaoIncluida << "";
+    QTest::newRow("sete digitos") << 5.0 << "1234567" << "00001" << MensagemColetaNaoIncluida << "";
+}
+
+void TestLancamentos::coleta()
+{
+    QFETCH(double, entrada);
+    QFETCH(QString, numero);
+    QFETCH(QString, empresa);
+    QFETCH(QString, recusa);
+    QFETCH(QString, documento);
+    cestaComSaldo(10);
+    const Coleta coleta{QStringLiteral("00001"), entrada, numero, empresa, QStringLiteral("12/2026")};
+    if (!recusa.isEmpty()) {
+        try {
+            LancarColeta(*banco_, QStringLiteral("ANA"), coleta);
+            QFAIL("a coleta deveria ser recusada");
+        } catch (const Recusa &r) {
+            QVERIFY2(r.mensagem().startsWith(recusa), qPrintable(r.mensagem()));
+        }
+        QCOMPARE(linhas(), 1);
+        QCOMPARE(SaldoDaCesta(*banco_, QStringLiteral("00001")), 10.0);
+        return;
+    }
+    QCOMPARE(LancarColeta(*banco_, QStringLiteral("ANA"), coleta), 10 + entrada);
+    QCOMPARE(ultimaLinha(), QStringList({QStringLiteral("ENTRADA DE COLETA"), documento,
+                                         QStringLiteral("Entrada de Coleta da ") + documento, QString::number(entrada),
+                                         QStringLiteral("-"), QString::number(10 + entrada), QStringLiteral("00001"),
+                                         QStringLiteral("12/2026")}));
+    QVERIFY(teste::verificarLivroDeEstoque(*banco_, QStringLiteral("00001")).isEmpty());
+}
+
+void TestLancamentos::acerto_data()
+{
+    QTest::addColumn<double>("saldo");
+    QTest::addColumn<QString>("tipo");
+    QTest::addColumn<double>("quantidade");
+    QTest::addColumn<QString>("recusa");
+    QTest::addColumn<double>("saldoFinal");
+    QTest::newRow("saida de todo o saldo") << 7.0 << "ACERTO DE SAIDA" << 7.0 << "" << 0.0;
+    QTest::newRow("uma a mais") << 7.0 << "ACERTO DE SAIDA" << 8.0 << MensagemSaldoInsuficiente << 7.0;
+    QTest::newRow("saida zero com saldo zero") << 0.0 << "ACERTO DE SAIDA" << 0.0 << MensagemQuantidadeZero << 0.0;
+    QTest::newRow("entrada zero") << 7.0 << "ACERTO DE ENTRADA" << 0.0 << MensagemQuantidadeZero << 7.0;
+    QTest::newRow("entrada") << 7.0 << "ACERTO DE ENTRADA" << 2.5 << "" << 9.5;
+    QTest::newRow("B.O soma") << 7.0 << "B.O" << 3.0 << "" << 10.0;
+    QTest::newRow("tipo digitado a mao") << 7.0 << "ACERTO" << 3.0 << MensagemTipoInvalido << 7.0;
+    QTest::newRow("tipo vazio") << 7.0 << "" << 3.0 << MensagemTipoInvalido << 7.0;
+}
+
+void TestLancamentos::acerto()
+{
+    QFETCH(double, saldo);
+    QFETCH(QString, tipo);
+    QFETCH(double, quantidade);
+    QFETCH(QString, recusa);
+    QFETCH(double, saldoFinal);
+    cestaComSaldo(saldo);
+    const QString motivo = QString(68, QLatin1Char('M'));
+    if (!recusa.isEmpty()) {
+        try {
+            LancarAcertoDeEstoque(*banco_, QStringLiteral("ANA"), QStringLiteral("00001"), tipo, quantidade, motivo);
+            QFAIL("o acerto deveria ser recusado");
+        } catch (const Recusa &r) {
+            QCOMPARE(r.mensagem(), recusa);
+        }
+    } else {
+        QCOMPARE(LancarAcertoDeEstoque(*banco_, QStringLiteral("ANA"), QStringLiteral("00001"), tipo, quantidade, motivo),
+                 saldoFinal);
+        const QStringList linha = ultimaLinha();
+        QCOMPARE(linha[0], tipo);
+        QCOMPARE(linha[1], tipo == QLatin1String("ACERTO DE SAIDA") ? QStringLiteral("SAIDA") : QStringLiteral("ENTRADA"));
+        const QString prefixo = tipo == QLatin1String("B.O")               ? QStringLiteral("Boletim de Ocorrencia: ")
+                                : tipo == QLatin1String("ACERTO DE SAIDA") ? QStringLiteral("Acerto de Saida por Motivo de: ")
+                                                                           : QStringLiteral("Acerto de Entrada por Motivo de: ");
+        // The entry's 33 + 68 characters are cut to the column's 100.
+        QCOMPARE(linha[2], (prefixo + motivo).left(100));
+    }
+    QCOMPARE(SaldoDaCesta(*banco_, QStringLiteral("00001")), saldoFinal);
+    QVERIFY(teste::verificarLivroDeEstoque(*banco_, QStringLiteral("00001")).isEmpty());
+}
+
+void TestLancamentos::saidasSimultaneasNaoPassamDoSaldo()
+{
+    // Six workstations each take 5 out of a balance of 10 at the same moment:
+    // two succeed, the rest are refused, and the balance never goes negative.
+    cestaComSaldo(10);
+    constexpr int estacoes = 6;
+    std::atomic<int> aceitas{0}, recusadas{0};
+    std::mutex trava;
+    QStringList erros;
+    std::vector<std::thread> threads;
+    for (int e = 0; e < estacoes; ++e)
+        threads.emplace_back([&, e] {
+            try {
+                auto banco = base_.conectar();
+                LancarAcertoDeEstoque(*banco, QStringLiteral("E%1").arg(e), QStringLiteral("00001"),
+                                      QStringLiteral("ACERTO DE SAIDA"), 5, QStringLiteral("CONTAGEM"));
+                ++aceitas;
+            } catch (const Recusa &) {
+                ++recusadas;
+            } catch (const std::exception &erro) {
+                std::lock_guard<std::mutex> l(trava);
+                erros << QString::fromUtf8(erro.what());
+            }
+        });
+    for (auto &t : threads)
+        t.join();
+    QVERIFY2(erros.isEmpty(), qPrintable(erros.join(QLatin1Char('\n'))));
+    QCOMPARE(aceitas.load(), 2);
+    QCOMPARE(recusadas.load(), estacoes - 2);
+    QCOMPARE(SaldoDaCesta(*banco_, QStringLiteral("00001")), 0.0);
+    QVERIFY(teste::verificarLivroDeEstoque(*banco_, QStringLiteral("00001")).isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestLancamentos)
+#include "tst_lancamentos.moc"
