@@ -4,6 +4,7 @@
 #include "dialeto.h"
 
 #include <QAtomicInt>
+#include <QRegularExpression>
 #include <QSqlRecord>
 
 namespace ktrm::db {
@@ -85,6 +86,7 @@ Banco::Banco(ConfiguracaoBanco configuracao, QString nomeDaConexao)
 
 Banco::~Banco()
 {
+    esquecerPreparados();
     fechar();
     if (QSqlDatabase::contains(nomeDaConexao_))
         QSqlDatabase::removeDatabase(nomeDaConexao_);
@@ -134,6 +136,7 @@ void Banco::abrir()
 
 void Banco::fechar()
 {
+    esquecerPreparados();
     if (!QSqlDatabase::contains(nomeDaConexao_))
         return;
     {
@@ -146,9 +149,49 @@ void Banco::fechar()
 
 void Banco::executar(const QString &sql)
 {
+    // A schema change may change what a prepared statement returns.
+    static const QRegularExpression ddl(QStringLiteral("^\\s*(ALTER|CREATE|DROP)\\b"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    if (ddl.match(sql).hasMatch())
+        esquecerPreparados();
     QSqlQuery q(conexao());
     if (!q.exec(sql))
         throw ErroBanco(q.lastError(), motor(), sql);
+}
+
+// PostgreSQL's driver streams forward-only results from the connection, and
+// any other statement run meanwhile discards the rest: a loop that writes
+// while it reads would stop early. There the whole result is fetched first.
+static bool somenteAvante(Motor motor)
+{
+    return motor == Motor::SQLite;
+}
+
+std::shared_ptr<Banco::Preparado> Banco::reservar(const QString &sql)
+{
+    auto it = preparados_.find(sql);
+    if (it != preparados_.end()) {
+        if ((*it)->emUso)
+            return nullptr;
+        (*it)->emUso = true;
+        return *it;
+    }
+    if (preparados_.size() >= 500)
+        esquecerPreparados();
+    auto novo = std::make_shared<Preparado>();
+    novo->query = QSqlQuery(conexao());
+    novo->query.setForwardOnly(somenteAvante(motor()));
+    if (!novo->query.prepare(sql))
+        throw ErroBanco(novo->query.lastError(), motor(), sql);
+    novo->emUso = true;
+    preparados_.insert(sql, novo);
+    return novo;
+}
+
+void Banco::esquecerPreparados()
+{
+    // Statements still held by a live Comando stay alive through it.
+    preparados_.clear();
 }
 
 QDateTime Banco::dataHoraServidor()
@@ -213,13 +256,25 @@ void Transacao::desfazer()
 
 Comando::Comando(Banco &banco, const QString &sql, const QString &tabela)
     : banco_(banco)
-    , query_(banco.conexao())
     , sql_(sql)
     , tabela_(tabela)
 {
-    query_.setForwardOnly(true);
-    if (!query_.prepare(sql))
-        throw ErroBanco(query_.lastError(), banco_.motor(), sql);
+    preparado_ = banco.reservar(sql);
+    if (!preparado_) {
+        preparado_ = std::make_shared<Banco::Preparado>();
+        preparado_->query = QSqlQuery(banco.conexao());
+        preparado_->query.setForwardOnly(somenteAvante(banco.motor()));
+        if (!preparado_->query.prepare(sql))
+            throw ErroBanco(preparado_->query.lastError(), banco_.motor(), sql);
+    }
+    query_ = &preparado_->query;
+}
+
+Comando::~Comando()
+{
+    // Ends the statement's cursor, so SQLite releases its read snapshot.
+    query_->finish();
+    preparado_->emUso = false;
 }
 
 static QString semDoisPontos(const QString &nome)
@@ -256,47 +311,47 @@ QVariant Comando::paraGravar(const QVariant &valor, const QString &tabela, const
 Comando &Comando::bind(const QString &nome, const QVariant &valor)
 {
     const QString n = semDoisPontos(nome);
-    query_.bindValue(QLatin1Char(':') + n, paraGravar(valor, tabela_, n));
+    query_->bindValue(QLatin1Char(':') + n, paraGravar(valor, tabela_, n));
     return *this;
 }
 
 Comando &Comando::bind(const QString &nome, const QVariant &valor, const QString &colunaDoCatalogo)
 {
     const int ponto = colunaDoCatalogo.indexOf(QLatin1Char('.'));
-    query_.bindValue(QLatin1Char(':') + semDoisPontos(nome),
+    query_->bindValue(QLatin1Char(':') + semDoisPontos(nome),
                      paraGravar(valor, colunaDoCatalogo.left(ponto), colunaDoCatalogo.mid(ponto + 1)));
     return *this;
 }
 
 Comando &Comando::executar()
 {
-    if (!query_.exec())
-        throw ErroBanco(query_.lastError(), banco_.motor(), sql_);
+    if (!query_->exec())
+        throw ErroBanco(query_->lastError(), banco_.motor(), sql_);
     return *this;
 }
 
 bool Comando::proxima()
 {
-    return query_.next();
+    return query_->next();
 }
 
 bool Comando::primeira()
 {
     executar();
-    return query_.next();
+    return query_->next();
 }
 
 QVariant Comando::valor(int indice) const
 {
-    return query_.value(indice);
+    return query_->value(indice);
 }
 
 QVariant Comando::valor(const QString &coluna) const
 {
-    const int i = query_.record().indexOf(coluna);
+    const int i = query_->record().indexOf(coluna);
     if (i < 0)
         throw ErroBanco(QStringLiteral("Coluna inexistente: ") + coluna);
-    return query_.value(i);
+    return query_->value(i);
 }
 
 QString Comando::texto(const QString &coluna) const
@@ -313,7 +368,7 @@ QString Comando::texto(int indice) const
 
 int Comando::linhasAfetadas() const
 {
-    return query_.numRowsAffected();
+    return query_->numRowsAffected();
 }
 
 // ---------------------------------------------------------------------------

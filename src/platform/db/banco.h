@@ -10,6 +10,7 @@
 #include <QSqlQuery>
 #include <QString>
 #include <QVariant>
+#include <QHash>
 #include <memory>
 #include <stdexcept>
 
@@ -90,6 +91,19 @@ public:
 
 private:
     friend class Transacao;
+    friend class Comando;
+
+    // Statements are prepared once per connection and reused: on PostgreSQL
+    // each prepare is a round trip. A statement already in use by a live
+    // Comando is not shared; a second one gets a statement of its own.
+    struct Preparado {
+        QSqlQuery query;
+        bool emUso = false;
+    };
+    std::shared_ptr<Preparado> reservar(const QString &sql);
+    void esquecerPreparados();
+
+    QHash<QString, std::shared_ptr<Preparado>> preparados_;
     ConfiguracaoBanco configuracao_;
     QString nomeDaConexao_;
     std::unique_ptr<Dialeto> dialeto_;
@@ -122,6 +136,9 @@ private:
 class Comando {
 public:
     Comando(Banco &banco, const QString &sql, const QString &tabela = {});
+    ~Comando();
+    Comando(const Comando &) = delete;
+    Comando &operator=(const Comando &) = delete;
 
     // Name with or without the leading ':'.
     Comando &bind(const QString &nome, const QVariant &valor);
@@ -137,13 +154,14 @@ public:
     QString texto(const QString &coluna) const;
     QString texto(int indice) const;
     int linhasAfetadas() const;
-    QSqlQuery &query() { return query_; }
+    QSqlQuery &query() { return *query_; }
 
 private:
     QVariant paraGravar(const QVariant &valor, const QString &tabela, const QString &coluna) const;
 
     Banco &banco_;
-    QSqlQuery query_;
+    std::shared_ptr<Banco::Preparado> preparado_;   // a reused statement, or one of its own
+    QSqlQuery *query_ = nullptr;
     QString sql_;
     QString tabela_;
 };

@@ -32,6 +32,7 @@ private Q_SLOTS:
     void chaveDuplicadaClassificada();
     void referenciaClassificada();
     void esquemaCompletaColunasSemPerderDados();
+    void mesmoComandoEmUsoDuasVezes();
     void bancoNovoPedeOsDadosDaEmpresa();
 
 private:
@@ -216,6 +217,29 @@ void TestBanco::esquemaCompletaColunasSemPerderDados()
     QCOMPARE(lerTexto(QStringLiteral("SELECT NomeDaEmpresa FROM LicencaNaMolvaric")), QStringLiteral("CESTAS LTDA"));
     for (const db::Tabela &t : catalogoDoSistema().tabelas())
         QCOMPARE(db::colunasExistentes(*banco_, t.nome).size(), t.colunas.size());
+}
+
+void TestBanco::mesmoComandoEmUsoDuasVezes()
+{
+    // A statement is prepared once and reused, but never shared by two live
+    // commands: the outer cursor must survive the inner one.
+    for (const char *serie : {"A", "B", "C"})
+        db::inserir(*banco_, QStringLiteral("Numero"), {{QStringLiteral("Serie"), QString::fromLatin1(serie)},
+                                                       {QStringLiteral("Numero"), QStringLiteral("1")}});
+    const QString sql = QStringLiteral("SELECT Serie FROM Numero WHERE Serie >= :de ORDER BY Serie");
+    QStringList pares;
+    for (int vez = 0; vez < 2; ++vez) {
+        db::Comando fora(*banco_, sql);
+        fora.bind(QStringLiteral("de"), QStringLiteral("A")).executar();
+        while (fora.proxima()) {
+            db::Comando dentro(*banco_, sql);
+            dentro.bind(QStringLiteral("de"), fora.texto(0));
+            QVERIFY(dentro.primeira());
+            pares << fora.texto(0) + dentro.texto(0);
+        }
+    }
+    QCOMPARE(pares, QStringList({QStringLiteral("AA"), QStringLiteral("BB"), QStringLiteral("CC"), QStringLiteral("AA"),
+                                 QStringLiteral("BB"), QStringLiteral("CC")}));
 }
 
 void TestBanco::bancoNovoPedeOsDadosDaEmpresa()
