@@ -1,7 +1,9 @@
 #include "shell/funcoes.h"
 #include "shell/host.h"
+#include "platform/ui/mascara.h"
 #include "support/dialogos_roteirizados.h"
 
+#include <QLineEdit>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -23,6 +25,8 @@ private Q_SLOTS:
     void validaCgcCpf();
     void validaCpf_data();
     void validaCpf();
+    void campoMascarado_data();
+    void campoMascarado();
 
     void embaralhaIdaEVolta();
     void embaralhaSementesDiferentes();
@@ -145,6 +149,32 @@ void TestFuncoes::validaCpf()
     QCOMPARE(ValidaCpf(texto), valido);
 }
 
+void TestFuncoes::campoMascarado_data()
+{
+    QTest::addColumn<QString>("mascara");
+    QTest::addColumn<QString>("digitado");
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<bool>("valido");
+    const QString cnpj = QStringLiteral("99.999.999/9999-99");
+    QTest::newRow("cnpj inteiro") << cnpj << "11222333000181" << "11.222.333/0001-81" << true;
+    QTest::newRow("cpf nos primeiros lugares") << cnpj << "11144477735" << "11.144.477/735 -  " << true;
+    QTest::newRow("nada digitado") << cnpj << "" << "  .   .   /    -  " << false;
+}
+
+void TestFuncoes::campoMascarado()
+{
+    // The CNPJ/CPF checks count places, so empty places must read as blanks.
+    QFETCH(QString, mascara);
+    QFETCH(QString, digitado);
+    QFETCH(QString, texto);
+    QFETCH(bool, valido);
+    QLineEdit campo;
+    ui::aplicarMascara(campo, mascara);
+    QTest::keyClicks(&campo, digitado);
+    QCOMPARE(ui::textoComMascara(campo), texto);
+    QCOMPARE(ValidaCgcCpf(ui::textoComMascara(campo)), valido);
+}
+
 static const QString chave = QStringLiteral("@QW@Dolmena@PKVZLNJU@");
 
 void TestFuncoes::embaralhaIdaEVolta()
@@ -260,5 +290,5 @@ void TestFuncoes::arquivoExistenteNaoPergunta()
     QCOMPARE(c.porta, 5432);
 }
 
-QTEST_GUILESS_MAIN(TestFuncoes)
+QTEST_MAIN(TestFuncoes)
 #include "tst_funcoes.moc"

@@ -1,5 +1,7 @@
 #include "dialogos.h"
 
+#include "mascara.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -63,7 +65,7 @@ std::optional<QString> DialogosQt::pedeComMascara(const QString &titulo, const Q
     auto *layout = new QVBoxLayout(&dialogo);
     layout->addWidget(new QLabel(texto));
     auto *campo = new QLineEdit;
-    campo->setInputMask(mascara + QStringLiteral(";_"));
+    aplicarMascara(*campo, mascara);
     layout->addWidget(campo);
     auto *botoes = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     QObject::connect(botoes, &QDialogButtonBox::accepted, &dialogo, &QDialog::accept);
@@ -71,7 +73,7 @@ std::optional<QString> DialogosQt::pedeComMascara(const QString &titulo, const Q
     layout->addWidget(botoes);
     if (dialogo.exec() != QDialog::Accepted)
         return std::nullopt;
-    return textoComMascara(campo->text(), mascara);
+    return textoComMascara(*campo);
 }
 
 std::optional<QString> DialogosQt::abrirArquivo(const QString &titulo, const QString &filtro)
@@ -89,25 +91,6 @@ std::optional<QString> DialogosQt::salvarArquivo(const QString &titulo, const QS
     if (nome.isEmpty())
         return std::nullopt;
     return nome;
-}
-
-QString textoComMascara(const QString &textoDigitado, const QString &mascara)
-{
-    // QLineEdit::text() drops blanks only at the end; pad to the mask's length.
-    qsizetype lugares = 0;
-    for (qsizetype i = 0; i < mascara.size(); ++i) {
-        const QChar c = mascara.at(i);
-        if (c == QLatin1Char('\\')) {
-            ++i;
-            ++lugares;
-        } else if (c != QLatin1Char('>') && c != QLatin1Char('<') && c != QLatin1Char('!')) {
-            ++lugares;
-        }
-    }
-    QString texto = textoDigitado;
-    while (texto.size() < lugares)
-        texto.append(QLatin1Char(' '));
-    return texto;
 }
 
 }  // namespace ktrm::ui

@@ -19,8 +19,9 @@ public:
     // Input prompt; no value when cancelled.
     virtual std::optional<QString> pedeTexto(const QString &titulo, const QString &texto,
                                              const QString &padrao = {}, bool mascarado = false) = 0;
-    // Input through an edit mask ("99.999.999/9999-99"); the answer keeps the
-    // mask's literals and has blanks where nothing was typed.
+    // Input through an edit mask as the system writes it ("99.999.999/9999-99",
+    // see mascara.h); the answer keeps the mask's literals and has blanks
+    // where nothing was typed.
     virtual std::optional<QString> pedeComMascara(const QString &titulo, const QString &texto,
                                                   const QString &mascara) = 0;
     virtual std::optional<QString> abrirArquivo(const QString &titulo, const QString &filtro = {}) = 0;
@@ -43,9 +44,5 @@ public:
     std::optional<QString> salvarArquivo(const QString &titulo, const QString &nomeSugerido,
                                          const QString &filtro) override;
 };
-
-// Text of a masked line edit with a blank in every place left empty. Qt puts
-// nothing there, but the CNPJ/CPF checks count places.
-QString textoComMascara(const QString &textoDigitado, const QString &mascara);
 
 }  // namespace ktrm::ui
