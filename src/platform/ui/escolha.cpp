@@ -1,0 +1,314 @@
+#include "escolha.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QSortFilterProxyModel>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace ktrm::ui {
+
+ModeloDeLinhas::ModeloDeLinhas(QStringList colunas, QObject *parent)
+    : QAbstractTableModel(parent)
+    , colunas_(std::move(colunas))
+{
+}
+
+int ModeloDeLinhas::coluna(const QString &nome) const
+{
+    for (int i = 0; i < colunas_.size(); ++i)
+        if (colunas_.at(i).compare(nome, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+void ModeloDeLinhas::definirLinhas(QList<QVariantList> linhas)
+{
+    beginResetModel();
+    linhas_ = std::move(linhas);
+    endResetModel();
+}
+
+QVariant ModeloDeLinhas::valor(int linha, const QString &nome) const
+{
+    const int c = coluna(nome);
+    if (linha < 0 || linha >= linhas_.size() || c < 0)
+        return {};
+    return linhas_.at(linha).value(c);
+}
+
+void ModeloDeLinhas::substituirLinha(int linha, QVariantList valores)
+{
+    linhas_[linha] = std::move(valores);
+    Q_EMIT dataChanged(index(linha, 0), index(linha, colunas_.size() - 1));
+}
+
+void ModeloDeLinhas::acrescentarLinha(QVariantList valores)
+{
+    beginInsertRows({}, linhas_.size(), linhas_.size());
+    linhas_.append(std::move(valores));
+    endInsertRows();
+}
+
+void ModeloDeLinhas::removerLinha(int linha)
+{
+    beginRemoveRows({}, linha, linha);
+    linhas_.removeAt(linha);
+    endRemoveRows();
+}
+
+int ModeloDeLinhas::rowCount(const QModelIndex &pai) const
+{
+    return pai.isValid() ? 0 : int(linhas_.size());
+}
+
+int ModeloDeLinhas::columnCount(const QModelIndex &pai) const
+{
+    return pai.isValid() ? 0 : int(colunas_.size());
+}
+
+QVariant ModeloDeLinhas::data(const QModelIndex &indice, int papel) const
+{
+    if (!indice.isValid() || (papel != Qt::DisplayRole && papel != Qt::EditRole))
+        return {};
+    return linhas_.at(indice.row()).value(indice.column());
+}
+
+QVariant ModeloDeLinhas::headerData(int secao, Qt::Orientation orientacao, int papel) const
+{
+    if (orientacao == Qt::Horizontal && papel == Qt::DisplayRole && secao >= 0 && secao < colunas_.size())
+        return colunas_.at(secao);
+    return QAbstractTableModel::headerData(secao, orientacao, papel);
+}
+
+// ---------------------------------------------------------------------------
+
+namespace {
+
+// Picks and titles columns of the caller's model without touching it.
+class VisaoDeColunas final : public QSortFilterProxyModel {
+public:
+    VisaoDeColunas(const QList<ColunaDaGrade> &colunas, QObject *parent)
+        : QSortFilterProxyModel(parent)
+        , colunas_(colunas)
+    {
+    }
+
+    void setSourceModel(QAbstractItemModel *modelo) override
+    {
+        QSortFilterProxyModel::setSourceModel(modelo);
+        mapear();
+        connect(modelo, &QAbstractItemModel::modelReset, this, [this] { mapear(); });
+    }
+
+    QVariant headerData(int secao, Qt::Orientation orientacao, int papel) const override
+    {
+        const ColunaDaGrade *c = orientacao == Qt::Horizontal ? colunaDaVisao(secao) : nullptr;
+        if (c && papel == Qt::DisplayRole && !c->titulo.isEmpty())
+            return c->titulo;
+        if (c && papel == Qt::TextAlignmentRole)
+            return QVariant::fromValue(c->alinhamento);
+        return QSortFilterProxyModel::headerData(secao, orientacao, papel);
+    }
+
+    QVariant data(const QModelIndex &indice, int papel) const override
+    {
+        if (papel == Qt::TextAlignmentRole)
+            if (const ColunaDaGrade *c = colunaDaVisao(indice.column()))
+                return QVariant::fromValue(c->alinhamento);
+        return QSortFilterProxyModel::data(indice, papel);
+    }
+
+    int largura(int secao) const
+    {
+        const ColunaDaGrade *c = colunaDaVisao(secao);
+        return c ? c->largura : 0;
+    }
+
+protected:
+    bool filterAcceptsColumn(int coluna, const QModelIndex &) const override
+    {
+        return colunas_.isEmpty() || fonteParaColuna_.contains(coluna);
+    }
+
+private:
+    // The view keeps the model's column order; sections map to the accepted columns.
+    void mapear()
+    {
+        fonteParaColuna_.clear();
+        visiveis_.clear();
+        if (!sourceModel())
+            return;
+        for (int s = 0; s < sourceModel()->columnCount(); ++s) {
+            const QString nome = sourceModel()->headerData(s, Qt::Horizontal).toString();
+            for (int i = 0; i < colunas_.size(); ++i)
+                if (nome.compare(colunas_.at(i).nome, Qt::CaseInsensitive) == 0) {
+                    fonteParaColuna_.insert(s, i);
+                    visiveis_.append(s);
+                    break;
+                }
+        }
+        invalidateFilter();
+    }
+
+    const ColunaDaGrade *colunaDaVisao(int secao) const
+    {
+        if (secao < 0 || secao >= visiveis_.size())
+            return nullptr;
+        return &colunas_.at(fonteParaColuna_.value(visiveis_.at(secao)));
+    }
+
+    QList<ColunaDaGrade> colunas_;
+    QHash<int, int> fonteParaColuna_;   // source column -> entry of colunas_
+    QList<int> visiveis_;               // source columns shown, in order
+};
+
+}  // namespace
+
+QSortFilterProxyModel *visaoDeColunas(QAbstractItemModel *modelo, const QList<ColunaDaGrade> &colunas,
+                                      QObject *parent)
+{
+    auto *visao = new VisaoDeColunas(colunas, parent);
+    visao->setSourceModel(modelo);
+    return visao;
+}
+
+void aplicarLarguras(QTableView *grade)
+{
+    if (auto *visao = dynamic_cast<VisaoDeColunas *>(grade->model()))
+        for (int i = 0; i < visao->columnCount(); ++i)
+            if (visao->largura(i) > 0)
+                grade->setColumnWidth(i, visao->largura(i));
+}
+
+// ---------------------------------------------------------------------------
+
+Navegador::Navegador(QTableView *grade, QWidget *parent)
+    : QWidget(parent)
+    , grade_(grade)
+{
+    auto *linha = new QHBoxLayout(this);
+    linha->setContentsMargins(0, 0, 0, 0);
+    linha->setSpacing(0);
+    auto botao = [&](const char *nome, const QString &texto) {
+        auto *b = new QToolButton(this);
+        b->setObjectName(QString::fromLatin1(nome));
+        b->setText(texto);
+        linha->addWidget(b);
+        return b;
+    };
+    primeiro_ = botao("Primeiro", QStringLiteral("|<"));
+    anterior_ = botao("Anterior", QStringLiteral("<"));
+    proximo_ = botao("Proximo", QStringLiteral(">"));
+    ultimo_ = botao("Ultimo", QStringLiteral(">|"));
+    linha->addStretch();
+
+    auto atual = [this] { return grade_->currentIndex().isValid() ? grade_->currentIndex().row() : -1; };
+    connect(primeiro_, &QToolButton::clicked, this, [this] { irPara(0); });
+    connect(anterior_, &QToolButton::clicked, this, [this, atual] { irPara(atual() - 1); });
+    connect(proximo_, &QToolButton::clicked, this, [this, atual] { irPara(atual() + 1); });
+    connect(ultimo_, &QToolButton::clicked, this, [this] {
+        if (grade_->model())
+            irPara(grade_->model()->rowCount() - 1);
+    });
+    atualizar();
+}
+
+void Navegador::irPara(int linha)
+{
+    QAbstractItemModel *m = grade_->model();
+    if (!m || linha < 0 || linha >= m->rowCount())
+        return;
+    grade_->setCurrentIndex(m->index(linha, qMax(0, grade_->currentIndex().column())));
+    atualizar();
+}
+
+void Navegador::atualizar()
+{
+    const int total = grade_->model() ? grade_->model()->rowCount() : 0;
+    const int atual = grade_->currentIndex().isValid() ? grade_->currentIndex().row() : -1;
+    const bool ativo = isEnabled();
+    primeiro_->setEnabled(ativo && total > 0 && atual != 0);
+    anterior_->setEnabled(ativo && total > 0 && atual > 0);
+    proximo_->setEnabled(ativo && total > 0 && atual < total - 1);
+    ultimo_->setEnabled(ativo && total > 0 && atual != total - 1);
+}
+
+// ---------------------------------------------------------------------------
+
+Escolha::Escolha(const QString &titulo, QWidget *parent)
+    : QDialog(parent)
+{
+    setWindowTitle(titulo);
+    auto *layout = new QVBoxLayout(this);
+    cima_ = new QVBoxLayout;
+    layout->addLayout(cima_);
+
+    grade_ = new QTableView(this);
+    grade_->setObjectName(QStringLiteral("DBGrid1"));
+    grade_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grade_->setSelectionMode(QAbstractItemView::SingleSelection);
+    grade_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grade_->verticalHeader()->setDefaultSectionSize(grade_->fontMetrics().height() + 6);
+    layout->addWidget(grade_);
+
+    auto *baixo = new QHBoxLayout;
+    navegador_ = new Navegador(grade_, this);
+    navegador_->setObjectName(QStringLiteral("DBNavigator1"));
+    baixo->addWidget(navegador_);
+    baixo->addStretch();
+    cancelar_ = new QPushButton(QStringLiteral("Cancelar"), this);
+    cancelar_->setObjectName(QStringLiteral("BitBtn_Cancelar"));
+    ok_ = new QPushButton(QStringLiteral("OK"), this);
+    ok_->setObjectName(QStringLiteral("BitBtn_OK"));
+    ok_->setDefault(true);
+    baixo->addWidget(cancelar_);
+    baixo->addWidget(ok_);
+    layout->addLayout(baixo);
+
+    connect(ok_, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cancelar_, &QPushButton::clicked, this, &QDialog::reject);
+    connect(grade_, &QTableView::doubleClicked, this, &QDialog::accept);
+}
+
+void Escolha::definirModelo(QAbstractItemModel *modelo, const QList<ColunaDaGrade> &colunas)
+{
+    modelo_ = modelo;
+    delete visao_;
+    visao_ = visaoDeColunas(modelo, colunas, this);
+    grade_->setModel(visao_);
+    aplicarLarguras(grade_);
+    auto atualizar = [this] { navegador_->atualizar(); };
+    connect(grade_->selectionModel(), &QItemSelectionModel::currentChanged, navegador_, atualizar);
+    connect(visao_, &QAbstractItemModel::modelReset, navegador_, atualizar);
+    connect(visao_, &QAbstractItemModel::rowsInserted, navegador_, atualizar);
+    connect(visao_, &QAbstractItemModel::rowsRemoved, navegador_, atualizar);
+    navegador_->atualizar();
+}
+
+bool Escolha::escolher()
+{
+    if (visao_ && linhaAtual() < 0 && visao_->rowCount() > 0)
+        definirLinhaAtual(0);
+    (focoInicial_ ? focoInicial_ : grade_)->setFocus();
+    return exec() == QDialog::Accepted;
+}
+
+int Escolha::linhaAtual() const
+{
+    if (!visao_ || !grade_->currentIndex().isValid())
+        return -1;
+    return visao_->mapToSource(grade_->currentIndex()).row();
+}
+
+void Escolha::definirLinhaAtual(int linha)
+{
+    if (!visao_ || linha < 0 || linha >= visao_->rowCount())
+        return;
+    grade_->setCurrentIndex(visao_->index(linha, 0));
+    navegador_->atualizar();
+}
+
+}  // namespace ktrm::ui

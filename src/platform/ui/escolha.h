@@ -1,0 +1,114 @@
+#pragma once
+// The one modal pick dialog behind every picker: a grid over a list that the
+// caller owns (or the picker fills), a navigator, OK and Cancel. OK returns
+// the row under the grid's cursor; Cancel or closing the window is no choice,
+// and each caller decides what that means for it.
+
+#include <QAbstractTableModel>
+#include <QDialog>
+#include <QList>
+#include <QStringList>
+#include <QVariant>
+
+class QPushButton;
+class QSortFilterProxyModel;
+class QTableView;
+class QToolButton;
+class QVBoxLayout;
+class QWidget;
+
+namespace ktrm::ui {
+
+// Rows read by a query, kept as values; the header of each column is its
+// column name until a view gives it a title.
+class ModeloDeLinhas : public QAbstractTableModel {
+    Q_OBJECT
+
+public:
+    explicit ModeloDeLinhas(QStringList colunas, QObject *parent = nullptr);
+
+    const QStringList &colunas() const { return colunas_; }
+    int coluna(const QString &nome) const;   // -1 when absent, compared without case
+
+    void definirLinhas(QList<QVariantList> linhas);
+    const QList<QVariantList> &linhas() const { return linhas_; }
+    QVariant valor(int linha, const QString &coluna) const;
+    void substituirLinha(int linha, QVariantList valores);
+    void acrescentarLinha(QVariantList valores);
+    void removerLinha(int linha);
+
+    int rowCount(const QModelIndex &pai = {}) const override;
+    int columnCount(const QModelIndex &pai = {}) const override;
+    QVariant data(const QModelIndex &indice, int papel = Qt::DisplayRole) const override;
+    QVariant headerData(int secao, Qt::Orientation orientacao, int papel = Qt::DisplayRole) const override;
+
+private:
+    QStringList colunas_;
+    QList<QVariantList> linhas_;
+};
+
+// A column the grid shows: the model's column (by header name), its title,
+// width in pixels (0 = natural) and alignment.
+struct ColunaDaGrade {
+    QString nome;
+    QString titulo;
+    int largura = 0;
+    Qt::Alignment alinhamento = Qt::AlignLeft | Qt::AlignVCenter;
+};
+
+// Navigator with First, Prior, Next and Last over a grid.
+class Navegador : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit Navegador(QTableView *grade, QWidget *parent = nullptr);
+    void atualizar();   // enables the buttons by the grid's position
+
+private:
+    void irPara(int linha);
+    QTableView *grade_;
+    QToolButton *primeiro_, *anterior_, *proximo_, *ultimo_;
+};
+
+// Shows the named columns of `modelo` with their titles; an empty list shows all.
+QSortFilterProxyModel *visaoDeColunas(QAbstractItemModel *modelo, const QList<ColunaDaGrade> &colunas,
+                                      QObject *parent);
+// Gives a grid over visaoDeColunas() the widths of its columns.
+void aplicarLarguras(QTableView *grade);
+
+class Escolha : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit Escolha(const QString &titulo, QWidget *parent = nullptr);
+
+    // The list to pick from; stays the caller's. Showing it again keeps the row.
+    void definirModelo(QAbstractItemModel *modelo, const QList<ColunaDaGrade> &colunas = {});
+    QAbstractItemModel *modelo() const { return modelo_; }
+
+    // Modal; true on OK. The chosen row is then linhaAtual() (-1 on an empty list).
+    bool escolher();
+    int linhaAtual() const;
+    void definirLinhaAtual(int linha);
+
+    QTableView *grade() const { return grade_; }
+    Navegador *navegador() const { return navegador_; }
+    QPushButton *botaoOk() const { return ok_; }
+    QPushButton *botaoCancelar() const { return cancelar_; }
+    // Where a picker puts its own search controls, above the grid.
+    QVBoxLayout *areaDeCima() const { return cima_; }
+    // The control that has the focus when the dialog shows (the grid by default).
+    void definirFocoInicial(QWidget *controle) { focoInicial_ = controle; }
+
+private:
+    QTableView *grade_;
+    Navegador *navegador_;
+    QPushButton *ok_;
+    QPushButton *cancelar_;
+    QVBoxLayout *cima_;
+    QWidget *focoInicial_ = nullptr;
+    QAbstractItemModel *modelo_ = nullptr;
+    QSortFilterProxyModel *visao_ = nullptr;
+};
+
+}  // namespace ktrm::ui

@@ -1,0 +1,132 @@
+#pragma once
+// The rules shared by every register window: a register described as data,
+// its list of rows, the row buffer with its states and old values, the
+// searches, and the save and delete of a row. Windows only show them.
+
+#include "platform/ui/escolha.h"
+#include "shell/numero.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+class QFocusEvent;
+
+namespace ktrm {
+
+class Sessao;
+
+struct CriterioDeBusca {
+    enum Tipo { Codigo, Texto };
+    QString nome;     // item of the criterion list
+    Tipo tipo = Codigo;
+    QString coluna;   // as written in the list's query ("V.NomeDoVendedor")
+};
+
+// Rows of another table that still use a row of the register.
+struct Referencia {
+    QString tabela;
+    QString coluna;
+};
+
+struct MensagensDeCadastro {
+    QString naoEncontrado;
+    QString alteracaoFalhou;
+    QString inclusaoFalhou;
+    QString exclusaoFalhou;
+};
+
+enum class Caixa { Livre, Maiusculas, Minusculas };
+
+struct DescricaoDeCadastro {
+    QString tabela;
+    QString chave;
+    int largura = 0;
+    Serie serie;
+    // The list's query without its conditions, and the condition every
+    // search keeps (a join); the searches add theirs after it.
+    QString consulta;
+    QString condicaoFixa;
+    QString ordem;                   // ORDER BY of the list
+    QStringList colunas;             // columns of a row, as the list reads them
+    QStringList colunasGravadas;     // written by insert and change (the key included)
+    QHash<QString, Caixa> caixas;    // how typed letters are stored per column
+    QList<CriterioDeBusca> criterios;
+    QList<Referencia> referencias;
+    bool confirmaExclusao = true;
+    MensagensDeCadastro mensagens;
+};
+
+// Texts the operator types go into LIKE as they are, "%" and "_" included:
+// a search "from the start" is the escaped text followed by "%".
+QString padraoQueComecaCom(const QString &texto);
+// The condition that goes with padraoQueComecaCom().
+QString condicaoComecaCom(const QString &coluna, const QString &parametro);
+
+// Whether a focus-out is the operator leaving the field for another control
+// of the window. A message box or another window taking the focus is not:
+// the search it runs could otherwise show its message again and again.
+bool saiuDoCampo(const QFocusEvent *evento);
+
+class Cadastro {
+public:
+    enum class Estado { Navegando, Editando, Inserindo };
+
+    Cadastro(Sessao &sessao, DescricaoDeCadastro descricao);
+
+    const DescricaoDeCadastro &descricao() const { return descricao_; }
+    ui::ModeloDeLinhas &linhas() { return linhas_; }
+    Estado estado() const { return estado_; }
+
+    // The list on every row of the table.
+    void abrir();
+
+    // Runs the search of criterion `criterio` for `texto` and returns the text
+    // the search field shows afterwards (a code comes back zero-padded).
+    // `encontrou` tells whether any row came back.
+    QString pesquisar(int criterio, const QString &texto, bool *encontrou = nullptr);
+
+    // The current row of the list (-1 = none). Moving is refused while a row
+    // is being edited or inserted.
+    int atual() const { return atual_; }
+    bool irPara(int linha);
+
+    // The row buffer: the current row's values, or the new row's.
+    QVariant valor(const QString &coluna) const { return buffer_.value(coluna); }
+    QVariant valorAntigo(const QString &coluna) const { return antigo_.value(coluna); }
+    // A typed value: a browsed row goes into edit state. False when there is
+    // no row to edit.
+    bool definir(const QString &coluna, const QVariant &valor);
+
+    void novo();
+    // False when nothing was stored; the buffer then keeps its state and the typed values.
+    bool gravar();
+    void cancelar();
+    // False when the row stays (refused, not confirmed or failed).
+    bool excluir();
+
+    bool podeNovo() const { return estado_ == Estado::Navegando; }
+    bool podeGravar() const { return estado_ != Estado::Navegando; }
+    bool podeCancelar() const { return podeGravar(); }
+    bool podeExcluir() const { return estado_ == Estado::Navegando && linhas_.rowCount() > 0 && atual_ >= 0; }
+    bool podeImprimir() const { return estado_ == Estado::Navegando && linhas_.rowCount() > 0; }
+
+private:
+    void carregar(const QString &condicao, const QString &parametro, const QVariant &valor);
+    void carregarBuffer();
+    QVariantList linhaDoBuffer() const;
+    bool referenciado(const QString &chave);
+    QVariant comCaixa(const QString &coluna, const QVariant &valor) const;
+
+    Sessao &sessao_;
+    DescricaoDeCadastro descricao_;
+    ui::ModeloDeLinhas linhas_;
+    Estado estado_ = Estado::Navegando;
+    int atual_ = -1;
+    QHash<QString, QVariant> buffer_;
+    QHash<QString, QVariant> antigo_;
+};
+
+}  // namespace ktrm

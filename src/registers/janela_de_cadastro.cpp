@@ -1,0 +1,287 @@
+#include "janela_de_cadastro.h"
+
+#include "platform/db/banco.h"
+#include "shell/sessao.h"
+#include "shell/tabelas.h"
+
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSortFilterProxyModel>
+#include <QTabWidget>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace ktrm {
+
+namespace {
+
+// Converts what is typed as it is typed, keeping the cursor where it was.
+void aplicarCaixa(QLineEdit *edit, Caixa caixa)
+{
+    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit, caixa](const QString &texto) {
+        const QString convertido = caixa == Caixa::Maiusculas ? texto.toUpper()
+                                   : caixa == Caixa::Minusculas ? texto.toLower()
+                                                                : texto;
+        if (convertido != texto) {
+            const int cursor = edit->cursorPosition();
+            edit->setText(convertido);
+            edit->setCursorPosition(cursor);
+        }
+    });
+}
+
+}  // namespace
+
+JanelaDeCadastro::JanelaDeCadastro(Sessao &sessao, DescricaoDeCadastro cadastro, DescricaoDaJanela janela,
+                                   QWidget *parent)
+    : QWidget(parent)
+    , sessao_(sessao)
+    , cadastro_(sessao, std::move(cadastro))
+    , janela_(std::move(janela))
+{
+    setObjectName(janela_.objeto);
+    setWindowTitle(janela_.titulo);
+
+    auto *layout = new QVBoxLayout(this);
+    paginas_ = new QTabWidget(this);
+    paginas_->setObjectName(janela_.paginas);
+    consultar_ = new QWidget;
+    consultar_->setObjectName(QStringLiteral("TabSheet_Consultar"));
+    manutencao_ = new QWidget;
+    manutencao_->setObjectName(QStringLiteral("TabSheet_Manutencao"));
+    paginas_->addTab(consultar_, janela_.tituloConsultar);
+    paginas_->addTab(manutencao_, janela_.tituloManutencao);
+    layout->addWidget(paginas_);
+    montarConsulta(consultar_);
+    montarManutencao(manutencao_);
+    auto *barra = new QHBoxLayout;
+    montarBotoes(barra);
+    layout->addLayout(barra);
+
+    cadastro_.abrir();
+    paginas_->setCurrentWidget(consultar_);
+    mostrarBuffer();
+    atualizarTela();
+}
+
+void JanelaDeCadastro::montarConsulta(QWidget *pagina)
+{
+    auto *layout = new QVBoxLayout(pagina);
+    grade_ = new QTableView(pagina);
+    grade_->setObjectName(QStringLiteral("DBGrid1"));
+    grade_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grade_->setSelectionMode(QAbstractItemView::SingleSelection);
+    grade_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grade_->setModel(ui::visaoDeColunas(&cadastro_.linhas(), janela_.grade, this));
+    ui::aplicarLarguras(grade_);
+    layout->addWidget(grade_);
+
+    auto *criterios = new QHBoxLayout;
+    ordem_ = new QComboBox(pagina);
+    ordem_->setObjectName(QStringLiteral("ComboBox_Ordem"));
+    for (const CriterioDeBusca &c : cadastro_.descricao().criterios)
+        ordem_->addItem(c.nome);
+    consulta_ = new QLineEdit(pagina);
+    consulta_->setObjectName(QStringLiteral("Edit_Consultar"));
+    if (janela_.consultaEmMaiusculas)
+        aplicarCaixa(consulta_, Caixa::Maiusculas);
+    consulta_->installEventFilter(this);
+    auto *rotuloOrdem = new QLabel(QStringLiteral("Ordem"), pagina);
+    rotuloOrdem->setBuddy(ordem_);
+    auto *rotuloConsultar = new QLabel(QStringLiteral("Consultar"), pagina);
+    rotuloConsultar->setBuddy(consulta_);
+    criterios->addWidget(rotuloOrdem);
+    criterios->addWidget(ordem_);
+    criterios->addWidget(rotuloConsultar);
+    criterios->addWidget(consulta_, 1);
+    layout->addLayout(criterios);
+
+    connect(ordem_, &QComboBox::currentIndexChanged, this, [this] { consulta_->setFocus(); });
+    connect(grade_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex &indice) {
+                if (indice.isValid() && indice.row() != cadastro_.atual() && cadastro_.irPara(indice.row())) {
+                    mostrarBuffer();
+                    atualizarTela();
+                }
+            });
+}
+
+void JanelaDeCadastro::montarManutencao(QWidget *pagina)
+{
+    auto *layout = new QFormLayout(pagina);
+    for (const CampoDaJanela &campo : janela_.campos) {
+        QWidget *controle = nullptr;
+        if (campo.tipo == CampoDaJanela::Texto) {
+            auto *edit = new QLineEdit(pagina);
+            edit->setReadOnly(campo.somenteLeitura);
+            if (const db::Coluna *c = catalogoDoSistema().coluna(cadastro_.descricao().tabela + QLatin1Char('.') + campo.coluna))
+                edit->setMaxLength(c->largura);
+            aplicarCaixa(edit, cadastro_.descricao().caixas.value(campo.coluna, Caixa::Livre));
+            connect(edit, &QLineEdit::textEdited, this, [this, campo, edit] { digitado(campo, edit); });
+            controle = edit;
+        } else {
+            auto *combo = new QComboBox(pagina);
+            if (campo.tipo == CampoDaJanela::SimNao) {
+                combo->addItem(QStringLiteral("SIM"), QStringLiteral("SIM"));
+                combo->addItem(QStringLiteral("NAO"), QStringLiteral("NAO"));
+            } else {
+                db::Comando c(sessao_.banco(), campo.consultaDaLista);
+                c.executar();
+                while (c.proxima())
+                    combo->addItem(c.texto(1), c.texto(0));
+            }
+            combo->setCurrentIndex(-1);
+            connect(combo, &QComboBox::activated, this, [this, campo, combo] { digitado(campo, combo); });
+            controle = combo;
+        }
+        controle->setObjectName(campo.objeto);
+        layout->addRow(campo.rotulo, controle);
+        controles_.append({campo, controle});
+    }
+}
+
+void JanelaDeCadastro::montarBotoes(QBoxLayout *layout)
+{
+    // Like tool buttons, they take no focus: a click never runs the search
+    // field's exit by itself.
+    auto botao = [&](const QString &objeto, const QString &texto) {
+        auto *b = new QPushButton(texto, this);
+        b->setObjectName(objeto);
+        b->setFocusPolicy(Qt::NoFocus);
+        layout->addWidget(b);
+        return b;
+    };
+    novo_ = botao(QStringLiteral("SpeedButton_Novo"), janela_.textoNovo);
+    gravar_ = botao(QStringLiteral("SpeedButton_Gravar"), QStringLiteral("&Salvar"));
+    cancelar_ = botao(QStringLiteral("SpeedButton_Cancelar"), QStringLiteral("&Cancelar"));
+    excluir_ = botao(QStringLiteral("SpeedButton_Excluir"), QStringLiteral("&Excluir"));
+    if (janela_.imprime)
+        imprimir_ = botao(QStringLiteral("SpeedButton_Imprimir"), QStringLiteral("&Imprimir"));
+    sair_ = botao(janela_.botaoSair, QStringLiteral("&Sair"));
+    navegador_ = new ui::Navegador(grade_, this);
+    navegador_->setObjectName(QStringLiteral("DBNavigator1"));
+    layout->addWidget(navegador_);
+
+    connect(novo_, &QPushButton::clicked, this, &JanelaDeCadastro::novo);
+    connect(gravar_, &QPushButton::clicked, this, &JanelaDeCadastro::gravar);
+    connect(cancelar_, &QPushButton::clicked, this, &JanelaDeCadastro::cancelar);
+    connect(excluir_, &QPushButton::clicked, this, &JanelaDeCadastro::excluir);
+    if (imprimir_)
+        connect(imprimir_, &QPushButton::clicked, this, [this] {
+            if (cadastro_.podeImprimir())
+                imprimir();
+        });
+    connect(sair_, &QPushButton::clicked, this, &QWidget::close);
+}
+
+bool JanelaDeCadastro::eventFilter(QObject *objeto, QEvent *evento)
+{
+    if (objeto == consulta_ && evento->type() == QEvent::FocusOut && saiuDoCampo(static_cast<QFocusEvent *>(evento)))
+        pesquisar();
+    return QWidget::eventFilter(objeto, evento);
+}
+
+void JanelaDeCadastro::pesquisar()
+{
+    bool encontrou = false;
+    consulta_->setText(cadastro_.pesquisar(ordem_->currentIndex(), consulta_->text(), &encontrou));
+    mostrarBuffer();
+    atualizarTela();
+    if (!encontrou && !consulta_->text().trimmed().isEmpty())
+        consulta_->setFocus();
+}
+
+void JanelaDeCadastro::digitado(const CampoDaJanela &campo, QWidget *controle)
+{
+    if (auto *edit = qobject_cast<QLineEdit *>(controle)) {
+        cadastro_.definir(campo.coluna, edit->text());
+    } else if (auto *combo = qobject_cast<QComboBox *>(controle)) {
+        cadastro_.definir(campo.coluna, combo->currentData());
+        if (!campo.colunaMostrada.isEmpty())
+            cadastro_.definir(campo.colunaMostrada, combo->currentText());
+    }
+    atualizarTela();
+}
+
+void JanelaDeCadastro::mostrarBuffer()
+{
+    for (const auto &[campo, controle] : controles_) {
+        const QSignalBlocker bloqueio(controle);
+        const QString valor = cadastro_.valor(campo.coluna).toString();
+        if (auto *edit = qobject_cast<QLineEdit *>(controle))
+            edit->setText(valor);
+        else if (auto *combo = qobject_cast<QComboBox *>(controle))
+            combo->setCurrentIndex(valor.isEmpty() ? -1 : combo->findData(valor));
+    }
+}
+
+void JanelaDeCadastro::atualizarTela()
+{
+    const bool navegando = cadastro_.estado() == Cadastro::Estado::Navegando;
+    novo_->setEnabled(cadastro_.podeNovo());
+    gravar_->setEnabled(cadastro_.podeGravar());
+    cancelar_->setEnabled(cadastro_.podeCancelar());
+    excluir_->setEnabled(cadastro_.podeExcluir());
+    if (imprimir_)
+        imprimir_->setEnabled(cadastro_.podeImprimir());
+    // Moving to another row while one is being typed would lose it.
+    grade_->setEnabled(navegando);
+    navegador_->setEnabled(navegando);
+    for (const auto &[campo, controle] : controles_)
+        controle->setEnabled(!navegando || cadastro_.atual() >= 0);
+
+    const int atual = cadastro_.atual();
+    QAbstractItemModel *m = grade_->model();
+    // The grid's own row change does nothing when it already is the current row.
+    if (atual >= 0 && atual < m->rowCount())
+        grade_->selectionModel()->setCurrentIndex(m->index(atual, 0), QItemSelectionModel::ClearAndSelect
+                                                                          | QItemSelectionModel::Rows);
+    navegador_->atualizar();
+}
+
+void JanelaDeCadastro::novo()
+{
+    if (!cadastro_.podeNovo())
+        return;
+    paginas_->setCurrentWidget(manutencao_);
+    cadastro_.novo();
+    mostrarBuffer();
+    atualizarTela();
+    if (auto *inicial = findChild<QWidget *>(janela_.campoInicial))
+        inicial->setFocus();
+}
+
+void JanelaDeCadastro::gravar()
+{
+    if (!cadastro_.podeGravar())
+        return;
+    cadastro_.gravar();
+    mostrarBuffer();
+    atualizarTela();
+}
+
+void JanelaDeCadastro::cancelar()
+{
+    if (!cadastro_.podeCancelar())
+        return;
+    cadastro_.cancelar();
+    mostrarBuffer();
+    atualizarTela();
+}
+
+void JanelaDeCadastro::excluir()
+{
+    if (!cadastro_.podeExcluir())
+        return;
+    cadastro_.excluir();
+    mostrarBuffer();
+    atualizarTela();
+}
+
+}  // namespace ktrm

@@ -1,0 +1,90 @@
+#pragma once
+// The window every register is shown in: a search page with the list, the
+// criterion list and the search field, a maintenance page with one field per
+// column, and the button bar. What differs between registers is data.
+
+#include "cadastro.h"
+
+#include <QWidget>
+
+class QBoxLayout;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+class QTableView;
+
+namespace ktrm {
+
+struct CampoDaJanela {
+    enum Tipo { Texto, SimNao, Lista };
+    QString objeto;   // objectName of the control
+    QString rotulo;
+    QString coluna;
+    Tipo tipo = Texto;
+    bool somenteLeitura = false;
+    // Lista: items read when the window opens (value, text), and the column
+    // of the row that shows the chosen item's text.
+    QString consultaDaLista;
+    QString colunaMostrada;
+};
+
+struct DescricaoDaJanela {
+    QString objeto;            // "Form_Ocorrencia"
+    QString titulo;
+    QString paginas;           // objectName of the page control
+    QString tituloConsultar;
+    QString tituloManutencao;
+    QList<ui::ColunaDaGrade> grade;
+    QList<CampoDaJanela> campos;
+    QString campoInicial;      // control that takes the focus on New
+    QString textoNovo = QStringLiteral("&Novo");
+    QString botaoSair = QStringLiteral("SpeedButton_Sair");
+    bool imprime = false;
+    bool consultaEmMaiusculas = true;
+};
+
+class JanelaDeCadastro : public QWidget {
+    Q_OBJECT
+
+public:
+    JanelaDeCadastro(Sessao &sessao, DescricaoDeCadastro cadastro, DescricaoDaJanela janela,
+                     QWidget *parent = nullptr);
+
+    Cadastro &cadastro() { return cadastro_; }
+
+protected:
+    bool eventFilter(QObject *objeto, QEvent *evento) override;
+    // The register's print; only where the register prints.
+    virtual void imprimir() {}
+    Sessao &sessao_;
+
+private:
+    void montarConsulta(QWidget *pagina);
+    void montarManutencao(QWidget *pagina);
+    void montarBotoes(QBoxLayout *layout);
+    void pesquisar();
+    void digitado(const CampoDaJanela &campo, QWidget *controle);
+    void mostrarBuffer();
+    void atualizarTela();
+
+    void novo();
+    void gravar();
+    void cancelar();
+    void excluir();
+
+    Cadastro cadastro_;
+    DescricaoDaJanela janela_;
+    QTabWidget *paginas_ = nullptr;
+    QWidget *consultar_ = nullptr;
+    QWidget *manutencao_ = nullptr;
+    QTableView *grade_ = nullptr;
+    ui::Navegador *navegador_ = nullptr;
+    QComboBox *ordem_ = nullptr;
+    QLineEdit *consulta_ = nullptr;
+    QList<QPair<CampoDaJanela, QWidget *>> controles_;
+    QPushButton *novo_ = nullptr, *gravar_ = nullptr, *cancelar_ = nullptr, *excluir_ = nullptr,
+                *imprimir_ = nullptr, *sair_ = nullptr;
+};
+
+}  // namespace ktrm
