@@ -3,6 +3,8 @@
 // in, the firm's settings, the clocks, the dialogs, the installation settings
 // and the desktop. Tests build one with fakes.
 
+#include "platform/print/text_report.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -73,6 +75,10 @@ public:
 
     Licenca licenca() const;
 
+    // The workstation's printer, print setup dialog and report destination.
+    const print::Printing &impressao() const { return impressao_; }
+    void definirImpressao(print::Printing impressao) { impressao_ = std::move(impressao); }
+
 private:
     db::Banco &banco_;
     ui::Dialogos &dialogos_;
@@ -80,6 +86,7 @@ private:
     Relogio &relogio_;
     Desktop &desktop_;
     UsuarioAtual usuario_;
+    print::Printing impressao_;
 };
 
 }  // namespace ktrm

@@ -4,12 +4,12 @@
 #include "shell/numero.h"
 #include "shell/ocorrencia_ficha.h"
 #include "support/banco_de_teste.h"
+#include "support/estacoes.h"
 
 #include <QRegularExpression>
 #include <QSet>
 #include <QtTest>
 #include <mutex>
-#include <thread>
 
 using namespace ktrm;
 
@@ -59,8 +59,7 @@ void TestNumero::init()
 {
     KTRM_EXIGE_BASE(base_);
     banco_.reset();
-    base_.limpar();
-    banco_ = base_.conectar();
+    banco_ = base_.recomecar();
 }
 
 void TestNumero::primeiraFicha()
@@ -153,34 +152,23 @@ void TestNumero::conexoesSimultaneasNuncaRepetem()
     constexpr int porEstacao = 40;
     std::mutex trava;
     QStringList tomados;
-    QStringList erros;
-    std::vector<std::thread> threads;
-    for (int e = 0; e < estacoes; ++e) {
-        threads.emplace_back([&, e] {
-            try {
-                auto banco = base_.conectar();
-                for (int i = 0; i < porEstacao; ++i) {
-                    QString numero;
-                    if (e % 2 == 0) {
-                        numero = ProximoNumero(*banco, series::Controle);
-                    } else {
-                        db::Transacao t(*banco);
-                        numero = ProximoNumero(*banco, series::Controle);
-                        RegistrarOcorrenciaFicha(*banco, numero + DigitoControle(numero), evento::InclusaoIndividual,
-                                                 QStringLiteral("E%1").arg(e));
-                        t.confirmar();
-                    }
-                    std::lock_guard<std::mutex> l(trava);
-                    tomados << numero;
-                }
-            } catch (const std::exception &erro) {
-                std::lock_guard<std::mutex> l(trava);
-                erros << QString::fromUtf8(erro.what());
+    const QStringList erros = teste::emEstacoesSimultaneas(estacoes, [&](int e) {
+        auto banco = base_.conectar();
+        for (int i = 0; i < porEstacao; ++i) {
+            QString numero;
+            if (e % 2 == 0) {
+                numero = ProximoNumero(*banco, series::Controle);
+            } else {
+                db::Transacao t(*banco);
+                numero = ProximoNumero(*banco, series::Controle);
+                RegistrarOcorrenciaFicha(*banco, numero + DigitoControle(numero), evento::InclusaoIndividual,
+                                         QStringLiteral("E%1").arg(e));
+                t.confirmar();
             }
-        });
-    }
-    for (auto &t : threads)
-        t.join();
+            std::lock_guard<std::mutex> l(trava);
+            tomados << numero;
+        }
+    });
     QVERIFY2(erros.isEmpty(), qPrintable(erros.join(QLatin1Char('\n'))));
     QCOMPARE(tomados.size(), estacoes * porEstacao);
     QCOMPARE(QSet<QString>(tomados.begin(), tomados.end()).size(), estacoes * porEstacao);

@@ -3,11 +3,10 @@
 #include "shell/numero.h"
 #include "stock/estoque.h"
 #include "support/banco_de_teste.h"
+#include "support/estacoes.h"
 #include "support/livro_de_estoque.h"
 
 #include <QtTest>
-#include <mutex>
-#include <thread>
 
 using namespace ktrm;
 
@@ -59,8 +58,7 @@ void TestEstoque::init()
 {
     KTRM_EXIGE_BASE(base_);
     banco_.reset();
-    base_.limpar();
-    banco_ = base_.conectar();
+    banco_ = base_.recomecar();
 }
 
 void TestEstoque::sequenciaDoLivro_data()
@@ -184,33 +182,21 @@ void TestEstoque::movimentosSimultaneosMantemOSaldo()
         cesta(c);
     constexpr int estacoes = 6;
     constexpr int operacoes = 25;
-    std::mutex trava;
-    QStringList erros;
-    std::vector<std::thread> threads;
-    for (int e = 0; e < estacoes; ++e) {
-        threads.emplace_back([&, e] {
-            try {
-                auto banco = base_.conectar();
-                for (int i = 0; i < operacoes; ++i) {
-                    db::Transacao t(*banco);
-                    for (int k = 0; k < cestas.size(); ++k) {
-                        const QString &c = cestas[(e + k) % cestas.size()];
-                        // Each operation enters 3 and takes out 1: +2 per basket type.
-                        LancarMovimentoEstoque(*banco, QStringLiteral("E%1").arg(e),
-                                               {c, tipo_estoque::AcertoDeEntrada, QStringLiteral("ENTRADA"), {}, Sentido::Entrada, 3});
-                        LancarMovimentoEstoque(*banco, QStringLiteral("E%1").arg(e),
-                                               {c, tipo_estoque::SaidaNaRelacao, QStringLiteral("RE 000001"), {}, Sentido::Saida, 1});
-                    }
-                    t.confirmar();
-                }
-            } catch (const std::exception &erro) {
-                std::lock_guard<std::mutex> l(trava);
-                erros << QString::fromUtf8(erro.what());
+    const QStringList erros = teste::emEstacoesSimultaneas(estacoes, [&](int e) {
+        auto banco = base_.conectar();
+        for (int i = 0; i < operacoes; ++i) {
+            db::Transacao t(*banco);
+            for (int k = 0; k < cestas.size(); ++k) {
+                const QString &c = cestas[(e + k) % cestas.size()];
+                // Each operation enters 3 and takes out 1: +2 per basket type.
+                LancarMovimentoEstoque(*banco, QStringLiteral("E%1").arg(e),
+                                       {c, tipo_estoque::AcertoDeEntrada, QStringLiteral("ENTRADA"), {}, Sentido::Entrada, 3});
+                LancarMovimentoEstoque(*banco, QStringLiteral("E%1").arg(e),
+                                       {c, tipo_estoque::SaidaNaRelacao, QStringLiteral("RE 000001"), {}, Sentido::Saida, 1});
             }
-        });
-    }
-    for (auto &t : threads)
-        t.join();
+            t.confirmar();
+        }
+    });
     QVERIFY2(erros.isEmpty(), qPrintable(erros.join(QLatin1Char('\n'))));
     for (const QString &c : cestas) {
         QCOMPARE(SaldoDaCesta(*banco_, c), 2.0 * estacoes * operacoes);

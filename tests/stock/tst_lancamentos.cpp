@@ -5,12 +5,11 @@
 #include "stock/lancamento_acerto.h"
 #include "stock/lancamento_coleta.h"
 #include "support/banco_de_teste.h"
+#include "support/estacoes.h"
 #include "support/livro_de_estoque.h"
 
 #include <QtTest>
 #include <atomic>
-#include <mutex>
-#include <thread>
 
 using namespace ktrm;
 
@@ -67,8 +66,7 @@ void TestLancamentos::init()
 {
     KTRM_EXIGE_BASE(base_);
     banco_.reset();
-    base_.limpar();
-    banco_ = base_.conectar();
+    banco_ = base_.recomecar();
 }
 
 void TestLancamentos::coleta_data()
@@ -173,25 +171,16 @@ void TestLancamentos::saidasSimultaneasNaoPassamDoSaldo()
     cestaComSaldo(10);
     constexpr int estacoes = 6;
     std::atomic<int> aceitas{0}, recusadas{0};
-    std::mutex trava;
-    QStringList erros;
-    std::vector<std::thread> threads;
-    for (int e = 0; e < estacoes; ++e)
-        threads.emplace_back([&, e] {
-            try {
-                auto banco = base_.conectar();
-                LancarAcertoDeEstoque(*banco, QStringLiteral("E%1").arg(e), QStringLiteral("00001"),
-                                      QStringLiteral("ACERTO DE SAIDA"), 5, QStringLiteral("CONTAGEM"));
-                ++aceitas;
-            } catch (const Recusa &) {
-                ++recusadas;
-            } catch (const std::exception &erro) {
-                std::lock_guard<std::mutex> l(trava);
-                erros << QString::fromUtf8(erro.what());
-            }
-        });
-    for (auto &t : threads)
-        t.join();
+    const QStringList erros = teste::emEstacoesSimultaneas(estacoes, [&](int e) {
+        auto banco = base_.conectar();
+        try {
+            LancarAcertoDeEstoque(*banco, QStringLiteral("E%1").arg(e), QStringLiteral("00001"),
+                                  QStringLiteral("ACERTO DE SAIDA"), 5, QStringLiteral("CONTAGEM"));
+            ++aceitas;
+        } catch (const Recusa &) {
+            ++recusadas;
+        }
+    });
     QVERIFY2(erros.isEmpty(), qPrintable(erros.join(QLatin1Char('\n'))));
     QCOMPARE(aceitas.load(), 2);
     QCOMPARE(recusadas.load(), estacoes - 2);

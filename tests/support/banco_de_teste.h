@@ -26,6 +26,12 @@ public:
     std::unique_ptr<db::Banco> conectar() const;
     // Empties every table of the catalogue.
     void limpar();
+    // Empties the tables and opens a connection for the next test function.
+    std::unique_ptr<db::Banco> recomecar()
+    {
+        limpar();
+        return conectar();
+    }
 
 private:
     QTemporaryDir pasta_;

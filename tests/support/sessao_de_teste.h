@@ -4,6 +4,8 @@
 
 #include "banco_de_teste.h"
 #include "dialogos_roteirizados.h"
+#include "platform/print/print_setup.h"
+#include "platform/print/report_destination.h"
 #include "shell/configuracao.h"
 #include "shell/sessao.h"
 
@@ -41,6 +43,7 @@ public:
         , sessao(banco, dialogos, configuracao, relogio, desktop)
     {
         sessao.definirUsuario({QStringLiteral("TESTE"), QStringLiteral("USUARIO DE TESTE")});
+        sessao.definirImpressao({print::PrinterSettings{}, &configuracaoDaImpressao, &impressos});
     }
 
     QTemporaryDir pasta;
@@ -48,6 +51,9 @@ public:
     Configuracao configuracao;
     RelogioFixo relogio;
     DesktopGravador desktop;
+    // Each print's setup dialog answers from here; printed reports land in `impressos`.
+    print::ScriptedPrintSetup configuracaoDaImpressao;
+    print::CapturingDestination impressos;
     Sessao sessao;
 };
 

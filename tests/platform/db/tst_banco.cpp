@@ -50,8 +50,7 @@ void TestBanco::init()
 {
     KTRM_EXIGE_BASE(base_);
     banco_.reset();
-    base_.limpar();
-    banco_ = base_.conectar();
+    banco_ = base_.recomecar();
 }
 
 void TestBanco::textosCortadosNaLargura_data()
