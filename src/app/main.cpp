@@ -1,12 +1,22 @@
+#include "janelas.h"
+#include "ouvinte_local.h"
 #include "platform/db/banco.h"
+#include "platform/print/print_setup.h"
+#include "platform/print/report_destination.h"
+#include "platform/security/dialogos_de_login.h"
+#include "platform/security/seguranca.h"
 #include "platform/ui/dialogos.h"
+#include "platform/ui/navegador_de_teclas.h"
+#include "principal.h"
 #include "shell/base_de_dados.h"
 #include "shell/configuracao.h"
 #include "shell/host.h"
+#include "shell/sessao.h"
+#include "sobre.h"
 
 #include <QApplication>
-#include <QMainWindow>
-#include <QMdiArea>
+#include <QFileInfo>
+#include <memory>
 
 using namespace ktrm;
 
@@ -14,6 +24,11 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("KTRM"));
+
+    auto splash = std::make_unique<TForm_Rb>();
+    splash->show();
+    QApplication::processEvents();
+
     QApplication::setApplicationDisplayName(QStringLiteral("Brovanta"));
 
     Configuracao configuracao(QApplication::applicationDirPath());
@@ -24,16 +39,34 @@ int main(int argc, char *argv[])
         banco.abrir();
         prepararBanco(banco, dialogos);
 
-        QMainWindow principal;
-        principal.setObjectName(QStringLiteral("Form_Principal"));
-        principal.setWindowTitle(QStringLiteral("KTRM - Brovanta"));
-        principal.setCentralWidget(new QMdiArea);
-        principal.resize(800, 573);
+        Relogio relogio;
+        Desktop desktop;
+        Sessao sessao(banco, dialogos, configuracao, relogio, desktop);
+        seguranca::Seguranca seguranca(banco);
+        seguranca::PortaDeLoginQt porta;
+        ui::NavegadorDeTeclas navegador;
+
+        TForm_Principal principal(sessao, seguranca, porta);
+        print::QtPrintSetup configuracaoDaImpressao(&principal);
+        print::DesktopDestination destinoDaImpressao(&principal);
+        sessao.definirImpressao({print::PrinterSettings::load(configuracao.settings()), &configuracaoDaImpressao,
+                                 &destinoDaImpressao});
+        registrarJanelasDoSistema(principal);
+        if (!principal.entrar())
+            return 1;
+
+        principal.setWindowTitle(legendaComCompilacao(
+            principal.windowTitle(), QFileInfo(QApplication::applicationFilePath()).lastModified()));
+        splash.reset();
         principal.show();
+
+        OuvinteLocal ouvinte(NomeDoSocketPrincipal);
+        QObject::connect(&ouvinte, &OuvinteLocal::fecharPedido, &principal, &QWidget::close);
         return app.exec();
     } catch (const EncerrarPrograma &) {
         return 1;
     } catch (const db::ErroBanco &e) {
+        splash.reset();
         dialogos.erro(QStringLiteral("Não foi possível abrir o banco de dados\n") + e.textoDoServidor());
         return 1;
     }

@@ -257,6 +257,29 @@ db::Catalogo montar()
                  nomes({"Sequencial"}),
                  {indice("IX_EnvioEmailOcorrencia_Ficha", {"Ficha"}),
                   indice("IX_EnvioEmailOcorrencia_Ocorrencia", {"Ocorrencia"})}});
+
+    // User security: users, profiles, the menu items of each application,
+    // rights per user and per profile, audit of menu use and login history.
+    c.adicionar({QStringLiteral("UCS_USERS"),
+                 {T("Login", 10), T("Nome", 40), T("Senha", 128), T("Perfil", 30),
+                  comPadrao(T("Administrador", 3), "NAO"), comPadrao(T("Auditar", 3), "NAO")},
+                 nomes({"Login"})});
+    c.adicionar({QStringLiteral("UCS_PROFILES"), {T("Perfil", 30), comPadrao(T("Ocultar", 3), "NAO")},
+                 nomes({"Perfil"})});
+    c.adicionar({QStringLiteral("UCS_PROGS"), {T("AppKey", 10), T("Item", 60), T("Legenda", 100)},
+                 nomes({"AppKey", "Item"})});
+    c.adicionar({QStringLiteral("UCS_UACCESS"), {T("AppKey", 10), T("Login", 10), T("Item", 60), T("Permitido", 1)},
+                 nomes({"AppKey", "Login", "Item"})});
+    c.adicionar({QStringLiteral("UCS_PACCESS"), {T("AppKey", 10), T("Perfil", 30), T("Item", 60), T("Permitido", 1)},
+                 nomes({"AppKey", "Perfil", "Item"})});
+    c.adicionar({QStringLiteral("UCS_AUDIT"),
+                 {T("AppKey", 10), T("Login", 20), T("Item", 60), DH("Inicio"), DH("Fim"), T("Computador", 60)},
+                 {},
+                 {indice("IX_UCS_AUDIT_Login", {"Login", "Inicio"})}});
+    c.adicionar({QStringLiteral("UCS_HISTORY"),
+                 {T("AppKey", 10), T("Login", 20), agora(DH("DataHora")), T("Evento", 30), T("Computador", 60)},
+                 {},
+                 {indice("IX_UCS_HISTORY_Login", {"Login", "DataHora"})}});
     return c;
 }
 

@@ -1,0 +1,376 @@
+#include "administracao_de_usuarios.h"
+
+#include "platform/db/banco.h"
+#include "platform/security/login.h"
+#include "platform/security/seguranca.h"
+#include "platform/ui/dialogos.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace ktrm::seguranca {
+
+namespace {
+
+QPushButton *botao(const QString &texto, const char *nome)
+{
+    auto *b = new QPushButton(texto);
+    b->setObjectName(QString::fromLatin1(nome));
+    return b;
+}
+
+// Owners of rights in the "Direitos" page: "U:" users, "P:" profiles.
+const QString PrefixoUsuario = QStringLiteral("U:");
+const QString PrefixoPerfil = QStringLiteral("P:");
+
+}  // namespace
+
+AdministracaoDeUsuarios::AdministracaoDeUsuarios(Seguranca &seguranca, ui::Dialogos &dialogos,
+                                                 const QString &loginAtual, QWidget *parent)
+    : QDialog(parent)
+    , seguranca_(seguranca)
+    , dialogos_(dialogos)
+    , loginAtual_(normalizarLogin(loginAtual))
+{
+    setObjectName(QStringLiteral("Form_AdministracaoDeUsuarios"));
+    setWindowTitle(QStringLiteral("Administração de Usuários"));
+    auto *layout = new QVBoxLayout(this);
+    auto *abas = new QTabWidget;
+    abas->addTab(paginaDeUsuarios(), QStringLiteral("Usuários"));
+    abas->addTab(paginaDePerfis(), QStringLiteral("Perfis"));
+    abas->addTab(paginaDeDireitos(), QStringLiteral("Direitos"));
+    layout->addWidget(abas);
+    auto *fechar = new QDialogButtonBox(QDialogButtonBox::Close);
+    fechar->button(QDialogButtonBox::Close)->setText(QStringLiteral("&Sair"));
+    connect(fechar, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    layout->addWidget(fechar);
+    connect(abas, &QTabWidget::currentChanged, this, [this] { carregarDireitos(); });
+
+    carregarPerfis();
+    carregarUsuarios();
+    resize(640, 420);
+}
+
+template <typename F> bool AdministracaoDeUsuarios::tentar(F &&mudanca)
+{
+    try {
+        mudanca();
+        return true;
+    } catch (const ErroSeguranca &e) {
+        dialogos_.aviso(e.texto());
+    } catch (const db::ErroBanco &e) {
+        dialogos_.erro(QStringLiteral("Erro ao gravar\n") + e.textoDoServidor());
+    }
+    return false;
+}
+
+QWidget *AdministracaoDeUsuarios::paginaDeUsuarios()
+{
+    auto *pagina = new QWidget;
+    auto *layout = new QHBoxLayout(pagina);
+    listaDeUsuarios_ = new QListWidget;
+    listaDeUsuarios_->setObjectName(QStringLiteral("ListBox_Usuarios"));
+    layout->addWidget(listaDeUsuarios_, 1);
+
+    auto *direita = new QVBoxLayout;
+    auto *form = new QFormLayout;
+    login_ = new QLineEdit;
+    login_->setObjectName(QStringLiteral("Edit_Login"));
+    login_->setMaxLength(10);
+    nome_ = new QLineEdit;
+    nome_->setObjectName(QStringLiteral("Edit_Nome"));
+    nome_->setMaxLength(40);
+    perfil_ = new QComboBox;
+    perfil_->setObjectName(QStringLiteral("ComboBox_Perfil"));
+    administrador_ = new QCheckBox(QStringLiteral("Administrador (todos os direitos)"));
+    administrador_->setObjectName(QStringLiteral("CheckBox_Administrador"));
+    auditar_ = new QCheckBox(QStringLiteral("Auditar o uso do menu"));
+    auditar_->setObjectName(QStringLiteral("CheckBox_Auditar"));
+    senha_ = new QLineEdit;
+    senha_->setObjectName(QStringLiteral("Edit_Senha"));
+    senha_->setEchoMode(QLineEdit::Password);
+    confirmacao_ = new QLineEdit;
+    confirmacao_->setObjectName(QStringLiteral("Edit_Confirmacao"));
+    confirmacao_->setEchoMode(QLineEdit::Password);
+    form->addRow(QStringLiteral("Login"), login_);
+    form->addRow(QStringLiteral("Nome"), nome_);
+    form->addRow(QStringLiteral("Perfil"), perfil_);
+    form->addRow(QString(), administrador_);
+    form->addRow(QString(), auditar_);
+    form->addRow(QStringLiteral("Nova Senha"), senha_);
+    form->addRow(QStringLiteral("Confirme a Senha"), confirmacao_);
+    direita->addLayout(form);
+    auto *botoes = new QHBoxLayout;
+    auto *novo = botao(QStringLiteral("&Novo"), "SpeedButton_Novo");
+    auto *salvar = botao(QStringLiteral("&Salvar"), "SpeedButton_Gravar");
+    auto *excluir = botao(QStringLiteral("&Excluir"), "SpeedButton_Excluir");
+    botoes->addWidget(novo);
+    botoes->addWidget(salvar);
+    botoes->addWidget(excluir);
+    direita->addLayout(botoes);
+    direita->addStretch();
+    layout->addLayout(direita, 2);
+
+    connect(listaDeUsuarios_, &QListWidget::currentRowChanged, this, [this] { mostrarUsuario(); });
+    connect(novo, &QPushButton::clicked, this, [this] { novoUsuario(); });
+    connect(salvar, &QPushButton::clicked, this, [this] { salvarUsuario(); });
+    connect(excluir, &QPushButton::clicked, this, [this] { excluirUsuario(); });
+    return pagina;
+}
+
+QWidget *AdministracaoDeUsuarios::paginaDePerfis()
+{
+    auto *pagina = new QWidget;
+    auto *layout = new QHBoxLayout(pagina);
+    listaDePerfis_ = new QListWidget;
+    listaDePerfis_->setObjectName(QStringLiteral("ListBox_Perfis"));
+    layout->addWidget(listaDePerfis_, 1);
+    auto *direita = new QVBoxLayout;
+    auto *form = new QFormLayout;
+    nomeDoPerfil_ = new QLineEdit;
+    nomeDoPerfil_->setObjectName(QStringLiteral("Edit_Perfil"));
+    nomeDoPerfil_->setMaxLength(30);
+    ocultar_ = new QCheckBox(QStringLiteral("Ocultar os itens sem direito"));
+    ocultar_->setObjectName(QStringLiteral("CheckBox_Ocultar"));
+    form->addRow(QStringLiteral("Perfil"), nomeDoPerfil_);
+    form->addRow(QString(), ocultar_);
+    direita->addLayout(form);
+    auto *botoes = new QHBoxLayout;
+    auto *novo = botao(QStringLiteral("&Novo"), "SpeedButton_NovoPerfil");
+    auto *salvar = botao(QStringLiteral("&Salvar"), "SpeedButton_GravarPerfil");
+    auto *excluir = botao(QStringLiteral("&Excluir"), "SpeedButton_ExcluirPerfil");
+    botoes->addWidget(novo);
+    botoes->addWidget(salvar);
+    botoes->addWidget(excluir);
+    direita->addLayout(botoes);
+    direita->addStretch();
+    layout->addLayout(direita, 2);
+
+    connect(listaDePerfis_, &QListWidget::currentRowChanged, this, [this] { mostrarPerfil(); });
+    connect(novo, &QPushButton::clicked, this, [this] {
+        listaDePerfis_->setCurrentRow(-1);
+        nomeDoPerfil_->clear();
+        nomeDoPerfil_->setReadOnly(false);
+        ocultar_->setChecked(false);
+        nomeDoPerfil_->setFocus();
+    });
+    connect(salvar, &QPushButton::clicked, this, [this] { salvarPerfil(); });
+    connect(excluir, &QPushButton::clicked, this, [this] { excluirPerfil(); });
+    return pagina;
+}
+
+QWidget *AdministracaoDeUsuarios::paginaDeDireitos()
+{
+    auto *pagina = new QWidget;
+    auto *layout = new QVBoxLayout(pagina);
+    dono_ = new QComboBox;
+    dono_->setObjectName(QStringLiteral("ComboBox_Dono"));
+    itens_ = new QListWidget;
+    itens_->setObjectName(QStringLiteral("ListBox_Itens"));
+    auto *salvar = botao(QStringLiteral("&Salvar Direitos"), "SpeedButton_GravarDireitos");
+    layout->addWidget(dono_);
+    layout->addWidget(itens_, 1);
+    layout->addWidget(salvar, 0, Qt::AlignRight);
+    connect(dono_, &QComboBox::currentIndexChanged, this, [this] { carregarDireitos(); });
+    connect(salvar, &QPushButton::clicked, this, [this] { salvarDireitos(); });
+    return pagina;
+}
+
+void AdministracaoDeUsuarios::carregarUsuarios()
+{
+    const QString atual = login_->text();
+    listaDeUsuarios_->clear();
+    dono_->blockSignals(true);
+    dono_->clear();
+    tentar([&] {
+        for (const Usuario &u : seguranca_.usuarios()) {
+            auto *item = new QListWidgetItem(u.login + QStringLiteral(" - ") + u.nome, listaDeUsuarios_);
+            item->setData(Qt::UserRole, u.login);
+            dono_->addItem(QStringLiteral("Usuário: ") + u.login, PrefixoUsuario + u.login);
+        }
+        for (const Perfil &p : seguranca_.perfis())
+            dono_->addItem(QStringLiteral("Perfil: ") + p.nome, PrefixoPerfil + p.nome);
+    });
+    dono_->blockSignals(false);
+    for (int i = 0; i < listaDeUsuarios_->count(); ++i)
+        if (listaDeUsuarios_->item(i)->data(Qt::UserRole).toString() == atual)
+            listaDeUsuarios_->setCurrentRow(i);
+    if (listaDeUsuarios_->currentRow() < 0 && listaDeUsuarios_->count() > 0)
+        listaDeUsuarios_->setCurrentRow(0);
+    carregarDireitos();
+}
+
+void AdministracaoDeUsuarios::carregarPerfis()
+{
+    listaDePerfis_->clear();
+    perfil_->clear();
+    perfil_->addItem(QString());
+    tentar([&] {
+        for (const Perfil &p : seguranca_.perfis()) {
+            auto *item = new QListWidgetItem(p.nome, listaDePerfis_);
+            item->setData(Qt::UserRole, p.ocultar);
+            perfil_->addItem(p.nome);
+        }
+    });
+}
+
+void AdministracaoDeUsuarios::mostrarUsuario()
+{
+    const QListWidgetItem *item = listaDeUsuarios_->currentItem();
+    if (!item)
+        return;
+    tentar([&] {
+        const auto u = seguranca_.usuario(item->data(Qt::UserRole).toString());
+        if (!u)
+            return;
+        login_->setText(u->login);
+        login_->setReadOnly(true);
+        nome_->setText(u->nome);
+        perfil_->setCurrentText(u->perfil);
+        administrador_->setChecked(u->administrador);
+        auditar_->setChecked(u->auditar);
+        senha_->clear();
+        confirmacao_->clear();
+    });
+}
+
+void AdministracaoDeUsuarios::novoUsuario()
+{
+    listaDeUsuarios_->setCurrentRow(-1);
+    login_->clear();
+    login_->setReadOnly(false);
+    nome_->clear();
+    perfil_->setCurrentIndex(0);
+    administrador_->setChecked(false);
+    auditar_->setChecked(false);
+    senha_->clear();
+    confirmacao_->clear();
+    login_->setFocus();
+}
+
+void AdministracaoDeUsuarios::salvarUsuario()
+{
+    if (senha_->text() != confirmacao_->text()) {
+        dialogos_.aviso(texto::SenhasDiferentes);
+        return;
+    }
+    Usuario u;
+    u.login = normalizarLogin(login_->text());
+    u.nome = nome_->text();
+    u.perfil = perfil_->currentText();
+    u.administrador = administrador_->isChecked();
+    u.auditar = auditar_->isChecked();
+    const bool novo = !login_->isReadOnly();
+    const bool ok = tentar([&] {
+        if (novo) {
+            seguranca_.incluirUsuario(u, senha_->text());
+        } else {
+            seguranca_.alterarUsuario(u);
+            // An empty password field keeps the stored password.
+            if (!senha_->text().isEmpty())
+                seguranca_.definirSenha(u.login, senha_->text());
+        }
+    });
+    if (ok) {
+        login_->setText(u.login);
+        carregarUsuarios();
+    }
+}
+
+void AdministracaoDeUsuarios::excluirUsuario()
+{
+    const QString login = normalizarLogin(login_->text());
+    if (login.isEmpty() || !login_->isReadOnly())
+        return;
+    if (login == loginAtual_) {
+        dialogos_.aviso(QStringLiteral("Não é possível excluir o usuário em uso"));
+        return;
+    }
+    if (!dialogos_.confirma(QStringLiteral("Confirma a exclusão do usuário ") + login + QStringLiteral("?")))
+        return;
+    if (tentar([&] { seguranca_.excluirUsuario(login); })) {
+        login_->clear();
+        carregarUsuarios();
+    }
+}
+
+void AdministracaoDeUsuarios::mostrarPerfil()
+{
+    const QListWidgetItem *item = listaDePerfis_->currentItem();
+    if (!item)
+        return;
+    nomeDoPerfil_->setText(item->text());
+    nomeDoPerfil_->setReadOnly(true);
+    ocultar_->setChecked(item->data(Qt::UserRole).toBool());
+}
+
+void AdministracaoDeUsuarios::salvarPerfil()
+{
+    const Perfil p{nomeDoPerfil_->text(), ocultar_->isChecked()};
+    if (tentar([&] { seguranca_.salvarPerfil(p); })) {
+        carregarPerfis();
+        carregarUsuarios();
+    }
+}
+
+void AdministracaoDeUsuarios::excluirPerfil()
+{
+    const QListWidgetItem *item = listaDePerfis_->currentItem();
+    if (!item)
+        return;
+    const QString nome = item->text();
+    if (!dialogos_.confirma(QStringLiteral("Confirma a exclusão do perfil ") + nome + QStringLiteral("?")))
+        return;
+    if (tentar([&] { seguranca_.excluirPerfil(nome); })) {
+        carregarPerfis();
+        carregarUsuarios();
+    }
+}
+
+void AdministracaoDeUsuarios::carregarDireitos()
+{
+    itens_->clear();
+    const QString dono = dono_->currentData().toString();
+    if (dono.isEmpty())
+        return;
+    tentar([&] {
+        const QString chave = dono.mid(2);
+        const QSet<QString> permitidos = dono.startsWith(PrefixoUsuario) ? seguranca_.direitosDoUsuario(chave)
+                                                                          : seguranca_.direitosDoPerfil(chave);
+        for (const ItemDeMenu &i : seguranca_.itens()) {
+            auto *item = new QListWidgetItem(i.legenda + QStringLiteral("  (") + i.nome + QStringLiteral(")"), itens_);
+            item->setData(Qt::UserRole, i.nome);
+            item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+            item->setCheckState(permitidos.contains(i.nome) ? Qt::Checked : Qt::Unchecked);
+        }
+    });
+}
+
+void AdministracaoDeUsuarios::salvarDireitos()
+{
+    const QString dono = dono_->currentData().toString();
+    if (dono.isEmpty())
+        return;
+    QSet<QString> permitidos;
+    for (int i = 0; i < itens_->count(); ++i)
+        if (itens_->item(i)->checkState() == Qt::Checked)
+            permitidos.insert(itens_->item(i)->data(Qt::UserRole).toString());
+    const QString chave = dono.mid(2);
+    if (tentar([&] {
+            if (dono.startsWith(PrefixoUsuario))
+                seguranca_.definirDireitosDoUsuario(chave, permitidos);
+            else
+                seguranca_.definirDireitosDoPerfil(chave, permitidos);
+        }))
+        dialogos_.mensagem(QStringLiteral("Direitos gravados"));
+}
+
+}  // namespace ktrm::seguranca

@@ -1,0 +1,173 @@
+#include "navegador_de_teclas.h"
+
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+
+namespace ktrm::ui {
+
+namespace {
+
+QStringList lista(std::initializer_list<const char *> nomes)
+{
+    QStringList l;
+    for (const char *n : nomes)
+        l << QString::fromLatin1(n);
+    return l;
+}
+
+// Entries are compared trimmed and regardless of case: "TEdit " is TEdit.
+bool contem(const QStringList &lista, const QString &classe)
+{
+    for (const QString &entrada : lista)
+        if (entrada.trimmed().compare(classe, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+// QWidget::focusNextPrevChild is protected; its address taken through a
+// subclass calls it on any widget.
+struct AcessoAoFoco : QWidget {
+    using QWidget::focusNextPrevChild;
+};
+using MoverFoco = bool (QWidget::*)(bool);
+MoverFoco moverFoco() { return &AcessoAoFoco::focusNextPrevChild; }
+
+}  // namespace
+
+NavegadorDeTeclas::NavegadorDeTeclas(QObject *parent)
+    : QObject(parent)
+{
+    usarListasDaJanelaPrincipal();
+    // The defaults of a navigator without lists of its own.
+    MudaEnter.removeAll(QStringLiteral("TRzEdit"));
+    MudaEnter.removeAll(QStringLiteral("TDateTimePicker"));
+    MudaBaixo.removeAll(QStringLiteral("TRzEdit"));
+    MudaCima = MudaBaixo;
+    setActive(true);
+}
+
+NavegadorDeTeclas::~NavegadorDeTeclas()
+{
+    setActive(false);
+}
+
+void NavegadorDeTeclas::usarListasDaJanelaPrincipal()
+{
+    MudaEnter = lista({"TEdit ", "TNumEdit", "TDBNumEdit", "TMaskEdit ", "TRxCalcEdit", "TDBDateEdit", "TDateEdit  ",
+                       "TCurrencyEdit ", "TComboBox", "TListBox", "TRxDBCalcEdit", "TRxCurrency", "TCurrency", "TRzEdit",
+                       "TDBCalcEdit", "TRxCalcEdit", "TDBComboBox", "TDBEdit", "TRxDBComboBox", "TDBLookupComboBox",
+                       "TPageControl", "TabSheet", "TCheckBox", "TDBCheckBox", "TComboEdit", "TDirectoryEdit",
+                       "TFileListBox", "TCheckListBox", "TDateTimePicker"});
+    MudaCima = lista({"TEdit", "TMaskEdit", "TRxCalcEdit", "TDBDateEdit", "TDateEdit", "TCurrencyEdit", "TComboBox",
+                      "TListBox", "TRxDBCalcEdit", "TRxCurrency", "TCurrency", "TDBCalcEdit", "TRxCalcEdit", "TRzEdit",
+                      "TDBComboBox", "TDBComboEdit", "TDBEdit", "TRxDBComboBox", "TDBLookupComboBox", "TPageControl",
+                      "TTabSheet", "TCheckBox", "TDBCheckBox", "TRxDBComboEdit", "TBitBtn", "TButton",
+                      "TDateTimePicker"});
+    MudaBaixo = MudaCima;
+    MudaBaixo.removeAll(QStringLiteral("TDateTimePicker"));
+    MudaEsquerda.clear();
+    MudaDireita.clear();
+}
+
+void NavegadorDeTeclas::setActive(bool ativo)
+{
+    if (ativo == ativo_ || !qApp)
+        return;
+    if (ativo)
+        qApp->installEventFilter(this);
+    else
+        qApp->removeEventFilter(this);
+    ativo_ = ativo;
+}
+
+QString NavegadorDeTeclas::classeDe(const QWidget *widget)
+{
+    const QVariant propria = widget->property("classeDeNavegacao");
+    if (propria.isValid())
+        return propria.toString();
+    if (auto *data = qobject_cast<const QDateTimeEdit *>(widget))
+        return data->calendarPopup() ? QStringLiteral("TDateTimePicker") : QStringLiteral("TDateEdit");
+    if (qobject_cast<const QAbstractSpinBox *>(widget))
+        return QStringLiteral("TCurrencyEdit");
+    if (auto *edit = qobject_cast<const QLineEdit *>(widget))
+        return edit->inputMask().isEmpty() ? QStringLiteral("TEdit") : QStringLiteral("TMaskEdit");
+    if (qobject_cast<const QComboBox *>(widget))
+        return QStringLiteral("TComboBox");
+    if (qobject_cast<const QCheckBox *>(widget))
+        return QStringLiteral("TCheckBox");
+    if (qobject_cast<const QPushButton *>(widget))
+        return QStringLiteral("TButton");
+    if (qobject_cast<const QListView *>(widget))
+        return QStringLiteral("TListBox");
+    if (qobject_cast<const QTabBar *>(widget) || qobject_cast<const QTabWidget *>(widget))
+        return QStringLiteral("TPageControl");
+    return QString::fromLatin1(widget->metaObject()->className());
+}
+
+bool NavegadorDeTeclas::eventFilter(QObject *objeto, QEvent *evento)
+{
+    if (evento->type() != QEvent::KeyPress)
+        return false;
+    QWidget *foco = QApplication::focusWidget();
+    if (!foco || objeto != foco)
+        return false;
+    // The line edit inside a combo box or spin box counts as its owner.
+    QWidget *controle = foco;
+    if (QWidget *pai = foco->parentWidget();
+        pai && (qobject_cast<QComboBox *>(pai) || qobject_cast<QAbstractSpinBox *>(pai)))
+        controle = pai;
+    const QString classe = classeDe(controle);
+
+    auto *tecla = static_cast<QKeyEvent *>(evento);
+    bool avancar = false;
+    switch (tecla->key()) {
+    case Qt::Key_Left:
+        if (!contem(MudaEsquerda, classe))
+            return false;
+        break;
+    case Qt::Key_Right:
+        if (!contem(MudaDireita, classe))
+            return false;
+        avancar = true;
+        break;
+    case Qt::Key_Up:
+        if (!contem(MudaCima, classe))
+            return false;
+        break;
+    case Qt::Key_Down:
+        if (!contem(MudaBaixo, classe))
+            return false;
+        avancar = true;
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (!contem(MudaEnter, classe))
+            return false;
+        avancar = true;
+        break;
+    default:
+        return false;
+    }
+
+    // Like Tab in the active window; a backward move inverts Shift, so Shift
+    // with Up moves forward and Shift with Enter moves back. The move is
+    // asked of the control's parent: a date edit would take Tab as a move
+    // between its own sections.
+    const bool shift = tecla->modifiers().testFlag(Qt::ShiftModifier);
+    const bool paraTras = avancar ? shift : !shift;
+    QWidget *quemMove = controle->parentWidget() && !controle->isWindow() ? controle->parentWidget() : controle;
+    (quemMove->*moverFoco())(!paraTras);
+    return true;
+}
+
+}  // namespace ktrm::ui

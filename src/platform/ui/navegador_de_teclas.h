@@ -1,0 +1,48 @@
+#pragma once
+// Enter and the arrow keys move the focus like Tab and Shift+Tab on the
+// controls whose class is listed for the key. One filter on the application
+// serves every window; no window refers to it.
+//
+// Qt widgets are matched by the names of the controls they stand in for
+// (QLineEdit is "TEdit", QComboBox "TComboBox", a date edit with a calendar
+// "TDateTimePicker"...); a widget may name its own class in the dynamic
+// property "classeDeNavegacao".
+
+#include <QObject>
+#include <QStringList>
+
+class QWidget;
+
+namespace ktrm::ui {
+
+class NavegadorDeTeclas : public QObject {
+    Q_OBJECT
+public:
+    explicit NavegadorDeTeclas(QObject *parent = nullptr);
+    ~NavegadorDeTeclas() override;
+
+    // Installs or removes the filter on the application.
+    void setActive(bool ativo);
+    bool active() const { return ativo_; }
+
+    QStringList MudaEnter;
+    QStringList MudaEsquerda;
+    QStringList MudaDireita;
+    QStringList MudaCima;
+    QStringList MudaBaixo;
+    bool TeclaSimultanea = false;   // kept; no effect on the moves
+
+    // The lists of the main window.
+    void usarListasDaJanelaPrincipal();
+
+    // The class name a widget is matched by.
+    static QString classeDe(const QWidget *widget);
+
+protected:
+    bool eventFilter(QObject *objeto, QEvent *evento) override;
+
+private:
+    bool ativo_ = false;
+};
+
+}  // namespace ktrm::ui

@@ -1,0 +1,324 @@
+#include "app/janelas.h"
+#include "app/menu_principal.h"
+#include "app/principal.h"
+#include "platform/db/banco.h"
+#include "platform/security/controle_de_menu.h"
+#include "platform/security/login.h"
+#include "platform/security/seguranca.h"
+#include "platform/security/porta_de_login_roteirizada.h"
+#include "support/sessao_de_teste.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMenuBar>
+#include <QToolButton>
+#include <QtTest>
+
+using namespace ktrm;
+
+class TestPrincipal : public QObject {
+    Q_OBJECT
+
+public:
+    TestPrincipal()
+        : base_(QStringLiteral("principal"))
+    {
+    }
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void menuEBarraCompletos();
+    void primeiraEntradaNumaBaseVazia();
+    void entradaCanceladaEncerra();
+    void direitosAposLoginEAposNovoLogin();
+    void novoLoginFechaAsJanelasAntes();
+    void frenteENovaPeloMenu();
+    void janelasDoSistemaPeloMenu_data();
+    void janelasDoSistemaPeloMenu();
+    void auditoriaPorUso();
+    void acertarNumeracao();
+    void sairFechaOPrograma();
+
+private:
+    QAction *item(const char *nome) { return principal_->item(QString::fromLatin1(nome)); }
+    QString painelLogin()
+    {
+        return principal_->findChild<QLabel *>(QStringLiteral("StatusBar_Painel1"))->text();
+    }
+    int abertas(const QString &nome)
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        int n = 0;
+        for (QWidget *w : principal_->janelas().abertas())
+            n += w->objectName() == nome;
+        return n;
+    }
+    int linhas(const QString &sql)
+    {
+        db::Comando c(*banco_, sql);
+        return c.primeira() ? c.valor(0).toInt() : -1;
+    }
+    void entrarComo(const QString &login, const QString &senha)
+    {
+        porta_.login(login, senha);
+        QVERIFY(principal_->entrar());
+    }
+
+    teste::BaseDeTeste base_;
+    std::unique_ptr<db::Banco> banco_;
+    std::unique_ptr<teste::SessaoDeTeste> s_;
+    std::unique_ptr<seguranca::Seguranca> seguranca_;
+    teste::PortaDeLoginRoteirizada porta_;
+    std::unique_ptr<TForm_Principal> principal_;
+};
+
+void TestPrincipal::init()
+{
+    KTRM_EXIGE_BASE(base_);
+    base_.limpar();
+    banco_ = base_.conectar();
+    s_ = std::make_unique<teste::SessaoDeTeste>(*banco_);
+    s_->sessao.definirUsuario({});
+    seguranca_ = std::make_unique<seguranca::Seguranca>(*banco_);
+    porta_ = {};
+    principal_ = std::make_unique<TForm_Principal>(s_->sessao, *seguranca_, porta_);
+    for (const char *nome : {"Form_Empresa", "Form_Veiculo", "Form_RelacaoDeEntrega"})
+        principal_->registrarJanela(QString::fromLatin1(nome), [](Sessao &) { return new QWidget; });
+    principal_->show();
+}
+
+void TestPrincipal::cleanup()
+{
+    principal_.reset();
+    seguranca_.reset();
+    s_.reset();
+    banco_.reset();
+}
+
+void TestPrincipal::menuEBarraCompletos()
+{
+    QStringList titulos;
+    for (QAction *a : principal_->menuBar()->actions())
+        titulos << a->text();
+    QCOMPARE(titulos, (QStringList{QStringLiteral("Cadastros"), QStringLiteral("Gerar Movimento"),
+                                   QStringLiteral("Entregas"), QStringLiteral("Controle de Estoque"),
+                                   QStringLiteral("Login"), QStringLiteral("Operadores")}));
+    // Nothing is usable before the login.
+    for (const ItemDoMenu &i : itensDoMenuPrincipal())
+        QVERIFY2(!principal_->item(i.nome)->isEnabled(), qPrintable(i.nome));
+
+    seguranca_->criarPrimeiroAdministrador(QStringLiteral("ADMIN"), QStringLiteral("Adm"), QStringLiteral("x"));
+    entrarComo(QStringLiteral("admin"), QStringLiteral("x"));
+    int itens = 0;
+    for (const ItemDoMenu &i : itensDoMenuPrincipal()) {
+        QAction *a = principal_->item(i.nome);
+        QVERIFY2(a, qPrintable(i.nome));
+        QCOMPARE(a->text(), i.legenda);
+        QCOMPARE(a->isVisible(), !i.oculto);
+        // Items whose window does not exist yet stay disabled.
+        const bool temJanela = i.janela.isEmpty() ? principal_->controle().temAcao(a)
+                                                  : principal_->janelas().registrada(i.janela);
+        QCOMPARE(a->isEnabled(), temJanela);
+        ++itens;
+    }
+    QCOMPARE(itens, 64);
+    QCOMPARE(seguranca_->itens().size(), 64);
+    QCOMPARE(item("Cestas1")->isEnabled(), false);
+    principal_->registrarAcao(QStringLiteral("Cestas1"), [](Sessao &) {});
+    QCOMPARE(item("Cestas1")->isEnabled(), true);
+
+    for (const BotaoDaBarra &b : botoesDaBarra()) {
+        QToolButton *botao = principal_->botao(b.nome);
+        QVERIFY(botao);
+        QCOMPARE(botao->text(), b.legenda);
+        QCOMPARE(botao->toolTip(), b.dica);
+    }
+    QVERIFY(principal_->botao(QStringLiteral("ExitBtn"))->isEnabled());
+    QVERIFY(!principal_->botao(QStringLiteral("SpeedItem_Web"))->isEnabled());
+    registrarJanelasDoSistema(*principal_);
+    QVERIFY(item("DadosdaEmpresa1")->isEnabled());
+    QVERIFY(principal_->botao(QStringLiteral("SpeedItem2"))->isEnabled());
+    QVERIFY(principal_->botao(QStringLiteral("SpeedItem_Impressora"))->isEnabled());
+}
+
+void TestPrincipal::primeiraEntradaNumaBaseVazia()
+{
+    porta_.administrador(QStringLiteral("chefe"), QStringLiteral("O Chefe"), QStringLiteral("s3nha"), QStringLiteral("s3nha"))
+        .login(QStringLiteral("chefe"), QStringLiteral("errada"))
+        .login(QStringLiteral("chefe"), QStringLiteral("s3nha"));
+    QVERIFY(principal_->entrar());
+    QVERIFY(porta_.vazia());
+    QCOMPARE(s_->dialogos.mostrados,
+             (QStringList{seguranca::texto::PrimeiroAdministrador, seguranca::texto::LoginInvalido}));
+    QCOMPARE(s_->sessao.usuario().login, QStringLiteral("CHEFE"));
+    QCOMPARE(s_->sessao.usuario().nome, QStringLiteral("O Chefe"));
+    QCOMPARE(painelLogin(), QStringLiteral("CHEFE"));
+    // Every right to the first administrator.
+    QVERIFY(item("Administraodeusurios2")->isEnabled());
+    QVERIFY(item("Empresas")->isEnabled());
+}
+
+void TestPrincipal::entradaCanceladaEncerra()
+{
+    porta_.cancelar();
+    QVERIFY(!principal_->entrar());
+    QVERIFY(!seguranca_->haUsuarios());
+
+    seguranca_->criarPrimeiroAdministrador(QStringLiteral("ADMIN"), {}, QStringLiteral("x"));
+    porta_.cancelar();
+    QVERIFY(!principal_->entrar());
+    QVERIFY(s_->sessao.usuario().login.isEmpty());
+}
+
+void TestPrincipal::direitosAposLoginEAposNovoLogin()
+{
+    seguranca_->criarPrimeiroAdministrador(QStringLiteral("ADMIN"), {}, QStringLiteral("x"));
+    seguranca_->salvarPerfil({QStringLiteral("OCULTA"), true});
+    seguranca_->incluirUsuario({QStringLiteral("ANA"), QStringLiteral("Ana"), QStringLiteral("OCULTA")}, QStringLiteral("a"));
+    seguranca_->incluirUsuario({QStringLiteral("BIA"), QStringLiteral("Bia")}, QStringLiteral("b"));
+    seguranca_->definirDireitosDoPerfil(QStringLiteral("OCULTA"), {QStringLiteral("Empresas")});
+    seguranca_->definirDireitosDoUsuario(QStringLiteral("BIA"), {QStringLiteral("Veiculo"), QStringLiteral("Login1")});
+    seguranca_->definirDireitosDoUsuario(QStringLiteral("ANA"), {QStringLiteral("Login1")});
+
+    entrarComo(QStringLiteral("ANA"), QStringLiteral("a"));
+    QVERIFY(item("Empresas")->isEnabled());
+    QVERIFY(!item("Veiculo")->isEnabled());
+    QVERIFY(!item("Veiculo")->isVisible());   // hidden by ANA's profile
+    QVERIFY(!item("AcertarNumerao1")->isVisible());
+    QVERIFY(!item("MapaCartoplam1")->isVisible());
+
+    porta_.login(QStringLiteral("BIA"), QStringLiteral("b"));
+    item("Login1")->trigger();
+    QCOMPARE(s_->sessao.usuario().login, QStringLiteral("BIA"));
+    QCOMPARE(painelLogin(), QStringLiteral("BIA"));
+    QVERIFY(item("Veiculo")->isEnabled());
+    QVERIFY(!item("Empresas")->isEnabled());
+    QVERIFY(item("Empresas")->isVisible());   // BIA has no hiding profile: disabled only
+    QVERIFY(!item("MapaCartoplam1")->isVisible());
+    // A window opened now works under the new login at once.
+    QWidget *veiculo = nullptr;
+    principal_->registrarJanela(QStringLiteral("Form_Veiculo"), [&](Sessao &sessao) {
+        veiculo = new QLabel(sessao.usuario().login);
+        return veiculo;
+    });
+    item("Veiculo")->trigger();
+    QVERIFY(veiculo);
+    QCOMPARE(static_cast<QLabel *>(veiculo)->text(), QStringLiteral("BIA"));
+}
+
+void TestPrincipal::novoLoginFechaAsJanelasAntes()
+{
+    seguranca_->criarPrimeiroAdministrador(QStringLiteral("ADMIN"), {}, QStringLiteral("x"));
+    seguranca_->incluirUsuario({QStringLiteral("BIA"), QStringLiteral("Bia")}, QStringLiteral("b"));
+    entrarComo(QStringLiteral("ADMIN"), QStringLiteral("x"));
+    item("Empresas")->trigger();
+    QCOMPARE(abertas(QStringLiteral("Form_Empresa")), 1);
+
+    // "No": nothing closes and no login is asked.
+    s_->dialogos.nao();
+    item("Login1")->trigger();
+    QCOMPARE(s_->dialogos.mostrados.last(), texto::ConfirmaNovoLogin);
+    QCOMPARE(abertas(QStringLiteral("Form_Empresa")), 1);
+    QCOMPARE(s_->sessao.usuario().login, QStringLiteral("ADMIN"));
+
+    // "Yes" closes the windows; a cancelled login keeps the current user.
+    s_->dialogos.sim();
+    porta_.cancelar();
+    item("Login1")->trigger();
+    QTRY_COMPARE(abertas(QStringLiteral("Form_Empresa")), 0);
+    QCOMPARE(s_->sessao.usuario().login, QStringLiteral("ADMIN"));
+    QCOMPARE(painelLogin(), QStringLiteral("ADMIN"));
+    QVERIFY(item("Empresas")->isEnabled());
+
+    // With nothing open there is nothing to confirm.
+    porta_.login(QStringLiteral("BIA"), QStringLiteral("b"));
+    item("Login1")->trigger();
+    QVERIFY(porta_.vazia() && s_->dialogos.roteiroVazio());
+    QCOMPARE(s_->sessao.usuario().login, QStringLiteral("BIA"));
+    QVERIFY(!item("Empresas")->isEnabled());
+}
+
+void TestPrincipal::frenteENovaPeloMenu()
+{
+    seguranca_->criarPrimeiroAdministrador(QStringLiteral("ADMIN"), {}, QStringLiteral("x"));
+    entrarComo(QStringLiteral("ADMIN"), QStringLiteral("x"));
+    item("Relaodeentrega1")->trigger();
+    item("Relaodeentrega1")->trigger();
+    item("Empresas")->trigger();
+    item("Empresas")->trigger();
+    QCOMPARE(abertas(QStringLiteral("Form_RelacaoDeEntrega")), 2);
+    QCOMPARE(abertas(QStringLiteral("Form_Empresa")), 1);
+}
+
+void TestPrincipal::janelasDoSistemaPeloMenu_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("janela");
+    QTest::newRow("supervisores") << "Supervisores1" << "Form_Supervisor";
+    QTest::newRow("vendedores") << "Vendedores1" << "Form_Vendedores";
+    QTest::newRow("ocorrencias") << "Ocorrencias" << "Form_Ocorrencia";
+    QTest::newRow("dados da empresa") << "DadosdaEmpresa1" << "Form_EmpresaCliente";
+}
+
+void TestPrincipal::janelasDoSistemaPeloMenu()
+{
+    QFETCH(QString, item);
+    QFETCH(QString, janela);
+    registrarJanelasDoSistema(*principal_);
+    seguranca_->criarPrimeiroAdministrador(QStringLiteral("ADMIN"), {}, QStringLiteral("x"));
+    entrarComo(QStringLiteral("ADMIN"), QStringLiteral("x"));
+    QVERIFY(principal_->item(item)->isEnabled());
+    principal_->item(item)->trigger();
+    principal_->item(item)->trigger();
+    QCOMPARE(abertas(janela), 1);
+}
+
+void TestPrincipal::auditoriaPorUso()
+{
+    seguranca_->criarPrimeiroAdministrador(QStringLiteral("ADMIN"), {}, QStringLiteral("x"));
+    seguranca_->incluirUsuario({QStringLiteral("BIA"), QStringLiteral("Bia"), {}, false, true}, QStringLiteral("b"));
+    seguranca_->definirDireitosDoUsuario(QStringLiteral("BIA"), {QStringLiteral("Empresas"), QStringLiteral("Veiculo")});
+
+    entrarComo(QStringLiteral("ADMIN"), QStringLiteral("x"));
+    item("Empresas")->trigger();
+    QCOMPARE(linhas(QStringLiteral("SELECT COUNT(*) FROM UCS_AUDIT")), 0);   // audit off
+
+    entrarComo(QStringLiteral("BIA"), QStringLiteral("b"));
+    item("Empresas")->trigger();
+    item("Empresas")->trigger();
+    item("Veiculo")->trigger();
+    item("AcertarNumerao1")->trigger();   // no right: neither run nor audited
+    QCOMPARE(linhas(QStringLiteral("SELECT COUNT(*) FROM UCS_AUDIT WHERE Login = 'BIA' AND Item = 'Empresas' "
+                                   "AND AppKey = 'a' AND Inicio IS NOT NULL AND Fim >= Inicio")),
+             2);
+    QCOMPARE(linhas(QStringLiteral("SELECT COUNT(*) FROM UCS_AUDIT")), 3);
+    QVERIFY(!s_->dialogos.mostrados.contains(texto::NumeracaoCorrigida));
+}
+
+void TestPrincipal::acertarNumeracao()
+{
+    seguranca_->criarPrimeiroAdministrador(QStringLiteral("ADMIN"), {}, QStringLiteral("x"));
+    entrarComo(QStringLiteral("ADMIN"), QStringLiteral("x"));
+    banco_->executar(QStringLiteral("INSERT INTO Usuario (Usuario, Nome) VALUES ('00000123', 'X')"));
+    item("AcertarNumerao1")->trigger();
+    QCOMPARE(s_->dialogos.mostrados.last(), texto::NumeracaoCorrigida);
+    db::Comando c(*banco_, QStringLiteral("SELECT Numero FROM Numero WHERE Serie = 'USUARIO'"));
+    QVERIFY(c.primeira());
+    QCOMPARE(c.texto(0), QStringLiteral("00000124"));
+}
+
+void TestPrincipal::sairFechaOPrograma()
+{
+    seguranca_->criarPrimeiroAdministrador(QStringLiteral("ADMIN"), {}, QStringLiteral("x"));
+    entrarComo(QStringLiteral("ADMIN"), QStringLiteral("x"));
+    item("Sair1")->trigger();
+    QVERIFY(!principal_->isVisible());
+    principal_->show();
+    principal_->botao(QStringLiteral("ExitBtn"))->click();
+    QVERIFY(!principal_->isVisible());
+}
+
+QTEST_MAIN(TestPrincipal)
+#include "tst_principal.moc"

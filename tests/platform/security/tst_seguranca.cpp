@@ -1,0 +1,195 @@
+#include "platform/db/banco.h"
+#include "platform/security/login.h"
+#include "platform/security/seguranca.h"
+#include "porta_de_login_roteirizada.h"
+#include "support/banco_de_teste.h"
+#include "support/dialogos_roteirizados.h"
+
+#include <QtTest>
+
+using namespace ktrm;
+using namespace ktrm::seguranca;
+
+class TestSeguranca : public QObject {
+    Q_OBJECT
+
+public:
+    TestSeguranca()
+        : base_(QStringLiteral("seguranca"))
+    {
+    }
+
+private Q_SLOTS:
+    void init();
+    void primeiroAdministrador();
+    void primeiroAdministradorCanceladoOuComUsuarios();
+    void login();
+    void loginDesisteDepoisDeTresRecusas();
+    void direitosDoUsuarioEDoPerfil();
+    void mudancaDeSenha();
+    void sempreHaUmAdministrador();
+
+private:
+    int contar(const QString &sql, const QString &login = {})
+    {
+        db::Comando c(*banco_, sql);
+        if (!login.isEmpty())
+            c.bind(QStringLiteral("Login"), login);
+        return c.primeira() ? c.valor(0).toInt() : -1;
+    }
+
+    teste::BaseDeTeste base_;
+    std::unique_ptr<db::Banco> banco_;
+    std::unique_ptr<Seguranca> seguranca_;
+};
+
+void TestSeguranca::init()
+{
+    KTRM_EXIGE_BASE(base_);
+    base_.limpar();
+    banco_ = base_.conectar();
+    seguranca_ = std::make_unique<Seguranca>(*banco_, QStringLiteral("a"), QStringLiteral("ESTACAO1"));
+}
+
+void TestSeguranca::primeiroAdministrador()
+{
+    teste::DialogosRoteirizados dialogos;
+    teste::PortaDeLoginRoteirizada porta;
+    porta.administrador(QStringLiteral("admin"), QStringLiteral("Administrador"), QStringLiteral("abc"),
+                        QStringLiteral("abd"))
+        .administrador(QStringLiteral(" admin "), QStringLiteral("Administrador"), QStringLiteral("segredo"),
+                       QStringLiteral("segredo"));
+    QVERIFY(prepararPrimeiroAdministrador(*seguranca_, porta, dialogos));
+    QCOMPARE(dialogos.mostrados, (QStringList{texto::PrimeiroAdministrador, texto::SenhasDiferentes}));
+
+    const auto admin = seguranca_->usuario(QStringLiteral("ADMIN"));
+    QVERIFY(admin);
+    QVERIFY(admin->administrador);
+    // Every right, including items registered after the administrator.
+    seguranca_->registrarItens({{QStringLiteral("Empresas"), QStringLiteral("Empresas")}});
+    QVERIFY(seguranca_->acesso(QStringLiteral("admin")).permite(QStringLiteral("Empresas")));
+
+    db::Comando senha(*banco_, QStringLiteral("SELECT Senha FROM UCS_USERS"));
+    QVERIFY(senha.primeira());
+    QVERIFY(senha.texto(0).startsWith(QStringLiteral("$argon2id$")));
+    QVERIFY(!senha.texto(0).contains(QStringLiteral("segredo")));
+}
+
+void TestSeguranca::primeiroAdministradorCanceladoOuComUsuarios()
+{
+    teste::DialogosRoteirizados dialogos;
+    teste::PortaDeLoginRoteirizada porta;
+    porta.cancelar();
+    QVERIFY(!prepararPrimeiroAdministrador(*seguranca_, porta, dialogos));
+    QVERIFY(!seguranca_->haUsuarios());
+
+    seguranca_->criarPrimeiroAdministrador(QStringLiteral("ADMIN"), {}, QStringLiteral("x"));
+    // Users exist: nothing is asked, and no second "first" administrator.
+    QVERIFY(prepararPrimeiroAdministrador(*seguranca_, porta, dialogos));
+    QVERIFY_THROWS_EXCEPTION(ErroSeguranca,
+                             seguranca_->criarPrimeiroAdministrador(QStringLiteral("OUTRO"), {}, QStringLiteral("y")));
+}
+
+void TestSeguranca::login()
+{
+    seguranca_->criarPrimeiroAdministrador(QStringLiteral("ADMIN"), QStringLiteral("Adm"), QStringLiteral("certa"));
+    QVERIFY(!seguranca_->autenticar(QStringLiteral("ADMIN"), QStringLiteral("errada")));
+    QVERIFY(!seguranca_->autenticar(QStringLiteral("NINGUEM"), QStringLiteral("certa")));
+    QVERIFY(!seguranca_->autenticar(QStringLiteral("ADMIN"), QString()));
+    const auto u = seguranca_->autenticar(QStringLiteral("admin"), QStringLiteral("certa"));
+    QVERIFY(u);
+    QCOMPARE(u->login, QStringLiteral("ADMIN"));
+    QCOMPARE(u->nome, QStringLiteral("Adm"));
+
+    db::Comando h(*banco_, QStringLiteral("SELECT Login, Evento, Computador FROM UCS_HISTORY ORDER BY DataHora, Evento"));
+    h.executar();
+    QStringList eventos;
+    while (h.proxima()) {
+        eventos << h.texto(0) + QLatin1Char('/') + h.texto(1);
+        QCOMPARE(h.texto(2), QStringLiteral("ESTACAO1"));
+    }
+    QCOMPARE(eventos.size(), 4);
+    QCOMPARE(eventos.count(QStringLiteral("ADMIN/") + evento::SenhaIncorreta), 2);
+    QVERIFY(eventos.contains(QStringLiteral("NINGUEM/") + evento::UsuarioDesconhecido));
+    QVERIFY(eventos.contains(QStringLiteral("ADMIN/") + evento::Entrada));
+}
+
+void TestSeguranca::loginDesisteDepoisDeTresRecusas()
+{
+    seguranca_->criarPrimeiroAdministrador(QStringLiteral("ADMIN"), {}, QStringLiteral("certa"));
+    teste::DialogosRoteirizados dialogos;
+    teste::PortaDeLoginRoteirizada porta;
+    porta.login(QStringLiteral("ADMIN"), QStringLiteral("1"))
+        .login(QStringLiteral("ADMIN"), QStringLiteral("2"))
+        .login(QStringLiteral("ADMIN"), QStringLiteral("3"))
+        .login(QStringLiteral("ADMIN"), QStringLiteral("certa"));
+    QVERIFY(!entrar(*seguranca_, porta, dialogos));
+    QCOMPARE(dialogos.mostrados.count(texto::LoginInvalido), 3);
+    // The login typed is offered again after a refusal.
+    QCOMPARE(porta.sugeridos, (QStringList{QString(), QStringLiteral("ADMIN"), QStringLiteral("ADMIN")}));
+
+    QVERIFY(entrar(*seguranca_, porta, dialogos));
+}
+
+void TestSeguranca::direitosDoUsuarioEDoPerfil()
+{
+    seguranca_->criarPrimeiroAdministrador(QStringLiteral("ADMIN"), {}, QStringLiteral("x"));
+    seguranca_->salvarPerfil({QStringLiteral("balcao"), true});
+    seguranca_->incluirUsuario({QStringLiteral("ana"), QStringLiteral("Ana"), QStringLiteral("BALCAO"), false, false},
+                               QStringLiteral("a1"));
+    seguranca_->incluirUsuario({QStringLiteral("BIA"), QStringLiteral("Bia"), {}, false, false}, QStringLiteral("b1"));
+    seguranca_->definirDireitosDoPerfil(QStringLiteral("BALCAO"), {QStringLiteral("Empresas")});
+    seguranca_->definirDireitosDoUsuario(QStringLiteral("ANA"), {QStringLiteral("Veiculo")});
+    seguranca_->definirDireitosDoUsuario(QStringLiteral("BIA"), {QStringLiteral("Ocorrencias")});
+
+    const Acesso ana = seguranca_->acesso(QStringLiteral("ANA"));
+    QVERIFY(ana.ocultar);
+    QVERIFY(ana.permite(QStringLiteral("Empresas")));
+    QVERIFY(ana.permite(QStringLiteral("Veiculo")));
+    QVERIFY(!ana.permite(QStringLiteral("Ocorrencias")));
+
+    const Acesso bia = seguranca_->acesso(QStringLiteral("BIA"));
+    QVERIFY(!bia.ocultar);
+    QCOMPARE(bia.permitidos, (QSet<QString>{QStringLiteral("Ocorrencias")}));
+
+    // Rights replaced, not added to.
+    seguranca_->definirDireitosDoUsuario(QStringLiteral("BIA"), {QStringLiteral("Empresas")});
+    QCOMPARE(seguranca_->acesso(QStringLiteral("BIA")).permitidos, (QSet<QString>{QStringLiteral("Empresas")}));
+
+    QVERIFY_THROWS_EXCEPTION(ErroSeguranca, seguranca_->excluirPerfil(QStringLiteral("BALCAO")));
+    QVERIFY_THROWS_EXCEPTION(ErroSeguranca, seguranca_->incluirUsuario({QStringLiteral("Ana")}, QStringLiteral("z")));
+    seguranca_->excluirUsuario(QStringLiteral("ANA"));
+    QCOMPARE(contar(QStringLiteral("SELECT COUNT(*) FROM UCS_UACCESS WHERE Login = :Login"), QStringLiteral("ANA")), 0);
+    QVERIFY(!seguranca_->acesso(QStringLiteral("ANA")).permite(QStringLiteral("Veiculo")));
+}
+
+void TestSeguranca::mudancaDeSenha()
+{
+    seguranca_->criarPrimeiroAdministrador(QStringLiteral("ADMIN"), {}, QStringLiteral("velha"));
+    teste::DialogosRoteirizados dialogos;
+    teste::PortaDeLoginRoteirizada porta;
+    porta.troca(QStringLiteral("errada"), QStringLiteral("nova"), QStringLiteral("nova"))
+        .troca(QStringLiteral("velha"), QStringLiteral("nova"), QStringLiteral("nvoa"))
+        .troca(QStringLiteral("velha"), QStringLiteral("nova"), QStringLiteral("nova"));
+    QVERIFY(mudarSenha(*seguranca_, porta, dialogos, QStringLiteral("ADMIN")));
+    QCOMPARE(dialogos.mostrados,
+             (QStringList{texto::SenhaAtualIncorreta, texto::SenhasDiferentes, texto::SenhaAlterada}));
+    QVERIFY(!seguranca_->autenticar(QStringLiteral("ADMIN"), QStringLiteral("velha")));
+    QVERIFY(seguranca_->autenticar(QStringLiteral("ADMIN"), QStringLiteral("nova")));
+}
+
+void TestSeguranca::sempreHaUmAdministrador()
+{
+    seguranca_->criarPrimeiroAdministrador(QStringLiteral("ADMIN"), {}, QStringLiteral("x"));
+    Usuario admin = *seguranca_->usuario(QStringLiteral("ADMIN"));
+    admin.administrador = false;
+    QVERIFY_THROWS_EXCEPTION(ErroSeguranca, seguranca_->alterarUsuario(admin));
+    QVERIFY_THROWS_EXCEPTION(ErroSeguranca, seguranca_->excluirUsuario(QStringLiteral("ADMIN")));
+
+    seguranca_->incluirUsuario({QStringLiteral("CHEFE"), {}, {}, true, false}, QStringLiteral("y"));
+    seguranca_->alterarUsuario(admin);
+    QVERIFY(!seguranca_->usuario(QStringLiteral("ADMIN"))->administrador);
+}
+
+QTEST_GUILESS_MAIN(TestSeguranca)
+#include "tst_seguranca.moc"

@@ -1,0 +1,161 @@
+#include "platform/ui/navegador_de_teclas.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QVBoxLayout>
+#include <QtTest>
+
+using namespace ktrm::ui;
+
+class TestNavegadorDeTeclas : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void teclas_data();
+    void teclas();
+    void teclaTratadaNaoChegaAoControle();
+    void enterNoBotaoPressionaOBotao();
+    void listasComparamSemBrancosNemCaixa();
+    void inativoNaoMexe();
+
+private:
+    QWidget *w(const char *nome) { return janela_->findChild<QWidget *>(QString::fromLatin1(nome)); }
+    void focar(const char *nome)
+    {
+        w(nome)->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), w(nome));
+    }
+    template <typename T> T *novo(const char *nome)
+    {
+        auto *c = new T;
+        c->setObjectName(QString::fromLatin1(nome));
+        janela_->layout()->addWidget(c);
+        return c;
+    }
+
+    std::unique_ptr<QWidget> janela_;
+    std::unique_ptr<NavegadorDeTeclas> navegador_;
+};
+
+void TestNavegadorDeTeclas::init()
+{
+    janela_ = std::make_unique<QWidget>();
+    new QVBoxLayout(janela_.get());
+    novo<QLineEdit>("Edit1");
+    auto *combo = novo<QComboBox>("ComboBox1");
+    combo->addItems({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")});
+    combo->setCurrentIndex(1);
+    novo<QDateEdit>("DateTimePicker1")->setCalendarPopup(true);
+    novo<QPushButton>("Button1")->setAutoDefault(true);
+    novo<QLineEdit>("Edit2")->setInputMask(QStringLiteral("99.999-999"));
+    novo<QPlainTextEdit>("Memo1");
+    janela_->show();
+    QVERIFY(QTest::qWaitForWindowActive(janela_.get()));
+    navegador_ = std::make_unique<NavegadorDeTeclas>();
+    navegador_->usarListasDaJanelaPrincipal();
+}
+
+void TestNavegadorDeTeclas::cleanup()
+{
+    navegador_.reset();
+    janela_.reset();
+}
+
+void TestNavegadorDeTeclas::teclas_data()
+{
+    QTest::addColumn<QString>("inicio");
+    QTest::addColumn<int>("tecla");
+    QTest::addColumn<bool>("shift");
+    QTest::addColumn<QString>("destino");
+
+    auto linha = [](const char *caso, const char *inicio, Qt::Key tecla, bool shift, const char *destino) {
+        QTest::newRow(caso) << QString::fromLatin1(inicio) << int(tecla) << shift << QString::fromLatin1(destino);
+    };
+    linha("Enter no edit avanca", "Edit1", Qt::Key_Return, false, "ComboBox1");
+    linha("Enter do teclado numerico", "Edit1", Qt::Key_Enter, false, "ComboBox1");
+    linha("Baixo no edit avanca", "Edit1", Qt::Key_Down, false, "ComboBox1");
+    linha("Enter no edit com mascara", "Edit2", Qt::Key_Return, false, "Memo1");
+    linha("Cima no combo volta", "ComboBox1", Qt::Key_Up, false, "Edit1");
+    linha("Baixo no combo avanca", "ComboBox1", Qt::Key_Down, false, "DateTimePicker1");
+    linha("Cima no seletor de data volta", "DateTimePicker1", Qt::Key_Up, false, "ComboBox1");
+    linha("Baixo no seletor de data fica", "DateTimePicker1", Qt::Key_Down, false, "DateTimePicker1");
+    linha("Enter no seletor de data avanca", "DateTimePicker1", Qt::Key_Return, false, "Button1");
+    linha("Cima no botao volta", "Button1", Qt::Key_Up, false, "DateTimePicker1");
+    linha("Esquerda nunca move", "Edit1", Qt::Key_Left, false, "Edit1");
+    linha("Direita nunca move", "Edit1", Qt::Key_Right, false, "Edit1");
+    linha("Shift com Cima avanca", "ComboBox1", Qt::Key_Up, true, "DateTimePicker1");
+    linha("Shift com Enter volta", "ComboBox1", Qt::Key_Return, true, "Edit1");
+    linha("Enter no memo fica", "Memo1", Qt::Key_Return, false, "Memo1");
+    linha("Letra passa", "Edit1", Qt::Key_A, false, "Edit1");
+}
+
+void TestNavegadorDeTeclas::teclas()
+{
+    QFETCH(QString, inicio);
+    QFETCH(int, tecla);
+    QFETCH(bool, shift);
+    QFETCH(QString, destino);
+    focar(inicio.toLatin1().constData());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(tecla), shift ? Qt::ShiftModifier : Qt::NoModifier);
+    QCOMPARE(QApplication::focusWidget()->objectName(), destino);
+}
+
+void TestNavegadorDeTeclas::teclaTratadaNaoChegaAoControle()
+{
+    auto *edit = static_cast<QLineEdit *>(w("Edit1"));
+    QSignalSpy enter(edit, &QLineEdit::returnPressed);
+    focar("Edit1");
+    QTest::keyClick(edit, Qt::Key_Return);
+    QCOMPARE(enter.count(), 0);
+
+    auto *combo = static_cast<QComboBox *>(w("ComboBox1"));
+    QTest::keyClick(combo, Qt::Key_Up);
+    QCOMPARE(combo->currentIndex(), 1);
+
+    auto *memo = static_cast<QPlainTextEdit *>(w("Memo1"));
+    focar("Memo1");
+    QTest::keyClick(memo, Qt::Key_Return);
+    QCOMPARE(memo->toPlainText(), QStringLiteral("\n"));
+}
+
+void TestNavegadorDeTeclas::enterNoBotaoPressionaOBotao()
+{
+    auto *botao = static_cast<QPushButton *>(w("Button1"));
+    QSignalSpy clique(botao, &QPushButton::clicked);
+    focar("Button1");
+    QTest::keyClick(botao, Qt::Key_Return);
+    QCOMPARE(clique.count(), 1);
+    QCOMPARE(QApplication::focusWidget(), botao);
+}
+
+void TestNavegadorDeTeclas::listasComparamSemBrancosNemCaixa()
+{
+    navegador_->MudaEnter = {QStringLiteral("  tedit "), QStringLiteral("TabSheet")};
+    focar("Edit1");
+    QTest::keyClick(w("Edit1"), Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("ComboBox1"));
+    QTest::keyClick(w("ComboBox1"), Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("ComboBox1"));
+
+    // A window may say which control one of its widgets stands for.
+    w("ComboBox1")->setProperty("classeDeNavegacao", QStringLiteral("TEdit"));
+    QTest::keyClick(w("ComboBox1"), Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("DateTimePicker1"));
+}
+
+void TestNavegadorDeTeclas::inativoNaoMexe()
+{
+    navegador_->setActive(false);
+    focar("Edit1");
+    QTest::keyClick(w("Edit1"), Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("Edit1"));
+}
+
+QTEST_MAIN(TestNavegadorDeTeclas)
+#include "tst_navegador_de_teclas.moc"
