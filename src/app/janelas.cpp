@@ -5,6 +5,9 @@
 #include "registers/ocorrencia.h"
 #include "registers/supervisor.h"
 #include "registers/vendedores.h"
+#include "stock/acerto_estoque.h"
+#include "stock/coletas.h"
+#include "stock/produto.h"
 #include "shell/configuracao.h"
 #include "shell/empresa_cliente.h"
 #include "shell/sessao.h"
@@ -26,6 +29,9 @@ void registrarJanelasDoSistema(TForm_Principal &principal)
     principal.registrarJanela(QStringLiteral("Form_Supervisor"), fabrica<TForm_Supervisor>());
     principal.registrarJanela(QStringLiteral("Form_Vendedores"), fabrica<TForm_Vendedores>());
     principal.registrarJanela(QStringLiteral("Form_Ocorrencia"), fabrica<TForm_Ocorrencia>());
+    principal.registrarJanela(QStringLiteral("Form_Produto"), fabrica<TForm_Produto>());
+    principal.registrarJanela(QStringLiteral("Form_Coletas"), fabrica<TForm_Coletas>());
+    principal.registrarJanela(QStringLiteral("Form_AcertoEstoque"), fabrica<TForm_AcertoEstoque>());
     principal.definirImpressora([&principal] {
         configurarImpressora(principal.sessao().configuracao(), principal);
     });

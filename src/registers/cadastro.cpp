@@ -163,7 +163,7 @@ void Cadastro::novo()
     if (!podeNovo())
         return;
     estado_ = Estado::Inserindo;
-    buffer_.clear();
+    buffer_ = descricao_.valoresIniciais;
 }
 
 void Cadastro::cancelar()
@@ -199,6 +199,8 @@ bool Cadastro::gravar()
             // The number goes back to the series if anything below fails.
             buffer_.insert(descricao_.chave, ProximoNumero(banco, descricao_.serie));
             db::inserir(banco, descricao_.tabela, valores(true));
+            if (descricao_.aoIncluir)
+                descricao_.aoIncluir(sessao_, buffer_);
         } else {
             const int alteradas = db::atualizar(banco, descricao_.tabela, valores(false),
                                                 descricao_.chave + QStringLiteral(" = :ChaveAntiga"),

@@ -3,6 +3,7 @@
 // its list of rows, the row buffer with its states and old values, the
 // searches, and the save and delete of a row. Windows only show them.
 
+#include "platform/ui/campos.h"
 #include "platform/ui/escolha.h"
 #include "shell/numero.h"
 
@@ -11,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 
 class QFocusEvent;
 
@@ -38,7 +40,7 @@ struct MensagensDeCadastro {
     QString exclusaoFalhou;
 };
 
-enum class Caixa { Livre, Maiusculas, Minusculas };
+using Caixa = ui::Caixa;
 
 struct DescricaoDeCadastro {
     QString tabela;
@@ -57,6 +59,11 @@ struct DescricaoDeCadastro {
     QList<Referencia> referencias;
     bool confirmaExclusao = true;
     MensagensDeCadastro mensagens;
+    // Values a new row starts with.
+    QHash<QString, QVariant> valoresIniciais;
+    // Further writes of a new row, in its insert's transaction once the row
+    // is in (its key included); whatever it throws undoes the whole insert.
+    std::function<void(Sessao &, const QHash<QString, QVariant> &linha)> aoIncluir;
 };
 
 // Texts the operator types go into LIKE as they are, "%" and "_" included:

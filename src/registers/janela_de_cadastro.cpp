@@ -19,25 +19,6 @@
 
 namespace ktrm {
 
-namespace {
-
-// Converts what is typed as it is typed, keeping the cursor where it was.
-void aplicarCaixa(QLineEdit *edit, Caixa caixa)
-{
-    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit, caixa](const QString &texto) {
-        const QString convertido = caixa == Caixa::Maiusculas ? texto.toUpper()
-                                   : caixa == Caixa::Minusculas ? texto.toLower()
-                                                                : texto;
-        if (convertido != texto) {
-            const int cursor = edit->cursorPosition();
-            edit->setText(convertido);
-            edit->setCursorPosition(cursor);
-        }
-    });
-}
-
-}  // namespace
-
 JanelaDeCadastro::JanelaDeCadastro(Sessao &sessao, DescricaoDeCadastro cadastro, DescricaoDaJanela janela,
                                    QWidget *parent)
     : QWidget(parent)
@@ -74,7 +55,7 @@ void JanelaDeCadastro::montarConsulta(QWidget *pagina)
 {
     auto *layout = new QVBoxLayout(pagina);
     grade_ = new QTableView(pagina);
-    grade_->setObjectName(QStringLiteral("DBGrid1"));
+    grade_->setObjectName(janela_.objetoDaGrade);
     grade_->setSelectionBehavior(QAbstractItemView::SelectRows);
     grade_->setSelectionMode(QAbstractItemView::SingleSelection);
     grade_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -88,16 +69,21 @@ void JanelaDeCadastro::montarConsulta(QWidget *pagina)
     for (const CriterioDeBusca &c : cadastro_.descricao().criterios)
         ordem_->addItem(c.nome);
     consulta_ = new QLineEdit(pagina);
-    consulta_->setObjectName(QStringLiteral("Edit_Consultar"));
+    consulta_->setObjectName(janela_.campoConsultar);
+    consulta_->setToolTip(janela_.dicaConsultar);
     if (janela_.consultaEmMaiusculas)
-        aplicarCaixa(consulta_, Caixa::Maiusculas);
+        ui::aplicarCaixa(consulta_, Caixa::Maiusculas);
     consulta_->installEventFilter(this);
     auto *rotuloOrdem = new QLabel(QStringLiteral("Ordem"), pagina);
     rotuloOrdem->setBuddy(ordem_);
-    auto *rotuloConsultar = new QLabel(QStringLiteral("Consultar"), pagina);
+    auto *rotuloConsultar = new QLabel(janela_.rotuloConsultar, pagina);
     rotuloConsultar->setBuddy(consulta_);
     criterios->addWidget(rotuloOrdem);
     criterios->addWidget(ordem_);
+    if (!janela_.listaDeCriterios) {
+        rotuloOrdem->hide();
+        ordem_->hide();
+    }
     criterios->addWidget(rotuloConsultar);
     criterios->addWidget(consulta_, 1);
     layout->addLayout(criterios);
@@ -122,7 +108,7 @@ void JanelaDeCadastro::montarManutencao(QWidget *pagina)
             edit->setReadOnly(campo.somenteLeitura);
             if (const db::Coluna *c = catalogoDoSistema().coluna(cadastro_.descricao().tabela + QLatin1Char('.') + campo.coluna))
                 edit->setMaxLength(c->largura);
-            aplicarCaixa(edit, cadastro_.descricao().caixas.value(campo.coluna, Caixa::Livre));
+            ui::aplicarCaixa(edit, cadastro_.descricao().caixas.value(campo.coluna, Caixa::Livre));
             connect(edit, &QLineEdit::textEdited, this, [this, campo, edit] { digitado(campo, edit); });
             controle = edit;
         } else {
@@ -243,6 +229,12 @@ void JanelaDeCadastro::atualizarTela()
         grade_->selectionModel()->setCurrentIndex(m->index(atual, 0), QItemSelectionModel::ClearAndSelect
                                                                           | QItemSelectionModel::Rows);
     navegador_->atualizar();
+    telaAtualizada();
+}
+
+QFormLayout *JanelaDeCadastro::formularioDeManutencao() const
+{
+    return static_cast<QFormLayout *>(manutencao_->layout());
 }
 
 void JanelaDeCadastro::novo()

@@ -9,6 +9,7 @@
 
 class QBoxLayout;
 class QComboBox;
+class QFormLayout;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
@@ -35,7 +36,13 @@ struct DescricaoDaJanela {
     QString paginas;           // objectName of the page control
     QString tituloConsultar;
     QString tituloManutencao;
+    QString objetoDaGrade = QStringLiteral("DBGrid1");
     QList<ui::ColunaDaGrade> grade;
+    // The search field; without the criterion list it searches by the first criterion.
+    QString campoConsultar = QStringLiteral("Edit_Consultar");
+    QString rotuloConsultar = QStringLiteral("Consultar");
+    QString dicaConsultar;
+    bool listaDeCriterios = true;
     QList<CampoDaJanela> campos;
     QString campoInicial;      // control that takes the focus on New
     QString textoNovo = QStringLiteral("&Novo");
@@ -57,6 +64,15 @@ protected:
     bool eventFilter(QObject *objeto, QEvent *evento) override;
     // The register's print; only where the register prints.
     virtual void imprimir() {}
+    // After every change of state or row, once the buttons are set: where a
+    // register adds controls that follow them.
+    virtual void telaAtualizada() {}
+    void atualizarTela();
+
+    QTabWidget *paginas() const { return paginas_; }
+    QWidget *paginaDeManutencao() const { return manutencao_; }
+    QFormLayout *formularioDeManutencao() const;
+    QPushButton *botaoImprimir() const { return imprimir_; }
     Sessao &sessao_;
 
 private:
@@ -66,7 +82,6 @@ private:
     void pesquisar();
     void digitado(const CampoDaJanela &campo, QWidget *controle);
     void mostrarBuffer();
-    void atualizarTela();
 
     void novo();
     void gravar();

@@ -1,6 +1,7 @@
 #include "usuario_empresa.h"
 
 #include "cadastro.h"
+#include "platform/ui/campos.h"
 #include "platform/db/banco.h"
 #include "platform/ui/dialogos.h"
 #include "shell/sessao.h"
@@ -25,13 +26,7 @@ TForm_UsuarioEmpresa::TForm_UsuarioEmpresa(Sessao &sessao, QWidget *parent)
     fantasia_ = new QLineEdit(this);
     fantasia_->setObjectName(QStringLiteral("Edit_Fantasia"));
     fantasia_->setMaxLength(60);
-    connect(fantasia_, &QLineEdit::textEdited, this, [this](const QString &texto) {
-        if (texto != texto.toUpper()) {
-            const int cursor = fantasia_->cursorPosition();
-            fantasia_->setText(texto.toUpper());
-            fantasia_->setCursorPosition(cursor);
-        }
-    });
+    ui::emMaiusculas(fantasia_);
     fantasia_->installEventFilter(this);
     opcao_ = new QComboBox(this);
     opcao_->setObjectName(QStringLiteral("ComboBox_Opcao"));

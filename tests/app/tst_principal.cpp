@@ -260,6 +260,9 @@ void TestPrincipal::janelasDoSistemaPeloMenu_data()
     QTest::newRow("vendedores") << "Vendedores1" << "Form_Vendedores";
     QTest::newRow("ocorrencias") << "Ocorrencias" << "Form_Ocorrencia";
     QTest::newRow("dados da empresa") << "DadosdaEmpresa1" << "Form_EmpresaCliente";
+    QTest::newRow("cestas") << "CadastrodeProdutos1" << "Form_Produto";
+    QTest::newRow("coletas") << "EntradadeColetas1" << "Form_Coletas";
+    QTest::newRow("acerto de estoque") << "AcertodeEstoque1" << "Form_AcertoEstoque";
 }
 
 void TestPrincipal::janelasDoSistemaPeloMenu()

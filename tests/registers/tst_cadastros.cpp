@@ -4,6 +4,7 @@
 #include "registers/supervisor.h"
 #include "registers/usuario_empresa.h"
 #include "registers/vendedores.h"
+#include "support/controles.h"
 #include "support/sessao_de_teste.h"
 
 #include <QApplication>
@@ -73,14 +74,7 @@ private:
             chaves << linha.value(0).toString();
         return chaves;
     }
-    template <typename T>
-    static T *filho(QWidget &janela, const char *nome)
-    {
-        T *w = janela.findChild<T *>(QString::fromLatin1(nome));
-        if (!w)
-            qFatal("controle ausente: %s", nome);
-        return w;
-    }
+    template <typename T> static T *filho(QWidget &janela, const char *nome) { return teste::filho<T>(janela, nome); }
 
     teste::BaseDeTeste base_;
     std::unique_ptr<db::Banco> banco_;

@@ -1,0 +1,24 @@
+#pragma once
+// Small pieces the entry windows share.
+
+#include <QString>
+
+class QBoxLayout;
+class QLineEdit;
+class QPushButton;
+class QWidget;
+
+namespace ktrm::ui {
+
+enum class Caixa { Livre, Maiusculas, Minusculas };
+
+// Converts what is typed as it is typed, keeping the cursor where it was.
+void aplicarCaixa(QLineEdit *campo, Caixa caixa);
+inline void emMaiusculas(QLineEdit *campo) { aplicarCaixa(campo, Caixa::Maiusculas); }
+
+// A button of a window's top bar: it never takes the focus, so the field
+// being typed keeps it and its leave-field checks run only when the
+// operator leaves it.
+QPushButton *botaoDaBarra(QWidget *dono, QBoxLayout *barra, const char *nome, const QString &texto);
+
+}  // namespace ktrm::ui

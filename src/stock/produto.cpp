@@ -1,0 +1,385 @@
+#include "produto.h"
+
+#include "deliveries/movimento_relatorio_selecao01_empresa.h"
+#include "estoque.h"
+#include "platform/db/banco.h"
+#include "platform/db/gravador.h"
+#include "platform/ui/dialogos.h"
+#include "shell/sessao.h"
+
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QFocusEvent>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSortFilterProxyModel>
+#include <QTabWidget>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace ktrm {
+
+DescricaoDeCadastro cadastroDeProdutos()
+{
+    DescricaoDeCadastro d;
+    d.tabela = QStringLiteral("Produto");
+    d.chave = QStringLiteral("CodigoDaCesta");
+    d.largura = 5;
+    d.serie = series::Produto;
+    d.consulta = QStringLiteral("SELECT CodigoDaCesta, Descricao, Ativo, Saldo FROM Produto");
+    d.ordem = QStringLiteral("Descricao");
+    d.colunas = {QStringLiteral("CodigoDaCesta"), QStringLiteral("Descricao"), QStringLiteral("Ativo"),
+                 QStringLiteral("Saldo")};
+    // The balance belongs to the stock ledger alone.
+    d.colunasGravadas = {QStringLiteral("CodigoDaCesta"), QStringLiteral("Descricao"), QStringLiteral("Ativo")};
+    d.caixas = {{QStringLiteral("Descricao"), Caixa::Maiusculas}};
+    d.criterios = {{QStringLiteral("Por Descrição"), CriterioDeBusca::Texto, QStringLiteral("Descricao")}};
+    d.referencias = {{QStringLiteral("ProdutoItem"), QStringLiteral("CodigoDaCesta")}};
+    d.confirmaExclusao = false;
+    d.mensagens = {QStringLiteral("Produto não Encontrado"), QStringLiteral("Produto não foi Alterado"),
+                   QStringLiteral("Produto não Incluido"),
+                   QStringLiteral("Produto não pode ser deletado porque já tem movimento")};
+    d.valoresIniciais = {{QStringLiteral("Ativo"), QStringLiteral("SIM")}};
+    // Every basket type starts its ledger with an opening row, written with it.
+    d.aoIncluir = [](Sessao &sessao, const QHash<QString, QVariant> &linha) {
+        LancarAberturaDeCesta(sessao.banco(), sessao.usuario().login, linha.value(QStringLiteral("CodigoDaCesta")).toString(),
+                              sessao.relogio().hoje());
+    };
+    return d;
+}
+
+static DescricaoDaJanela janelaDeProdutos()
+{
+    DescricaoDaJanela j;
+    j.objeto = QStringLiteral("Form_Produto");
+    j.titulo = QStringLiteral("Cadastro do Nome da Cesta");
+    j.paginas = QStringLiteral("PageControl_Produto");
+    j.tituloConsultar = QStringLiteral("Consultar Cesta");
+    j.tituloManutencao = QStringLiteral("Manutencao da Cesta");
+    j.objetoDaGrade = QStringLiteral("DBGrid_Usuario");
+    j.grade = {{QStringLiteral("CodigoDaCesta"), QStringLiteral("Código")},
+               {QStringLiteral("Descricao"), QStringLiteral("Descrição da Cesta"), 300},
+               {QStringLiteral("Ativo"), QStringLiteral("Ativo")},
+               {QStringLiteral("Saldo"), QStringLiteral("Saldo"), 0, Qt::AlignRight | Qt::AlignVCenter}};
+    j.campoConsultar = QStringLiteral("Edit_Produto");
+    j.rotuloConsultar = QStringLiteral("Consultar Cesta");
+    j.dicaConsultar = QStringLiteral("Digite o Nome da Cesta");
+    j.listaDeCriterios = false;
+    j.campos = {{QStringLiteral("DBEdit_CodigoDaCesta"), QStringLiteral("Código"), QStringLiteral("CodigoDaCesta"),
+                 CampoDaJanela::Texto, true},
+                {QStringLiteral("DBComboBox_Ativo"), QStringLiteral("Ativo"), QStringLiteral("Ativo"),
+                 CampoDaJanela::SimNao},
+                {QStringLiteral("DBEdit_Descricao"), QStringLiteral("Tipo da Cesta"), QStringLiteral("Descricao")}};
+    j.campoInicial = QStringLiteral("DBEdit_Descricao");
+    j.imprime = true;
+    return j;
+}
+
+static QString quantidadeNoExtrato(const QVariant &valor)
+{
+    if (valor.isNull())
+        return {};
+    QLocale local;
+    local.setNumberOptions(QLocale::OmitGroupSeparator);
+    return local.toString(valor.toDouble(), 'f', 3);
+}
+
+TForm_Produto::TForm_Produto(Sessao &sessao, QWidget *parent)
+    : JanelaDeCadastro(sessao, cadastroDeProdutos(), janelaDeProdutos(), parent)
+    , produtoEmpresa_({QStringLiteral("Empresa"), QStringLiteral("Fantasia"), QStringLiteral("RazaoSocial")})
+    , consultaEmpresa_({QStringLiteral("Empresa"), QStringLiteral("Fantasia"), QStringLiteral("RazaoSocial")})
+    , extrato_({QStringLiteral("Movimento"), QStringLiteral("Tipo"), QStringLiteral("Documento"),
+                QStringLiteral("Entrada"), QStringLiteral("Saida"), QStringLiteral("Saldo"), QStringLiteral("Descricao")})
+{
+    montarEmpresas();
+    montarExtrato();
+
+    listaDeEmpresas_ = new TForm_MovimentoRelatorioSelecao01Empresa(this);
+    listaDeEmpresas_->definirFonte(&consultaEmpresa_);
+    impressao_ = new TForm_ExtratoProdutoImpressao(sessao.impressao(), this);
+
+    connect(paginas(), &QTabWidget::currentChanged, this, [this] {
+        definirPeriodo();
+        carregarExtrato();
+    });
+    definirPeriodo();
+    carregarExtrato();
+}
+
+void TForm_Produto::montarEmpresas()
+{
+    auto *grupo = new QGroupBox(QStringLiteral("(  Empresas que Utilizam esta Cesta  )"), paginaDeManutencao());
+    auto *layout = new QVBoxLayout(grupo);
+    gradeEmpresas_ = new QTableView(grupo);
+    gradeEmpresas_->setObjectName(QStringLiteral("DBGrid_ProdutoEmpresa"));
+    gradeEmpresas_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    gradeEmpresas_->setSelectionMode(QAbstractItemView::SingleSelection);
+    gradeEmpresas_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    gradeEmpresas_->setModel(ui::visaoDeColunas(&produtoEmpresa_,
+                                                {{QStringLiteral("Empresa"), QStringLiteral("Empresa")},
+                                                 {QStringLiteral("Fantasia"), QStringLiteral("Fantasia"), 183},
+                                                 {QStringLiteral("RazaoSocial"), QStringLiteral("RazaoSocial"), 300}},
+                                                this));
+    ui::aplicarLarguras(gradeEmpresas_);
+    layout->addWidget(gradeEmpresas_);
+
+    auto *linha = new QHBoxLayout;
+    novaEmpresa_ = new QLineEdit(grupo);
+    novaEmpresa_->setObjectName(QStringLiteral("Edit_Empresa"));
+    novaEmpresa_->setToolTip(QStringLiteral("Selecione a Empresa que Utiliza esta Cesta"));
+    novaEmpresa_->setMaxLength(60);
+    connect(novaEmpresa_, &QLineEdit::textEdited, this, [this](const QString &texto) {
+        if (texto != texto.toUpper()) {
+            const int cursor = novaEmpresa_->cursorPosition();
+            novaEmpresa_->setText(texto.toUpper());
+            novaEmpresa_->setCursorPosition(cursor);
+        }
+    });
+    novaEmpresa_->installEventFilter(this);
+    auto *rotulo = new QLabel(QStringLiteral("Nova Empresa"), grupo);
+    rotulo->setBuddy(novaEmpresa_);
+    excluirEmpresa_ = new QPushButton(QStringLiteral("Excluir E&mpresa"), grupo);
+    excluirEmpresa_->setObjectName(QStringLiteral("SpeedButton_DeletaProdutoEmpresa"));
+    excluirEmpresa_->setFocusPolicy(Qt::NoFocus);
+    connect(excluirEmpresa_, &QPushButton::clicked, this, &TForm_Produto::excluirEmpresa);
+    linha->addWidget(rotulo);
+    linha->addWidget(novaEmpresa_, 1);
+    linha->addWidget(excluirEmpresa_);
+    layout->addLayout(linha);
+    formularioDeManutencao()->addRow(grupo);
+}
+
+void TForm_Produto::montarExtrato()
+{
+    auto *pagina = new QWidget;
+    pagina->setObjectName(QStringLiteral("TabSheet_Extrato"));
+    auto *layout = new QVBoxLayout(pagina);
+    auto *cesta = new QFormLayout;
+    auto somenteLeitura = [pagina] {
+        auto *e = new QLineEdit(pagina);
+        e->setReadOnly(true);
+        return e;
+    };
+    codigoNoExtrato_ = somenteLeitura();
+    ativoNoExtrato_ = somenteLeitura();
+    descricaoNoExtrato_ = somenteLeitura();
+    cesta->addRow(QStringLiteral("Código"), codigoNoExtrato_);
+    cesta->addRow(QStringLiteral("Ativo"), ativoNoExtrato_);
+    cesta->addRow(QStringLiteral("Tipo da Cesta"), descricaoNoExtrato_);
+    layout->addLayout(cesta);
+
+    auto *periodo = new QHBoxLayout;
+    auto data = [pagina](const char *nome) {
+        auto *d = new QDateTimeEdit(pagina);
+        d->setObjectName(QString::fromLatin1(nome));
+        // Only the date shows; the time of day set with it stays.
+        d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+        d->setCalendarPopup(true);
+        return d;
+    };
+    inicial_ = data("DateTimePicker_Inicial");
+    final_ = data("DateTimePicker_Final");
+    auto *ok = new QPushButton(QStringLiteral("OK"), pagina);
+    ok->setObjectName(QStringLiteral("SpeedButton_Ok"));
+    ok->setFocusPolicy(Qt::NoFocus);
+    connect(ok, &QPushButton::clicked, this, &TForm_Produto::carregarExtrato);
+    periodo->addWidget(new QLabel(QStringLiteral("Período"), pagina));
+    periodo->addWidget(inicial_);
+    periodo->addWidget(new QLabel(QStringLiteral("a"), pagina));
+    periodo->addWidget(final_);
+    periodo->addWidget(ok);
+    periodo->addStretch();
+    layout->addLayout(periodo);
+
+    auto *grupo = new QGroupBox(QStringLiteral("(  Extrato da Cesta  )"), pagina);
+    auto *dentro = new QVBoxLayout(grupo);
+    auto *grade = new QTableView(grupo);
+    grade->setObjectName(QStringLiteral("DBGrid_Extrato"));
+    grade->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grade->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    const Qt::Alignment direita = Qt::AlignRight | Qt::AlignVCenter;
+    grade->setModel(ui::visaoDeColunas(&extrato_,
+                                       {{QStringLiteral("Movimento"), QStringLiteral("Data Movimento"), 130},
+                                        {QStringLiteral("Tipo"), QStringLiteral("Tipo Movimento"), 140},
+                                        {QStringLiteral("Documento"), QStringLiteral("Documento")},
+                                        {QStringLiteral("Entrada"), QStringLiteral("Entrada"), 0, direita},
+                                        {QStringLiteral("Saida"), QStringLiteral("Saida"), 0, direita},
+                                        {QStringLiteral("Saldo"), QStringLiteral("Saldo"), 0, direita},
+                                        {QStringLiteral("Descricao"), QStringLiteral("Histórico "), 400}},
+                                       this));
+    ui::aplicarLarguras(grade);
+    dentro->addWidget(grade);
+    layout->addWidget(grupo, 1);
+    paginas()->addTab(pagina, QStringLiteral("Extrato da Cesta"));
+}
+
+QString TForm_Produto::daCestaAtual(const QString &coluna)
+{
+    return cadastro().linhas().valor(cadastro().atual(), coluna).toString();
+}
+
+QString TForm_Produto::cestaAtual()
+{
+    return daCestaAtual(QStringLiteral("CodigoDaCesta"));
+}
+
+void TForm_Produto::telaAtualizada()
+{
+    Cadastro &c = cadastro();
+    const bool navegando = c.estado() == Cadastro::Estado::Navegando;
+    const QString cesta = cestaAtual();
+    if (cesta != empresasDe_)
+        carregarEmpresas();
+    if (cesta != extratoDe_)
+        extratoVazio_ = false;   // the loaded statement is another basket's
+
+    gradeEmpresas_->setEnabled(navegando && c.linhas().rowCount() > 0);
+    novaEmpresa_->setEnabled(navegando && !cesta.isEmpty());
+    excluirEmpresa_->setEnabled(navegando && produtoEmpresa_.rowCount() > 0);
+    botaoImprimir()->setEnabled(c.podeImprimir() && !extratoVazio_);
+    if (auto *ativo = findChild<QComboBox *>(QStringLiteral("DBComboBox_Ativo")))
+        formularioDeManutencao()->setRowVisible(ativo, c.estado() != Cadastro::Estado::Inserindo);
+
+    codigoNoExtrato_->setText(cesta);
+    ativoNoExtrato_->setText(daCestaAtual(QStringLiteral("Ativo")));
+    descricaoNoExtrato_->setText(daCestaAtual(QStringLiteral("Descricao")));
+}
+
+void TForm_Produto::carregarEmpresas()
+{
+    empresasDe_ = cestaAtual();
+    QList<QVariantList> linhas;
+    if (!empresasDe_.isEmpty()) {
+        db::Comando c(sessao_.banco(),
+                      QStringLiteral("SELECT P.Empresa, E.Fantasia, E.RazaoSocial FROM ProdutoEmpresa P "
+                                     "LEFT JOIN Empresa E ON E.Empresa = P.Empresa "
+                                     "WHERE P.CodigoDaCesta = :CodigoDaCesta ORDER BY P.Empresa"));
+        c.bind(QStringLiteral("CodigoDaCesta"), empresasDe_);
+        c.executar();
+        while (c.proxima())
+            linhas.append({c.texto(0), c.texto(1), c.texto(2)});
+    }
+    produtoEmpresa_.definirLinhas(std::move(linhas));
+    if (produtoEmpresa_.rowCount() > 0)
+        gradeEmpresas_->setCurrentIndex(gradeEmpresas_->model()->index(0, 0));
+}
+
+bool TForm_Produto::eventFilter(QObject *objeto, QEvent *evento)
+{
+    if (objeto == novaEmpresa_ && evento->type() == QEvent::FocusOut
+        && saiuDoCampo(static_cast<QFocusEvent *>(evento)) && novaEmpresa_->isEnabled())
+        incluirEmpresa();
+    return JanelaDeCadastro::eventFilter(objeto, evento);
+}
+
+void TForm_Produto::incluirEmpresa()
+{
+    const QString texto = novaEmpresa_->text().trimmed();
+    const QString cesta = cestaAtual();
+    if (texto.isEmpty() || cesta.isEmpty())
+        return;
+
+    db::Comando c(sessao_.banco(), QStringLiteral("SELECT Empresa, Fantasia, RazaoSocial FROM Empresa WHERE ")
+                                       + condicaoComecaCom(QStringLiteral("Fantasia"), QStringLiteral("Fantasia"))
+                                       + QStringLiteral(" ORDER BY Fantasia"));
+    c.bind(QStringLiteral("Fantasia"), padraoQueComecaCom(texto));
+    c.executar();
+    QList<QVariantList> linhas;
+    while (c.proxima())
+        linhas.append({c.texto(0), c.texto(1), c.texto(2)});
+    consultaEmpresa_.definirLinhas(std::move(linhas));
+    if (consultaEmpresa_.rowCount() == 0) {
+        sessao_.dialogos().mensagem(QStringLiteral("Empresa não encontrada"));
+        novaEmpresa_->setFocus();
+        return;
+    }
+    const std::optional<int> escolhida = listaDeEmpresas_->escolherEmpresa();
+    if (!escolhida) {
+        consultaEmpresa_.definirLinhas({});
+        return;
+    }
+
+    try {
+        db::Transacao transacao(sessao_.banco());
+        db::inserir(sessao_.banco(), QStringLiteral("ProdutoEmpresa"),
+                    {{QStringLiteral("CodigoDaCesta"), cesta},
+                     {QStringLiteral("Empresa"), consultaEmpresa_.valor(*escolhida, QStringLiteral("Empresa"))}});
+        transacao.confirmar();
+    } catch (const db::ErroBanco &e) {
+        sessao_.dialogos().mensagem(QStringLiteral("Empresa não incluida") + QLatin1Char('\r') + e.textoDoServidor());
+        return;
+    }
+    carregarEmpresas();
+    atualizarTela();
+}
+
+void TForm_Produto::excluirEmpresa()
+{
+    const QModelIndex atual = gradeEmpresas_->currentIndex();
+    const int linha = atual.isValid() ? static_cast<QSortFilterProxyModel *>(gradeEmpresas_->model())->mapToSource(atual).row()
+                                      : 0;
+    if (cadastro().estado() != Cadastro::Estado::Navegando || linha >= produtoEmpresa_.rowCount())
+        return;
+    try {
+        db::Transacao transacao(sessao_.banco());
+        db::Comando c(sessao_.banco(),
+                      QStringLiteral("DELETE FROM ProdutoEmpresa WHERE CodigoDaCesta = :CodigoDaCesta AND Empresa = :Empresa"),
+                      QStringLiteral("ProdutoEmpresa"));
+        c.bind(QStringLiteral("CodigoDaCesta"), empresasDe_)
+            .bind(QStringLiteral("Empresa"), produtoEmpresa_.valor(linha, QStringLiteral("Empresa")))
+            .executar();
+        transacao.confirmar();
+    } catch (const db::ErroBanco &) {
+        sessao_.dialogos().mensagem(QStringLiteral("Empresa não pode ser Deletada"));
+        return;
+    }
+    carregarEmpresas();
+    atualizarTela();
+}
+
+void TForm_Produto::definirPeriodo()
+{
+    const QDateTime agora = sessao_.relogio().agora();
+    inicial_->setDateTime(agora.addDays(-30));
+    final_->setDateTime(agora.addDays(1));
+}
+
+void TForm_Produto::carregarExtrato()
+{
+    extratoDe_ = cestaAtual();
+    linhasDoExtrato_.clear();
+    if (!extratoDe_.isEmpty())
+        linhasDoExtrato_ = CarregarExtrato(sessao_.banco(), extratoDe_, inicial_->dateTime(), final_->dateTime());
+    QList<QVariantList> linhas;
+    for (const LinhaDoExtrato &l : linhasDoExtrato_)
+        linhas.append({l.movimento.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")), l.tipo, l.documento,
+                       quantidadeNoExtrato(l.entrada), quantidadeNoExtrato(l.saida), quantidadeNoExtrato(l.saldo),
+                       l.descricao});
+    extrato_.definirLinhas(std::move(linhas));
+    extratoVazio_ = linhasDoExtrato_.isEmpty();
+    atualizarTela();
+}
+
+void TForm_Produto::imprimir()
+{
+    carregarExtrato();
+    if (linhasDoExtrato_.isEmpty()) {
+        sessao_.dialogos().mensagem(QStringLiteral("Não tem Movimento deste Produto para ser Impresso"));
+        return;
+    }
+    Extrato extrato{extratoDe_, daCestaAtual(QStringLiteral("Descricao")), 0, inicial_->dateTime(), final_->dateTime(),
+                    linhasDoExtrato_};
+    try {
+        extrato.saldoAtual = SaldoDaCesta(sessao_.banco(), extratoDe_);
+    } catch (const db::ErroBanco &e) {
+        sessao_.dialogos().mensagem(e.textoDoServidor());
+        return;
+    }
+    impressao_->ImprimirExtrato(extrato, sessao_.relogio().hoje());
+}
+
+}  // namespace ktrm

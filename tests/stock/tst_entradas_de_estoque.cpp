@@ -1,0 +1,363 @@
+#include "platform/db/banco.h"
+#include "platform/db/gravador.h"
+#include "stock/acerto_estoque.h"
+#include "stock/coletas.h"
+#include "stock/estoque.h"
+#include "support/controles.h"
+#include "support/sessao_de_teste.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+
+using namespace ktrm;
+
+class TestEntradasDeEstoque : public QObject {
+    Q_OBJECT
+
+public:
+    TestEntradasDeEstoque()
+        : base_(QStringLiteral("entradas_de_estoque"))
+    {
+    }
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void buscaDeCesta_data();
+    void buscaDeCesta();
+    void coletaGravadaRecomeca();
+    void coletaRecusadaFicaComoDigitada_data();
+    void coletaRecusadaFicaComoDigitada();
+    void periodoEQuantidadeAoSairDosCampos();
+    void acerto_data();
+    void acerto();
+
+private:
+    void cesta(const char *codigo, const char *descricao, double saldo, const char *ativo = "SIM")
+    {
+        db::inserir(*banco_, QStringLiteral("Produto"),
+                    {{QStringLiteral("CodigoDaCesta"), QString::fromLatin1(codigo)},
+                     {QStringLiteral("Descricao"), QString::fromLatin1(descricao)},
+                     {QStringLiteral("Ativo"), QString::fromLatin1(ativo)}});
+        if (saldo > 0) {
+            db::Transacao t(*banco_);
+            LancarMovimentoEstoque(*banco_, QStringLiteral("ANA"),
+                                   {QString::fromLatin1(codigo), tipo_estoque::AcertoDeEntrada, QStringLiteral("ENTRADA"),
+                                    {}, Sentido::Entrada, saldo});
+            t.confirmar();
+        }
+    }
+    // Two active basket types whose names start with "CESTA", one inactive,
+    // and a company that receives the first.
+    void cadastros()
+    {
+        cesta("00001", "CESTA BASICA", 10);
+        cesta("00002", "CESTA NATAL", 0);
+        cesta("00003", "CESTA VELHA", 4, "NAO");
+        db::inserir(*banco_, QStringLiteral("Empresa"),
+                    {{QStringLiteral("Empresa"), QStringLiteral("00007")},
+                     {QStringLiteral("RazaoSocial"), QStringLiteral("RAZAO 7")},
+                     {QStringLiteral("CodigoDaCesta"), QStringLiteral("00001")}});
+    }
+    double saldo(const char *codigo) { return SaldoDaCesta(*banco_, QString::fromLatin1(codigo)); }
+    int movimentos()
+    {
+        db::Comando c(*banco_, QStringLiteral("SELECT COUNT(*) FROM ProdutoItem"));
+        return c.primeira() ? c.valor(0).toInt() : -1;
+    }
+    static void sair(QWidget *campo)
+    {
+        QFocusEvent saida(QEvent::FocusOut);
+        QApplication::sendEvent(campo, &saida);
+    }
+    // Types into the basket search and leaves it; answers the picker with
+    // `linha` (-1 Cancel). Returns whether the picker showed.
+    static bool buscar(QWidget &janela, const QString &texto, int linha = -1)
+    {
+        auto *seletor = janela.findChild<ui::Escolha *>(QStringLiteral("Form_ConsultaProduto01"));
+        bool mostrado = false;
+        QTimer::singleShot(0, seletor, [&] {
+            if (!seletor->isVisible())
+                return;
+            mostrado = true;
+            if (linha < 0) {
+                seletor->definirLinhaAtual(1);
+                seletor->botaoCancelar()->click();
+            } else {
+                seletor->definirLinhaAtual(linha);
+                seletor->botaoOk()->click();
+            }
+        });
+        auto *produto = janela.findChild<QLineEdit *>(QStringLiteral("Edit_Produto"));
+        produto->setText(texto);
+        sair(produto);
+        QCoreApplication::processEvents();
+        return mostrado;
+    }
+    template <typename T> static T *filho(QWidget &janela, const char *nome) { return teste::filho<T>(janela, nome); }
+    static QString campo(QWidget &janela, const char *nome) { return filho<QLineEdit>(janela, nome)->text(); }
+
+    teste::BaseDeTeste base_;
+    std::unique_ptr<db::Banco> banco_;
+    std::unique_ptr<teste::SessaoDeTeste> s_;
+};
+
+void TestEntradasDeEstoque::init()
+{
+    KTRM_EXIGE_BASE(base_);
+    s_.reset();
+    banco_ = base_.recomecar();
+    s_ = std::make_unique<teste::SessaoDeTeste>(*banco_);
+    cadastros();
+}
+
+void TestEntradasDeEstoque::cleanup()
+{
+    if (s_)
+        QVERIFY2(s_->dialogos.roteiroVazio(), "respostas roteirizadas não usadas");
+}
+
+void TestEntradasDeEstoque::buscaDeCesta_data()
+{
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<int>("linha");   // answer to the picker, -1 Cancel
+    QTest::addColumn<bool>("mostrado");
+    QTest::addColumn<QString>("codigo");
+    QTest::addColumn<QStringList>("mensagens");
+
+    QTest::newRow("uma ativa, sem o seletor") << "cesta b" << -1 << false << "00001" << QStringList{};
+    QTest::newRow("inativa não entra") << "CESTA V" << -1 << false << "" << QStringList{"Produto não encontrado!"};
+    QTest::newRow("duas, cancelada") << "CESTA" << -1 << true << "" << QStringList{};
+    QTest::newRow("duas, a segunda") << "CESTA" << 1 << true << "00002" << QStringList{};
+    QTest::newRow("vazio lista todas") << "" << 0 << true << "00001" << QStringList{};
+}
+
+void TestEntradasDeEstoque::buscaDeCesta()
+{
+    QFETCH(QString, texto);
+    QFETCH(int, linha);
+    QFETCH(bool, mostrado);
+    QFETCH(QString, codigo);
+    QFETCH(QStringList, mensagens);
+
+    TForm_Coletas janela(s_->sessao);
+    QCOMPARE(buscar(janela, texto, linha), mostrado);
+    QCOMPARE(s_->dialogos.mostrados, mensagens);
+    QCOMPARE(campo(janela, "DBEdit_CodigoDaCesta"), codigo);
+    auto *empresa = filho<QComboBox>(janela, "DBLookupComboBox_Empresa");
+    if (codigo == QLatin1String("00001")) {
+        QCOMPARE(campo(janela, "Edit_Descricao"), QStringLiteral("CESTA BASICA"));
+        QCOMPARE(campo(janela, "Edit_Produto"), QStringLiteral("CESTA BASICA"));
+        QCOMPARE(campo(janela, "Edit_Saldo"), QStringLiteral("10"));
+        QCOMPARE(empresa->count(), 1);
+        QCOMPARE(empresa->itemData(0).toString(), QStringLiteral("00007"));
+    } else if (codigo.isEmpty()) {
+        QCOMPARE(campo(janela, "Edit_Descricao"), QString());
+        QCOMPARE(empresa->count(), 0);
+    } else {
+        QCOMPARE(campo(janela, "Edit_Saldo"), QStringLiteral("0"));
+        QCOMPARE(empresa->count(), 0);
+    }
+}
+
+void TestEntradasDeEstoque::coletaGravadaRecomeca()
+{
+    TForm_Coletas janela(s_->sessao);
+    buscar(janela, QStringLiteral("CESTA B"));
+    auto *empresa = filho<QComboBox>(janela, "DBLookupComboBox_Empresa");
+    empresa->setCurrentIndex(0);
+    filho<QLineEdit>(janela, "DBEdit_Entrada")->setText(QStringLiteral("5"));
+    filho<QLineEdit>(janela, "DBEdit_Documento")->setText(QStringLiteral("45"));
+    QTest::keyClicks(filho<QLineEdit>(janela, "DBEdit_MesReferencia"), "122026");
+    filho<QPushButton>(janela, "SpeedButton_Gravar")->click();
+
+    QCOMPARE(s_->dialogos.mostrados, QStringList{});
+    QCOMPARE(saldo("00001"), 15.0);
+    db::Comando c(*banco_, QStringLiteral("SELECT Tipo, Documento, Descricao, Entrada, Saldo, Empresa, MesReferencia, Login "
+                                          "FROM ProdutoItem ORDER BY Controle DESC"));
+    QVERIFY(c.primeira());
+    QCOMPARE((QStringList{c.texto(0), c.texto(1), c.texto(2), c.texto(5), c.texto(6), c.texto(7)}),
+             (QStringList{"ENTRADA DE COLETA", "EC 000045", "Entrada de Coleta da EC 000045", "00007", "12/2026", "TESTE"}));
+    QCOMPARE(c.valor(3).toDouble(), 5.0);
+    QCOMPARE(c.valor(4).toDouble(), 15.0);
+
+    // The next pickup starts empty; the companies stay until the next search.
+    for (const char *nome : {"DBEdit_CodigoDaCesta", "Edit_Descricao", "Edit_Saldo", "Edit_Produto", "DBEdit_Entrada",
+                              "DBEdit_Documento"})
+        QVERIFY2(campo(janela, nome).isEmpty(), nome);
+    QCOMPARE(empresa->currentIndex(), -1);
+    QCOMPARE(empresa->count(), 1);
+    QVERIFY(filho<QPushButton>(janela, "SpeedButton_Gravar")->isEnabled());
+    QVERIFY(!filho<QPushButton>(janela, "SpeedButton_Novo")->isEnabled());
+
+    // Without a basket chosen the pickup is refused before anything is written.
+    const int antes = movimentos();
+    empresa->setCurrentIndex(0);
+    filho<QLineEdit>(janela, "DBEdit_Entrada")->setText(QStringLiteral("3"));
+    filho<QPushButton>(janela, "SpeedButton_Gravar")->click();
+    QCOMPARE(s_->dialogos.mostrados.size(), 1);
+    QVERIFY(s_->dialogos.mostrados.first().startsWith(QStringLiteral("Entrada de Coleta não incluida\r")));
+    QCOMPARE(movimentos(), antes);
+    QCOMPARE(campo(janela, "DBEdit_Entrada"), QStringLiteral("3"));
+    QCOMPARE(empresa->currentIndex(), 0);
+}
+
+void TestEntradasDeEstoque::coletaRecusadaFicaComoDigitada_data()
+{
+    QTest::addColumn<QString>("entrada");
+    QTest::addColumn<bool>("comEmpresa");
+    QTest::addColumn<QString>("documento");
+    QTest::addColumn<QString>("mensagem");   // the whole message, or its start when it ends with "\r"
+
+    QTest::newRow("quantidade zero") << "0" << true << "45" << "Entrada não permitida - Saldo menor ou igual a zero";
+    QTest::newRow("quantidade negativa") << "-2" << true << "45" << "Entrada não permitida - Saldo menor ou igual a zero";
+    QTest::newRow("sem empresa") << "5" << false << "45" << "Escolha a empresa...";
+    QTest::newRow("número que não é número") << "5" << true << "4A" << "Entrada de Coleta não incluida\r";
+    QTest::newRow("número negativo") << "5" << true << "-4" << "Entrada de Coleta não incluida\r";
+}
+
+void TestEntradasDeEstoque::coletaRecusadaFicaComoDigitada()
+{
+    QFETCH(QString, entrada);
+    QFETCH(bool, comEmpresa);
+    QFETCH(QString, documento);
+    QFETCH(QString, mensagem);
+
+    TForm_Coletas janela(s_->sessao);
+    buscar(janela, QStringLiteral("CESTA B"));
+    auto *empresa = filho<QComboBox>(janela, "DBLookupComboBox_Empresa");
+    if (comEmpresa)
+        empresa->setCurrentIndex(0);
+    filho<QLineEdit>(janela, "DBEdit_Entrada")->setText(entrada);
+    filho<QLineEdit>(janela, "DBEdit_Documento")->setText(documento);
+    const int antes = movimentos();
+    filho<QPushButton>(janela, "SpeedButton_Gravar")->click();
+
+    QCOMPARE(s_->dialogos.mostrados.size(), 1);
+    if (mensagem.endsWith(QLatin1Char('\r')))
+        QVERIFY(s_->dialogos.mostrados.first().startsWith(mensagem));
+    else
+        QCOMPARE(s_->dialogos.mostrados.first(), mensagem);
+    QCOMPARE(movimentos(), antes);
+    QCOMPARE(saldo("00001"), 10.0);
+    QCOMPARE(campo(janela, "DBEdit_CodigoDaCesta"), QStringLiteral("00001"));
+    QCOMPARE(campo(janela, "Edit_Saldo"), QStringLiteral("10"));
+    QCOMPARE(campo(janela, "DBEdit_Entrada"), entrada);
+    QCOMPARE(campo(janela, "DBEdit_Documento"), documento);
+    QCOMPARE(empresa->currentIndex(), comEmpresa ? 0 : -1);
+}
+
+void TestEntradasDeEstoque::periodoEQuantidadeAoSairDosCampos()
+{
+    db::inserir(*banco_, QStringLiteral("EmpresaPeriodo"),
+                {{QStringLiteral("CodigoDoPeriodo"), QStringLiteral("00001")},
+                 {QStringLiteral("Empresa"), QStringLiteral("00007")},
+                 {QStringLiteral("MesDeReferencia"), QStringLiteral("12/2026")},
+                 {QStringLiteral("DataEntregaInicial"), QDate(2026, 12, 1)},
+                 {QStringLiteral("DataEntregaFinal"), QDate(2026, 12, 20)}});
+    TForm_Coletas janela(s_->sessao);
+    buscar(janela, QStringLiteral("CESTA B"));
+    filho<QComboBox>(janela, "DBLookupComboBox_Empresa")->setCurrentIndex(0);
+
+    auto *entrada = filho<QLineEdit>(janela, "DBEdit_Entrada");
+    entrada->setText(QStringLiteral("0"));
+    sair(entrada);
+    entrada->setText(QStringLiteral("0,5"));
+    sair(entrada);
+    QCOMPARE(s_->dialogos.mostrados, QStringList{QStringLiteral("Entrada na permitida - Saldo menor ou igual a zero")});
+
+    auto *mes = filho<QLineEdit>(janela, "DBEdit_MesReferencia");
+    auto *inicio = filho<QLabel>(janela, "Label_DataEntregaInicial");
+    QTest::keyClicks(mes, "122026");
+    sair(mes);
+    QVERIFY(!inicio->isHidden());
+    QCOMPARE(inicio->text(), QStringLiteral("01/12/2026"));
+    QCOMPARE(filho<QLabel>(janela, "Label_DataEntregaFinal")->text(), QStringLiteral("20/12/2026"));
+
+    // A month without a period is told but may still be saved.
+    mes->clear();
+    QTest::keyClicks(mes, "112026");
+    sair(mes);
+    QCOMPARE(s_->dialogos.mostrados.last(), QStringLiteral("Período não Cadastrado!"));
+    QVERIFY(inicio->isHidden());
+    filho<QPushButton>(janela, "SpeedButton_Gravar")->click();
+    QCOMPARE(s_->dialogos.mostrados.size(), 2);
+    QCOMPARE(saldo("00001"), 10.5);
+}
+
+void TestEntradasDeEstoque::acerto_data()
+{
+    QTest::addColumn<QString>("cesta");
+    QTest::addColumn<QString>("tipo");
+    QTest::addColumn<QString>("quantidade");
+    QTest::addColumn<QString>("mensagem");   // empty: saved
+    QTest::addColumn<double>("saldoFinal");
+
+    const QString insuficiente = QStringLiteral("Operação não pode ser Realizada! Saldo Insuficiente...");
+    const QString zero = QStringLiteral("Operação não pode ser Realizada! Quantidade não Pode ser Zero...");
+    const QString invalido = QStringLiteral("Tipo de Movimento Inválido...");
+    QTest::newRow("saída de todo o saldo") << "CESTA B" << "ACERTO DE SAIDA" << "10" << "" << 0.0;
+    QTest::newRow("saída de um a mais") << "CESTA B" << "ACERTO DE SAIDA" << "11" << insuficiente << 10.0;
+    QTest::newRow("saída zero sem saldo") << "CESTA N" << "ACERTO DE SAIDA" << "0" << zero << 0.0;
+    QTest::newRow("entrada zero") << "CESTA B" << "ACERTO DE ENTRADA" << "0" << zero << 10.0;
+    QTest::newRow("entrada com vírgula") << "CESTA B" << "ACERTO DE ENTRADA" << "0,5" << "" << 10.5;
+    QTest::newRow("B.O soma") << "CESTA B" << "B.O" << "3" << "" << 13.0;
+    QTest::newRow("tipo digitado") << "CESTA B" << "ACERTO" << "3" << invalido << 10.0;
+    QTest::newRow("tipo vazio") << "CESTA B" << "" << "3" << invalido << 10.0;
+    QTest::newRow("quantidade vazia") << "CESTA B" << "B.O" << ""
+                                      << "'' não é um valor de ponto flutuante válido" << 10.0;
+}
+
+void TestEntradasDeEstoque::acerto()
+{
+    QFETCH(QString, cesta);
+    QFETCH(QString, tipo);
+    QFETCH(QString, quantidade);
+    QFETCH(QString, mensagem);
+    QFETCH(double, saldoFinal);
+
+    TForm_AcertoEstoque janela(s_->sessao);
+    auto *historico = filho<QLineEdit>(janela, "Edit_Historico");
+    QVERIFY(historico->isHidden());
+    buscar(janela, cesta);
+    const QString codigo = campo(janela, "DBEdit_CodigoDaCesta");
+    QVERIFY(!codigo.isEmpty());
+
+    auto *entrada = filho<QLineEdit>(janela, "DBEdit_Entrada");
+    auto *saida = filho<QLineEdit>(janela, "DBEdit_Saida");
+    filho<QComboBox>(janela, "DBComboBox_Tipo")->setEditText(tipo);
+    const bool deSaida = tipo == QLatin1String("ACERTO DE SAIDA");
+    QCOMPARE(historico->isHidden(), tipo.isEmpty());
+    QCOMPARE(saida->isHidden(), !deSaida);
+    QCOMPARE(entrada->isHidden(), deSaida);
+    QLineEdit *visivel = deSaida ? saida : entrada;
+    visivel->setText(quantidade);
+    QTest::keyClicks(historico, "contagem");
+    filho<QPushButton>(janela, "SpeedButton_Gravar")->click();
+
+    QCOMPARE(s_->dialogos.mostrados, mensagem.isEmpty() ? QStringList{} : QStringList{mensagem});
+    QCOMPARE(SaldoDaCesta(*banco_, codigo), saldoFinal);
+    if (mensagem.isEmpty()) {
+        for (const char *nome : {"DBEdit_CodigoDaCesta", "Edit_Descricao", "Edit_Saldo", "Edit_Produto", "Edit_Historico"})
+            QVERIFY2(campo(janela, nome).isEmpty(), nome);
+        QVERIFY(historico->isHidden());
+        db::Comando c(*banco_, QStringLiteral("SELECT Tipo, Descricao FROM ProdutoItem ORDER BY Controle DESC"));
+        QVERIFY(c.primeira());
+        QCOMPARE(c.texto(0), tipo);
+        QVERIFY(c.texto(1).endsWith(QStringLiteral("CONTAGEM")));
+    } else {
+        QCOMPARE(campo(janela, "DBEdit_CodigoDaCesta"), codigo);
+        QCOMPARE(visivel->text(), quantidade);
+        QCOMPARE(historico->text(), QStringLiteral("CONTAGEM"));
+    }
+}
+
+QTEST_MAIN(TestEntradasDeEstoque)
+#include "tst_entradas_de_estoque.moc"
