@@ -64,7 +64,7 @@ static DescricaoDaJanela janelaDeProdutos()
     j.grade = {{QStringLiteral("CodigoDaCesta"), QStringLiteral("Código")},
                {QStringLiteral("Descricao"), QStringLiteral("Descrição da Cesta"), 300},
                {QStringLiteral("Ativo"), QStringLiteral("Ativo")},
-               {QStringLiteral("Saldo"), QStringLiteral("Saldo"), 0, Qt::AlignRight | Qt::AlignVCenter}};
+               {QStringLiteral("Saldo"), QStringLiteral("Saldo"), 0, Qt::AlignRight | Qt::AlignVCenter, 3}};
     j.campoConsultar = QStringLiteral("Edit_Produto");
     j.rotuloConsultar = QStringLiteral("Consultar Cesta");
     j.dicaConsultar = QStringLiteral("Digite o Nome da Cesta");
@@ -206,9 +206,9 @@ void TForm_Produto::montarExtrato()
                                        {{QStringLiteral("Movimento"), QStringLiteral("Data Movimento"), 130},
                                         {QStringLiteral("Tipo"), QStringLiteral("Tipo Movimento"), 140},
                                         {QStringLiteral("Documento"), QStringLiteral("Documento")},
-                                        {QStringLiteral("Entrada"), QStringLiteral("Entrada"), 0, direita},
-                                        {QStringLiteral("Saida"), QStringLiteral("Saida"), 0, direita},
-                                        {QStringLiteral("Saldo"), QStringLiteral("Saldo"), 0, direita},
+                                        {QStringLiteral("Entrada"), QStringLiteral("Entrada"), 0, direita, 3},
+                                        {QStringLiteral("Saida"), QStringLiteral("Saida"), 0, direita, 3},
+                                        {QStringLiteral("Saldo"), QStringLiteral("Saldo"), 0, direita, 3},
                                         {QStringLiteral("Descricao"), QStringLiteral("Histórico "), 400}},
                                        this));
     ui::aplicarLarguras(grade);

@@ -236,6 +236,10 @@ void TestProduto::extratoImpresso()
     TForm_Produto janela(s_->sessao);
     auto *imprimir = filho<QPushButton>(janela, "SpeedButton_Imprimir");
     QCOMPARE(janela.extrato().size(), 1);
+    // Balances show three decimals; a basket never moved shows none.
+    const QAbstractItemModel *lista = filho<QTableView>(janela, "DBGrid_Usuario")->model();
+    QCOMPARE(lista->index(0, 3).data().toString(), QLocale().toString(12.5, 'f', 3));
+    QCOMPARE(lista->index(1, 3).data().toString(), QString());
     QVERIFY(imprimir->isEnabled());
 
     s_->configuracaoDaImpressao.cancelNext();

@@ -1,6 +1,7 @@
 #include "escolha.h"
 
 #include <QHBoxLayout>
+#include <QLocale>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QSortFilterProxyModel>
@@ -115,9 +116,15 @@ public:
 
     QVariant data(const QModelIndex &indice, int papel) const override
     {
-        if (papel == Qt::TextAlignmentRole)
-            if (const ColunaDaGrade *c = colunaDaVisao(indice.column()))
-                return QVariant::fromValue(c->alinhamento);
+        const ColunaDaGrade *c = colunaDaVisao(indice.column());
+        if (c && papel == Qt::TextAlignmentRole)
+            return QVariant::fromValue(c->alinhamento);
+        if (c && papel == Qt::DisplayRole && c->decimais >= 0) {
+            const QVariant v = QSortFilterProxyModel::data(indice, papel);
+            if (v.isNull() || v.toString().isEmpty())
+                return QString();
+            return QLocale().toString(v.toDouble(), 'f', c->decimais);
+        }
         return QSortFilterProxyModel::data(indice, papel);
     }
 

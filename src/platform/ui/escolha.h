@@ -48,12 +48,14 @@ private:
 };
 
 // A column the grid shows: the model's column (by header name), its title,
-// width in pixels (0 = natural) and alignment.
+// width in pixels (0 = natural), alignment, and for numbers the decimals
+// shown (-1 = as they come; 3 shows "0.000" in the workstation's locale).
 struct ColunaDaGrade {
     QString nome;
     QString titulo;
     int largura = 0;
     Qt::Alignment alinhamento = Qt::AlignLeft | Qt::AlignVCenter;
+    int decimais = -1;
 };
 
 // Navigator with First, Prior, Next and Last over a grid.
