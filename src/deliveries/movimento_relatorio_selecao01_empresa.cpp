@@ -22,14 +22,7 @@ void TForm_MovimentoRelatorioSelecao01Empresa::definirFonte(QAbstractItemModel *
 
 std::optional<int> TForm_MovimentoRelatorioSelecao01Empresa::escolherEmpresa()
 {
-    const int total = modelo() ? modelo()->rowCount() : 0;
-    if (total == 0)
-        return std::nullopt;
-    if (total == 1)
-        return 0;
-    if (!escolher() || linhaAtual() < 0)
-        return std::nullopt;
-    return linhaAtual();
+    return escolherEntreResultados();
 }
 
 }  // namespace ktrm

@@ -29,21 +29,15 @@ TForm_AcertoEstoque::TForm_AcertoEstoque(Sessao &sessao, QWidget *parent)
     setWindowTitle(QStringLiteral("Acerto de Estoque"));
     auto *layout = new QVBoxLayout(this);
 
-    auto *barra = new QHBoxLayout;
-    const auto botao = [&](const char *nome, const QString &texto) { return ui::botaoDaBarra(this, barra, nome, texto); };
-    novo_ = botao("SpeedButton_Novo", QStringLiteral("&Novo"));
-    gravar_ = botao("SpeedButton_Gravar", QStringLiteral("&Salvar"));
-    cancelar_ = botao("SpeedButton_Cancelar", QStringLiteral("&Cancelar"));
-    sair_ = botao("SpeedButton_Sair", QStringLiteral("&Sair"));
-    barra->addStretch();
-    layout->addLayout(barra);
+    const ui::BarraDeEntrada barra = ui::criarBarraDeEntrada(this, layout);
+    novo_ = barra.novo;
+    gravar_ = barra.gravar;
+    cancelar_ = barra.cancelar;
+    sair_ = barra.sair;
 
     auto *corpo = new QFormLayout;
-    auto campo = [&](const char *nome, bool somenteLeitura = false) {
-        auto *e = new QLineEdit(this);
-        e->setObjectName(QString::fromLatin1(nome));
-        e->setReadOnly(somenteLeitura);
-        return e;
+    const auto campo = [this](const char *nome, bool somenteLeitura = false) {
+        return ui::campoDeTexto(this, nome, somenteLeitura);
     };
     codigoDaCesta_ = campo("DBEdit_CodigoDaCesta", true);
     corpo->addRow(QStringLiteral("Código da Cesta"), codigoDaCesta_);

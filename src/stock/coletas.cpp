@@ -29,20 +29,15 @@ TForm_Coletas::TForm_Coletas(Sessao &sessao, QWidget *parent)
     setWindowTitle(QStringLiteral("Entrada de Coletas"));
     auto *layout = new QVBoxLayout(this);
 
-    auto *barra = new QHBoxLayout;
-    const auto botao = [&](const char *nome, const QString &texto) { return ui::botaoDaBarra(this, barra, nome, texto); };
-    novo_ = botao("SpeedButton_Novo", QStringLiteral("&Novo"));
-    gravar_ = botao("SpeedButton_Gravar", QStringLiteral("&Salvar"));
-    cancelar_ = botao("SpeedButton_Cancelar", QStringLiteral("&Cancelar"));
-    sair_ = botao("SpeedButton_Sair", QStringLiteral("&Sair"));
-    barra->addStretch();
-    layout->addLayout(barra);
+    const ui::BarraDeEntrada barra = ui::criarBarraDeEntrada(this, layout);
+    novo_ = barra.novo;
+    gravar_ = barra.gravar;
+    cancelar_ = barra.cancelar;
+    sair_ = barra.sair;
 
     auto *corpo = new QFormLayout;
     auto campo = [&](const char *nome, const QString &rotulo, bool somenteLeitura = false) {
-        auto *e = new QLineEdit(this);
-        e->setObjectName(QString::fromLatin1(nome));
-        e->setReadOnly(somenteLeitura);
+        QLineEdit *e = ui::campoDeTexto(this, nome, somenteLeitura);
         corpo->addRow(rotulo, e);
         return e;
     };

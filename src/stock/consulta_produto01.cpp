@@ -43,14 +43,7 @@ void TForm_ConsultaProduto01::definirFonte(QAbstractItemModel *consultaProduto)
 
 std::optional<int> TForm_ConsultaProduto01::escolherProduto()
 {
-    const int total = modelo() ? modelo()->rowCount() : 0;
-    if (total == 0)
-        return std::nullopt;
-    if (total == 1)
-        return 0;
-    if (!escolher() || linhaAtual() < 0)
-        return std::nullopt;
-    return linhaAtual();
+    return escolherEntreResultados();
 }
 
 // ---------------------------------------------------------------------------

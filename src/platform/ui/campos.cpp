@@ -29,4 +29,24 @@ QPushButton *botaoDaBarra(QWidget *dono, QBoxLayout *barra, const char *nome, co
     return b;
 }
 
+BarraDeEntrada criarBarraDeEntrada(QWidget *dono, QBoxLayout *layout)
+{
+    auto *barra = new QHBoxLayout;
+    BarraDeEntrada b{botaoDaBarra(dono, barra, "SpeedButton_Novo", QStringLiteral("&Novo")),
+                     botaoDaBarra(dono, barra, "SpeedButton_Gravar", QStringLiteral("&Salvar")),
+                     botaoDaBarra(dono, barra, "SpeedButton_Cancelar", QStringLiteral("&Cancelar")),
+                     botaoDaBarra(dono, barra, "SpeedButton_Sair", QStringLiteral("&Sair"))};
+    barra->addStretch();
+    layout->addLayout(barra);
+    return b;
+}
+
+QLineEdit *campoDeTexto(QWidget *dono, const char *nome, bool somenteLeitura)
+{
+    auto *campo = new QLineEdit(dono);
+    campo->setObjectName(QString::fromLatin1(nome));
+    campo->setReadOnly(somenteLeitura);
+    return campo;
+}
+
 }  // namespace ktrm::ui

@@ -21,4 +21,16 @@ inline void emMaiusculas(QLineEdit *campo) { aplicarCaixa(campo, Caixa::Maiuscul
 // operator leaves it.
 QPushButton *botaoDaBarra(QWidget *dono, QBoxLayout *barra, const char *nome, const QString &texto);
 
+// The top bar of an entry window: "&Novo", "&Salvar", "&Cancelar", "&Sair".
+struct BarraDeEntrada {
+    QPushButton *novo;
+    QPushButton *gravar;
+    QPushButton *cancelar;
+    QPushButton *sair;
+};
+BarraDeEntrada criarBarraDeEntrada(QWidget *dono, QBoxLayout *layout);
+
+// A line edit named after its component.
+QLineEdit *campoDeTexto(QWidget *dono, const char *nome, bool somenteLeitura = false);
+
 }  // namespace ktrm::ui

@@ -303,6 +303,18 @@ bool Escolha::escolher()
     return exec() == QDialog::Accepted;
 }
 
+std::optional<int> Escolha::escolherEntreResultados()
+{
+    const int total = modelo_ ? modelo_->rowCount() : 0;
+    if (total == 0)
+        return std::nullopt;
+    if (total == 1)
+        return 0;
+    if (!escolher() || linhaAtual() < 0)
+        return std::nullopt;
+    return linhaAtual();
+}
+
 int Escolha::linhaAtual() const
 {
     if (!visao_ || !grade_->currentIndex().isValid())

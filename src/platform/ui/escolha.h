@@ -9,6 +9,7 @@
 #include <QList>
 #include <QStringList>
 #include <QVariant>
+#include <optional>
 
 class QPushButton;
 class QSortFilterProxyModel;
@@ -90,6 +91,10 @@ public:
 
     // Modal; true on OK. The chosen row is then linhaAtual() (-1 on an empty list).
     bool escolher();
+    // The protocol of every search that may find several rows: none found is
+    // no choice, exactly one is taken without showing the dialog, more are
+    // shown. Returns the chosen row of the model.
+    std::optional<int> escolherEntreResultados();
     int linhaAtual() const;
     void definirLinhaAtual(int linha);
 
