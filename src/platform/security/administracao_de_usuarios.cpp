@@ -31,6 +31,33 @@ QPushButton *botao(const QString &texto, const char *nome)
 const QString PrefixoUsuario = QStringLiteral("U:");
 const QString PrefixoPerfil = QStringLiteral("P:");
 
+struct BotoesDaPagina {
+    QPushButton *novo;
+    QPushButton *salvar;
+    QPushButton *excluir;
+};
+
+// A page with its list at the left and, at the right, the form of the row
+// chosen with New, Save and Delete under it.
+BotoesDaPagina montarPagina(QWidget *pagina, QListWidget *lista, QFormLayout *form, const char *novo,
+                            const char *salvar, const char *excluir)
+{
+    auto *layout = new QHBoxLayout(pagina);
+    layout->addWidget(lista, 1);
+    auto *direita = new QVBoxLayout;
+    direita->addLayout(form);
+    auto *botoes = new QHBoxLayout;
+    BotoesDaPagina b{botao(QStringLiteral("&Novo"), novo), botao(QStringLiteral("&Salvar"), salvar),
+                     botao(QStringLiteral("&Excluir"), excluir)};
+    botoes->addWidget(b.novo);
+    botoes->addWidget(b.salvar);
+    botoes->addWidget(b.excluir);
+    direita->addLayout(botoes);
+    direita->addStretch();
+    layout->addLayout(direita, 2);
+    return b;
+}
+
 }  // namespace
 
 AdministracaoDeUsuarios::AdministracaoDeUsuarios(Seguranca &seguranca, ui::Dialogos &dialogos,
@@ -75,12 +102,8 @@ template <typename F> bool AdministracaoDeUsuarios::tentar(F &&mudanca)
 QWidget *AdministracaoDeUsuarios::paginaDeUsuarios()
 {
     auto *pagina = new QWidget;
-    auto *layout = new QHBoxLayout(pagina);
     listaDeUsuarios_ = new QListWidget;
     listaDeUsuarios_->setObjectName(QStringLiteral("ListBox_Usuarios"));
-    layout->addWidget(listaDeUsuarios_, 1);
-
-    auto *direita = new QVBoxLayout;
     auto *form = new QFormLayout;
     login_ = new QLineEdit;
     login_->setObjectName(QStringLiteral("Edit_Login"));
@@ -107,33 +130,21 @@ QWidget *AdministracaoDeUsuarios::paginaDeUsuarios()
     form->addRow(QString(), auditar_);
     form->addRow(QStringLiteral("Nova Senha"), senha_);
     form->addRow(QStringLiteral("Confirme a Senha"), confirmacao_);
-    direita->addLayout(form);
-    auto *botoes = new QHBoxLayout;
-    auto *novo = botao(QStringLiteral("&Novo"), "SpeedButton_Novo");
-    auto *salvar = botao(QStringLiteral("&Salvar"), "SpeedButton_Gravar");
-    auto *excluir = botao(QStringLiteral("&Excluir"), "SpeedButton_Excluir");
-    botoes->addWidget(novo);
-    botoes->addWidget(salvar);
-    botoes->addWidget(excluir);
-    direita->addLayout(botoes);
-    direita->addStretch();
-    layout->addLayout(direita, 2);
+    const BotoesDaPagina b = montarPagina(pagina, listaDeUsuarios_, form, "SpeedButton_Novo", "SpeedButton_Gravar",
+                                          "SpeedButton_Excluir");
 
     connect(listaDeUsuarios_, &QListWidget::currentRowChanged, this, [this] { mostrarUsuario(); });
-    connect(novo, &QPushButton::clicked, this, [this] { novoUsuario(); });
-    connect(salvar, &QPushButton::clicked, this, [this] { salvarUsuario(); });
-    connect(excluir, &QPushButton::clicked, this, [this] { excluirUsuario(); });
+    connect(b.novo, &QPushButton::clicked, this, [this] { novoUsuario(); });
+    connect(b.salvar, &QPushButton::clicked, this, [this] { salvarUsuario(); });
+    connect(b.excluir, &QPushButton::clicked, this, [this] { excluirUsuario(); });
     return pagina;
 }
 
 QWidget *AdministracaoDeUsuarios::paginaDePerfis()
 {
     auto *pagina = new QWidget;
-    auto *layout = new QHBoxLayout(pagina);
     listaDePerfis_ = new QListWidget;
     listaDePerfis_->setObjectName(QStringLiteral("ListBox_Perfis"));
-    layout->addWidget(listaDePerfis_, 1);
-    auto *direita = new QVBoxLayout;
     auto *form = new QFormLayout;
     nomeDoPerfil_ = new QLineEdit;
     nomeDoPerfil_->setObjectName(QStringLiteral("Edit_Perfil"));
@@ -142,28 +153,19 @@ QWidget *AdministracaoDeUsuarios::paginaDePerfis()
     ocultar_->setObjectName(QStringLiteral("CheckBox_Ocultar"));
     form->addRow(QStringLiteral("Perfil"), nomeDoPerfil_);
     form->addRow(QString(), ocultar_);
-    direita->addLayout(form);
-    auto *botoes = new QHBoxLayout;
-    auto *novo = botao(QStringLiteral("&Novo"), "SpeedButton_NovoPerfil");
-    auto *salvar = botao(QStringLiteral("&Salvar"), "SpeedButton_GravarPerfil");
-    auto *excluir = botao(QStringLiteral("&Excluir"), "SpeedButton_ExcluirPerfil");
-    botoes->addWidget(novo);
-    botoes->addWidget(salvar);
-    botoes->addWidget(excluir);
-    direita->addLayout(botoes);
-    direita->addStretch();
-    layout->addLayout(direita, 2);
+    const BotoesDaPagina b = montarPagina(pagina, listaDePerfis_, form, "SpeedButton_NovoPerfil",
+                                          "SpeedButton_GravarPerfil", "SpeedButton_ExcluirPerfil");
 
     connect(listaDePerfis_, &QListWidget::currentRowChanged, this, [this] { mostrarPerfil(); });
-    connect(novo, &QPushButton::clicked, this, [this] {
+    connect(b.novo, &QPushButton::clicked, this, [this] {
         listaDePerfis_->setCurrentRow(-1);
         nomeDoPerfil_->clear();
         nomeDoPerfil_->setReadOnly(false);
         ocultar_->setChecked(false);
         nomeDoPerfil_->setFocus();
     });
-    connect(salvar, &QPushButton::clicked, this, [this] { salvarPerfil(); });
-    connect(excluir, &QPushButton::clicked, this, [this] { excluirPerfil(); });
+    connect(b.salvar, &QPushButton::clicked, this, [this] { salvarPerfil(); });
+    connect(b.excluir, &QPushButton::clicked, this, [this] { excluirPerfil(); });
     return pagina;
 }
 

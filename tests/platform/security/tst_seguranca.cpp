@@ -1,10 +1,15 @@
 #include "platform/db/banco.h"
+#include "platform/security/administracao_de_usuarios.h"
 #include "platform/security/login.h"
 #include "platform/security/seguranca.h"
 #include "porta_de_login_roteirizada.h"
 #include "support/banco_de_teste.h"
+#include "support/controles.h"
 #include "support/dialogos_roteirizados.h"
 
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QtTest>
 
 using namespace ktrm;
@@ -28,6 +33,7 @@ private Q_SLOTS:
     void direitosDoUsuarioEDoPerfil();
     void mudancaDeSenha();
     void sempreHaUmAdministrador();
+    void administracaoIncluiUsuarioEPerfil();
 
 private:
     int contar(const QString &sql, const QString &login = {})
@@ -191,5 +197,33 @@ void TestSeguranca::sempreHaUmAdministrador()
     QVERIFY(!seguranca_->usuario(QStringLiteral("ADMIN"))->administrador);
 }
 
-QTEST_GUILESS_MAIN(TestSeguranca)
+void TestSeguranca::administracaoIncluiUsuarioEPerfil()
+{
+    seguranca_->criarPrimeiroAdministrador(QStringLiteral("ADMIN"), {}, QStringLiteral("x"));
+    teste::DialogosRoteirizados dialogos;
+    AdministracaoDeUsuarios janela(*seguranca_, dialogos, QStringLiteral("ADMIN"));
+
+    teste::filho<QLineEdit>(janela, "Edit_Perfil")->setText(QStringLiteral("CAIXA"));
+    teste::filho<QCheckBox>(janela, "CheckBox_Ocultar")->setChecked(true);
+    teste::filho<QPushButton>(janela, "SpeedButton_GravarPerfil")->click();
+
+    teste::filho<QPushButton>(janela, "SpeedButton_Novo")->click();
+    teste::filho<QLineEdit>(janela, "Edit_Login")->setText(QStringLiteral("maria"));
+    teste::filho<QLineEdit>(janela, "Edit_Nome")->setText(QStringLiteral("Maria"));
+    teste::filho<QLineEdit>(janela, "Edit_Senha")->setText(QStringLiteral("s1"));
+    teste::filho<QLineEdit>(janela, "Edit_Confirmacao")->setText(QStringLiteral("s1"));
+    teste::filho<QPushButton>(janela, "SpeedButton_Gravar")->click();
+
+    QVERIFY2(dialogos.mostrados.isEmpty(), qPrintable(dialogos.mostrados.join(QLatin1Char('\n'))));
+    QStringList perfis;
+    for (const Perfil &p : seguranca_->perfis())
+        perfis << p.nome;
+    QCOMPARE(perfis, QStringList{QStringLiteral("CAIXA")});
+    QStringList logins;
+    for (const Usuario &u : seguranca_->usuarios())
+        logins << u.login;
+    QVERIFY(logins.contains(QStringLiteral("MARIA")));
+}
+
+QTEST_MAIN(TestSeguranca)
 #include "tst_seguranca.moc"
