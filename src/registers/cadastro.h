@@ -84,7 +84,7 @@ public:
     Cadastro(Sessao &sessao, DescricaoDeCadastro descricao);
 
     const DescricaoDeCadastro &descricao() const { return descricao_; }
-    ui::ModeloDeLinhas &linhas() { return linhas_; }
+    db::ModeloDeLinhas &linhas() { return linhas_; }
     Estado estado() const { return estado_; }
 
     // The list on every row of the table.
@@ -129,7 +129,7 @@ private:
 
     Sessao &sessao_;
     DescricaoDeCadastro descricao_;
-    ui::ModeloDeLinhas linhas_;
+    db::ModeloDeLinhas linhas_;
     Estado estado_ = Estado::Navegando;
     int atual_ = -1;
     QHash<QString, QVariant> buffer_;

@@ -37,7 +37,7 @@ protected:
 
 private:
     Sessao &sessao_;
-    ui::ModeloDeLinhas empresas_;
+    db::ModeloDeLinhas empresas_;
     QLineEdit *fantasia_;
     QComboBox *opcao_;
 };

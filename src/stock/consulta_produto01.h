@@ -43,12 +43,12 @@ public:
     // "Produto não encontrado!" when nothing matches; no choice then or on Cancel.
     std::optional<CestaEscolhida> buscar(const QString &texto);
 
-    ui::ModeloDeLinhas &consulta() { return consulta_; }
+    db::ModeloDeLinhas &consulta() { return consulta_; }
     TForm_ConsultaProduto01 *seletor() const { return seletor_; }
 
 private:
     Sessao &sessao_;
-    ui::ModeloDeLinhas consulta_;
+    db::ModeloDeLinhas consulta_;
     TForm_ConsultaProduto01 *seletor_;
 };
 

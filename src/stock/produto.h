@@ -23,7 +23,7 @@ public:
     explicit TForm_Produto(Sessao &sessao, QWidget *parent = nullptr);
 
     // The companies of the current basket type, and the statement on screen.
-    const ui::ModeloDeLinhas &empresas() const { return produtoEmpresa_; }
+    const db::ModeloDeLinhas &empresas() const { return produtoEmpresa_; }
     const QList<LinhaDoExtrato> &extrato() const { return linhasDoExtrato_; }
 
 protected:
@@ -45,9 +45,9 @@ private:
     void definirPeriodo();
     void carregarExtrato();
 
-    ui::ModeloDeLinhas produtoEmpresa_;
-    ui::ModeloDeLinhas consultaEmpresa_;
-    ui::ModeloDeLinhas extrato_;
+    db::ModeloDeLinhas produtoEmpresa_;
+    db::ModeloDeLinhas consultaEmpresa_;
+    db::ModeloDeLinhas extrato_;
     QList<LinhaDoExtrato> linhasDoExtrato_;
     QString empresasDe_;          // basket whose companies are listed
     QString extratoDe_;           // basket whose statement is loaded

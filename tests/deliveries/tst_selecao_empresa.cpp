@@ -19,9 +19,9 @@ private Q_SLOTS:
 
 private:
     // A caller's company search: an extra column the list does not show.
-    static std::unique_ptr<ui::ModeloDeLinhas> pesquisa(int empresas)
+    static std::unique_ptr<db::ModeloDeLinhas> pesquisa(int empresas)
     {
-        auto m = std::make_unique<ui::ModeloDeLinhas>(
+        auto m = std::make_unique<db::ModeloDeLinhas>(
             QStringList{QStringLiteral("Empresa"), QStringLiteral("CodigoDaCesta"), QStringLiteral("Fantasia"),
                         QStringLiteral("RazaoSocial")});
         QList<QVariantList> linhas;

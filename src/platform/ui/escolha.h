@@ -4,6 +4,8 @@
 // the row under the grid's cursor; Cancel or closing the window is no choice,
 // and each caller decides what that means for it.
 
+#include "platform/db/modelo_de_linhas.h"
+
 #include <QAbstractTableModel>
 #include <QDialog>
 #include <QList>
@@ -19,34 +21,6 @@ class QVBoxLayout;
 class QWidget;
 
 namespace ktrm::ui {
-
-// Rows read by a query, kept as values; the header of each column is its
-// column name until a view gives it a title.
-class ModeloDeLinhas : public QAbstractTableModel {
-    Q_OBJECT
-
-public:
-    explicit ModeloDeLinhas(QStringList colunas, QObject *parent = nullptr);
-
-    const QStringList &colunas() const { return colunas_; }
-    int coluna(const QString &nome) const;   // -1 when absent, compared without case
-
-    void definirLinhas(QList<QVariantList> linhas);
-    const QList<QVariantList> &linhas() const { return linhas_; }
-    QVariant valor(int linha, const QString &coluna) const;
-    void substituirLinha(int linha, QVariantList valores);
-    void acrescentarLinha(QVariantList valores);
-    void removerLinha(int linha);
-
-    int rowCount(const QModelIndex &pai = {}) const override;
-    int columnCount(const QModelIndex &pai = {}) const override;
-    QVariant data(const QModelIndex &indice, int papel = Qt::DisplayRole) const override;
-    QVariant headerData(int secao, Qt::Orientation orientacao, int papel = Qt::DisplayRole) const override;
-
-private:
-    QStringList colunas_;
-    QList<QVariantList> linhas_;
-};
 
 // A column the grid shows: the model's column (by header name), its title,
 // width in pixels (0 = natural), alignment, and for numbers the decimals
