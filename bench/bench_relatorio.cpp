@@ -85,14 +85,8 @@ int compor(TextReport &r, const QList<Ficha> &linhas)
         l.writeNumber(114, f.quantidade, u"%8.3f");
         l.write(124, u"__________");
     };
-    listing.subTotal = [](ReportLine l, int n) {
-        l.write(1, u"Sub-Total:");
-        l.writeRight(17, QString::number(n));
-    };
-    listing.total = [](ReportLine l, int n) {
-        l.write(1, u"Total    :");
-        l.writeRight(17, QString::number(n));
-    };
+    listing.subTotal = countLine(QStringLiteral("Sub-Total:"), 17);
+    listing.total = countLine(QStringLiteral("Total    :"), 17);
     const int total = listing.compose(frame, linhas);
     frame.next().write(1, regua);
     return total;

@@ -7,6 +7,14 @@ QString pageNumberText(int page)
     return QStringLiteral("%1").arg(page, 3, 10, QLatin1Char('0'));
 }
 
+std::function<void(ReportLine, int count)> countLine(const QString &label, int lastColumn)
+{
+    return [label, lastColumn](ReportLine line, int count) {
+        line.write(1, label);
+        line.writeRight(lastColumn, QString::number(count));
+    };
+}
+
 bool printReport(const Printing &printing, const ReportSettings &settings,
                  const std::function<void(TextReport &)> &compose)
 {

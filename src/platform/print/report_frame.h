@@ -94,6 +94,10 @@ private:
     int line_ = 1;
 };
 
+// A sub-total or total line: `label` from column 1, the count ending at
+// `lastColumn` ("Sub-Total:" and 17 give "Sub-Total:     14").
+std::function<void(ReportLine, int count)> countLine(const QString &label, int lastColumn);
+
 // Rows listed by group, the rows of one group next to each other. Per page:
 // the head, then per group a blank line (none at the top of a page), the
 // group head, the detail lines while the cursor is at most the break line,

@@ -63,14 +63,8 @@ Listagem listagem(bool analitico)
     };
     listing.detail = [](ReportLine l, const Ficha &f) { l.write(3, f.nome); };
     listing.counts = [](const Ficha &f) { return f.conta; };
-    listing.subTotal = [](ReportLine l, int n) {
-        l.write(1, u"Sub-Total:");
-        l.writeRight(17, QString::number(n));
-    };
-    listing.total = [](ReportLine l, int n) {
-        l.write(1, u"Total    :");
-        l.writeRight(17, QString::number(n));
-    };
+    listing.subTotal = countLine(QStringLiteral("Sub-Total:"), 17);
+    listing.total = countLine(QStringLiteral("Total    :"), 17);
     listing.details = analitico;
     const QList<Ficha> rows = fichas();
     const int total = listing.compose(frame, rows);
