@@ -3,7 +3,7 @@
 // criterion list and the search field, a maintenance page with one field per
 // column, and the button bar. What differs between registers is data.
 
-#include "cadastro.h"
+#include "shell/cadastro.h"
 
 #include <QWidget>
 

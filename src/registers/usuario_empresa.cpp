@@ -1,6 +1,6 @@
 #include "usuario_empresa.h"
 
-#include "cadastro.h"
+#include "shell/cadastro.h"
 #include "platform/ui/campos.h"
 #include "platform/db/banco.h"
 #include "platform/ui/dialogos.h"

@@ -5,7 +5,7 @@
 #include "platform/ui/campos.h"
 #include "platform/ui/dialogos.h"
 #include "platform/ui/mascara.h"
-#include "registers/cadastro.h"
+#include "shell/cadastro.h"
 #include "shell/recusa.h"
 #include "shell/sessao.h"
 

@@ -3,7 +3,7 @@
 #include "estoque.h"
 #include "platform/db/banco.h"
 #include "platform/ui/dialogos.h"
-#include "registers/cadastro.h"
+#include "shell/cadastro.h"
 #include "shell/sessao.h"
 
 #include <QHeaderView>
