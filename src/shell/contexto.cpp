@@ -1,6 +1,8 @@
 #include "contexto.h"
 
 #include "platform/db/banco.h"
+#include "platform/db/gravador.h"
+#include "recusa.h"
 
 namespace ktrm {
 
@@ -34,6 +36,29 @@ Licenca Contexto::licenca() const
         l.senha = c.texto(9);
     }
     return l;
+}
+
+void GravarLicenca(db::Banco &banco, const QString &cgcCpf, const Licenca &dados)
+{
+    db::Valores valores{{QStringLiteral("ImpressaoLaser"), dados.impressaoLaser},
+                        {QStringLiteral("UltimaNota"), dados.ultimaNota},
+                        {QStringLiteral("NomeParaEmail"), dados.nomeParaEmail},
+                        {QStringLiteral("Email"), dados.email},
+                        {QStringLiteral("Usuario"), dados.usuario},
+                        {QStringLiteral("Smtp"), dados.smtp},
+                        {QStringLiteral("Site"), dados.site}};
+    if (!dados.senha.isEmpty())
+        valores.append({QStringLiteral("Senha"), dados.senha});
+    int linhas = 0;
+    {
+        db::Transacao transacao(banco);
+        linhas = db::atualizar(banco, QStringLiteral("LicencaNaMolvaric"), valores,
+                               QStringLiteral("CgcCpfDaEmpresaLicenciada = :OLD_CgcCpfDaEmpresaLicenciada"),
+                               {{QStringLiteral("OLD_CgcCpfDaEmpresaLicenciada"), cgcCpf}});
+        transacao.confirmar();
+    }
+    if (linhas == 0)
+        throw Recusa(QStringLiteral("Os dados da empresa não foram encontrados"));
 }
 
 }  // namespace ktrm

@@ -40,6 +40,11 @@ struct Licenca {
     QString senha;
 };
 
+// Stores the settings the firm may change (all of Licenca but its CNPJ/CPF
+// and name) in the row of `cgcCpf`; an empty password keeps the stored one.
+// Refused (Recusa) when the row is gone; db::ErroBanco on a failed write.
+void GravarLicenca(db::Banco &banco, const QString &cgcCpf, const Licenca &dados);
+
 class Contexto {
 public:
     Contexto(db::Banco &banco, Configuracao &configuracao, Relogio &relogio);

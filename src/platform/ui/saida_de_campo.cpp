@@ -83,10 +83,8 @@ bool SaidaDeCampo::eventFilter(QObject *objeto, QEvent *evento)
         if (janela_.isVisible())
             return false;
     } else if (destino != objeto) {
-        if (!janela_.isVisible())
-            return false;
         const bool tab = motivo == Qt::TabFocusReason || motivo == Qt::BacktabFocusReason;
-        if (!janela_.isAncestorOf(destino) && !(tab && destino->isAncestorOf(&janela_)))
+        if (!janela_.isAncestorOf(destino) && !(tab && janela_.isVisible() && destino->isAncestorOf(&janela_)))
             return false;
     }
     if (auto *campo = qobject_cast<QWidget *>(objeto); campo && !campo->isEnabled())
