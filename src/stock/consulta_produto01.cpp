@@ -3,7 +3,7 @@
 #include "estoque.h"
 #include "platform/db/banco.h"
 #include "platform/ui/dialogos.h"
-#include "registers/cadastro.h"
+#include "platform/db/textos.h"
 #include "shell/sessao.h"
 
 #include <QHeaderView>
@@ -63,9 +63,9 @@ std::optional<CestaEscolhida> BuscaDeCesta::buscar(const QString &texto)
 {
     db::Comando c(sessao_.banco(),
                   QStringLiteral("SELECT CodigoDaCesta, Descricao, Ativo, Saldo FROM Produto WHERE ")
-                      + condicaoComecaCom(QStringLiteral("Descricao"), QStringLiteral("Descricao"))
+                      + db::condicaoComecaCom(QStringLiteral("Descricao"), QStringLiteral("Descricao"))
                       + QStringLiteral(" AND Ativo = 'SIM' ORDER BY Descricao"));
-    c.bind(QStringLiteral("Descricao"), padraoQueComecaCom(texto.trimmed()));
+    c.bind(QStringLiteral("Descricao"), db::padraoQueComecaCom(texto.trimmed()));
     consulta_.carregar(c);
     if (consulta_.rowCount() == 0) {
         sessao_.dialogos().mensagem(QStringLiteral("Produto não encontrado!"));

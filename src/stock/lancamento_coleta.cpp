@@ -21,9 +21,9 @@ QString DocumentoDaColeta(const QString &numero)
 double LancarColeta(db::Banco &banco, const QString &login, const Coleta &coleta)
 {
     if (arredondarQuantidade(coleta.entrada) <= 0)
-        throw Recusa(MensagemEntradaNaoPermitida);
+        throw Recusa(MensagemEntradaNaoPermitida, QStringLiteral("DBEdit_Entrada"));
     if (coleta.empresa.trimmed().isEmpty())
-        throw Recusa(MensagemEscolhaAEmpresa);
+        throw Recusa(MensagemEscolhaAEmpresa, QStringLiteral("DBLookupComboBox_Empresa"));
     if (coleta.codigoDaCesta.trimmed().isEmpty())
         throw Recusa(MensagemColetaNaoIncluida + QLatin1Char('\r') + QStringLiteral("Cesta não escolhida"));
     const QString documento = DocumentoDaColeta(coleta.numero);

@@ -11,7 +11,7 @@ void aplicarCaixa(QLineEdit *campo, Caixa caixa)
     if (caixa == Caixa::Livre)
         return;
     QObject::connect(campo, &QLineEdit::textEdited, campo, [campo, caixa](const QString &texto) {
-        const QString convertido = caixa == Caixa::Maiusculas ? texto.toUpper() : texto.toLower();
+        const QString convertido = db::comCaixa(texto, caixa);
         if (convertido != texto) {
             const int cursor = campo->cursorPosition();
             campo->setText(convertido);

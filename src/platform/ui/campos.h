@@ -1,6 +1,8 @@
 #pragma once
 // Small pieces the entry windows share.
 
+#include "platform/db/textos.h"
+
 #include <QString>
 
 class QBoxLayout;
@@ -10,7 +12,7 @@ class QWidget;
 
 namespace ktrm::ui {
 
-enum class Caixa { Livre, Maiusculas, Minusculas };
+using db::Caixa;
 
 // Converts what is typed as it is typed, keeping the cursor where it was.
 void aplicarCaixa(QLineEdit *campo, Caixa caixa);
