@@ -1,6 +1,7 @@
 #include "cadastro.h"
 
 #include "platform/db/banco.h"
+#include "platform/db/dialeto.h"
 #include "platform/db/gravador.h"
 #include "platform/ui/dialogos.h"
 #include "shell/funcoes.h"
@@ -193,6 +194,7 @@ bool Cadastro::gravar()
         return v;
     };
 
+    bool desaparecida = false;
     try {
         db::Transacao transacao(banco);
         if (inclusao) {
@@ -205,13 +207,12 @@ bool Cadastro::gravar()
             const int alteradas = db::atualizar(banco, descricao_.tabela, valores(false),
                                                 descricao_.chave + QStringLiteral(" = :ChaveAntiga"),
                                                 {{QStringLiteral("ChaveAntiga"), antigo_.value(descricao_.chave)}});
-            if (alteradas == 0) {
-                // Another workstation deleted the row meanwhile: nothing was stored.
-                sessao_.dialogos().mensagem(descricao_.mensagens.alteracaoFalhou);
-                return false;
-            }
+            // Zero rows: another workstation deleted the row meanwhile, nothing was stored.
+            if (alteradas == 0)
+                desaparecida = true;
         }
-        transacao.confirmar();
+        if (!desaparecida)
+            transacao.confirmar();
     } catch (const db::ErroBanco &e) {
         if (inclusao)
             buffer_.remove(descricao_.chave);
@@ -222,6 +223,10 @@ bool Cadastro::gravar()
         if (inclusao)
             buffer_.remove(descricao_.chave);
         sessao_.dialogos().mensagem(descricao_.mensagens.inclusaoFalhou + QLatin1Char('\r') + e.texto());
+        return false;
+    }
+    if (desaparecida) {
+        sessao_.dialogos().mensagem(descricao_.mensagens.alteracaoFalhou);
         return false;
     }
 
@@ -256,19 +261,29 @@ bool Cadastro::excluir()
         return false;
 
     const QString chave = buffer_.value(descricao_.chave).toString();
+    bool emUso = false;
     try {
         db::Transacao transacao(sessao_.banco());
-        // The tables keep no foreign keys to the registers: the refusal is ours.
-        if (referenciado(chave)) {
-            sessao_.dialogos().mensagem(descricao_.mensagens.exclusaoFalhou);
-            return false;
+        // The tables keep no foreign keys to the registers: the refusal is
+        // ours. The row is locked before the references are counted, so a
+        // workstation that locks it to refer to it waits for the delete.
+        db::Comando trava(sessao_.banco(),
+                          QStringLiteral("SELECT %2 FROM %1 WHERE %2 = :Chave").arg(descricao_.tabela, descricao_.chave)
+                              + sessao_.banco().dialeto().paraAtualizar());
+        trava.bind(QStringLiteral("Chave"), chave).executar();
+        emUso = referenciado(chave);
+        if (!emUso) {
+            db::Comando c(sessao_.banco(),
+                          QStringLiteral("DELETE FROM %1 WHERE %2 = :Chave").arg(descricao_.tabela, descricao_.chave));
+            c.bind(QStringLiteral("Chave"), chave);
+            c.executar();
+            transacao.confirmar();
         }
-        db::Comando c(sessao_.banco(),
-                      QStringLiteral("DELETE FROM %1 WHERE %2 = :Chave").arg(descricao_.tabela, descricao_.chave));
-        c.bind(QStringLiteral("Chave"), chave);
-        c.executar();
-        transacao.confirmar();
     } catch (const db::ErroBanco &) {
+        emUso = true;
+    }
+    // Shown once the transaction is over, so no lock waits on the operator.
+    if (emUso) {
         sessao_.dialogos().mensagem(descricao_.mensagens.exclusaoFalhou);
         return false;
     }

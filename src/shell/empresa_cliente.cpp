@@ -2,6 +2,7 @@
 
 #include "platform/db/banco.h"
 #include "platform/db/gravador.h"
+#include "platform/ui/campos.h"
 #include "platform/ui/dialogos.h"
 #include "sessao.h"
 
@@ -68,7 +69,7 @@ QLineEdit *TForm_EmpresaCliente::campo(const char *nome, const QString &rotulo, 
 {
     auto *edit = new QLineEdit;
     edit->setObjectName(QString::fromLatin1(nome));
-    edit->setMaxLength(largura);
+    ui::limitarCaracteres(edit, largura);
     form_->addRow(rotulo, edit);
     connect(edit, &QLineEdit::textEdited, this, [this] { definirEditando(true); });
     return edit;
@@ -121,18 +122,21 @@ void TForm_EmpresaCliente::SpeedButton_GravarClick()
     // An empty password field keeps the stored password.
     if (!DBEdit7->text().isEmpty())
         valores.append({QStringLiteral("Senha"), DBEdit7->text()});
+    int linhas = 0;
     try {
         db::Transacao transacao(sessao_.banco());
-        const int linhas = db::atualizar(sessao_.banco(), QStringLiteral("LicencaNaMolvaric"), valores,
-                                         QStringLiteral("CgcCpfDaEmpresaLicenciada = :OLD_CgcCpfDaEmpresaLicenciada"),
-                                         {{QStringLiteral("OLD_CgcCpfDaEmpresaLicenciada"), chave_}});
-        if (linhas == 0) {
-            sessao_.dialogos().erro(QStringLiteral("Os dados da empresa não foram encontrados"));
-            return;
-        }
-        transacao.confirmar();
+        linhas = db::atualizar(sessao_.banco(), QStringLiteral("LicencaNaMolvaric"), valores,
+                               QStringLiteral("CgcCpfDaEmpresaLicenciada = :OLD_CgcCpfDaEmpresaLicenciada"),
+                               {{QStringLiteral("OLD_CgcCpfDaEmpresaLicenciada"), chave_}});
+        if (linhas > 0)
+            transacao.confirmar();
     } catch (const db::ErroBanco &e) {
         sessao_.dialogos().erro(e.textoDoServidor());
+        return;
+    }
+    // After the transaction, so no lock waits on the operator.
+    if (linhas == 0) {
+        sessao_.dialogos().erro(QStringLiteral("Os dados da empresa não foram encontrados"));
         return;
     }
     carregar();
