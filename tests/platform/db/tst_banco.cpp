@@ -383,7 +383,7 @@ void TestBanco::oitoEstacoesAbremUmaBaseNova()
         banco_->executar(QStringLiteral("DROP SCHEMA public CASCADE"));
         banco_->executar(QStringLiteral("CREATE SCHEMA public"));
     }
-    for (int rodada = 0; rodada < 3; ++rodada) {
+    for (int rodada = 0; rodada < 6; ++rodada) {
         if (c.motor == db::Motor::SQLite) {
             QFile::remove(c.arquivo);
             QFile::remove(c.arquivo + QStringLiteral("-wal"));
