@@ -3,6 +3,7 @@
 #include "platform/db/banco.h"
 #include "platform/ui/dialogos.h"
 #include "shell/recusa.h"
+#include "platform/ui/campos.h"
 #include "shell/sessao.h"
 #include "shell/tabelas.h"
 
@@ -109,7 +110,7 @@ void JanelaDeCadastro::montarManutencao(QWidget *pagina)
             auto *edit = new QLineEdit(pagina);
             edit->setReadOnly(campo.somenteLeitura);
             if (const db::Coluna *c = catalogoDoSistema().coluna(cadastro_.descricao().tabela + QLatin1Char('.') + campo.coluna))
-                edit->setMaxLength(c->largura);
+                ui::limitarCaracteres(edit, c->largura);
             ui::aplicarCaixa(edit, cadastro_.descricao().caixas.value(campo.coluna, Caixa::Livre));
             connect(edit, &QLineEdit::textEdited, this, [this, campo, edit] { digitado(campo, edit); });
             controle = edit;

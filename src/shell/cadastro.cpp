@@ -1,6 +1,7 @@
 #include "cadastro.h"
 
 #include "platform/db/banco.h"
+#include "platform/db/dialeto.h"
 #include "platform/db/gravador.h"
 #include "shell/contexto.h"
 #include "shell/funcoes.h"
@@ -208,7 +209,13 @@ void Cadastro::excluir()
     const QString chave = buffer_.value(descricao_.chave).toString();
     try {
         db::Transacao transacao(contexto_.banco());
-        // The tables keep no foreign keys to the registers: the refusal is ours.
+        // The tables keep no foreign keys to the registers: the refusal is
+        // ours. The row is locked before the references are counted, so a
+        // workstation that locks it to refer to it waits for the delete.
+        db::Comando trava(contexto_.banco(),
+                          QStringLiteral("SELECT %2 FROM %1 WHERE %2 = :Chave").arg(descricao_.tabela, descricao_.chave)
+                              + contexto_.banco().dialeto().paraAtualizar());
+        trava.bind(QStringLiteral("Chave"), chave).executar();
         if (referenciado(chave))
             throw Recusa(descricao_.mensagens.exclusaoFalhou);
         db::Comando c(contexto_.banco(),

@@ -1,6 +1,7 @@
 #include "empresa_cliente.h"
 
 #include "platform/db/banco.h"
+#include "platform/ui/campos.h"
 #include "platform/ui/dialogos.h"
 #include "recusa.h"
 #include "sessao.h"
@@ -68,7 +69,7 @@ QLineEdit *TForm_EmpresaCliente::campo(const char *nome, const QString &rotulo, 
 {
     auto *edit = new QLineEdit;
     edit->setObjectName(QString::fromLatin1(nome));
-    edit->setMaxLength(largura);
+    ui::limitarCaracteres(edit, largura);
     form_->addRow(rotulo, edit);
     connect(edit, &QLineEdit::textEdited, this, [this] { definirEditando(true); });
     return edit;

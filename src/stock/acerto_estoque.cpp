@@ -5,6 +5,7 @@
 #include "platform/db/banco.h"
 #include "platform/ui/campos.h"
 #include "platform/ui/dialogos.h"
+#include "shell/funcoes.h"
 #include "shell/recusa.h"
 #include "shell/sessao.h"
 
@@ -168,7 +169,7 @@ void TForm_AcertoEstoque::gravar()
     QLineEdit *campo = saida ? saida_ : entrada_;
     const std::optional<double> quantidade = lerQuantidade(campo->text());
     if (!quantidade) {
-        sessao_.dialogos().erro(QStringLiteral("'%1' não é um valor de ponto flutuante válido").arg(campo->text()));
+        sessao_.dialogos().erro(MensagemDeConversao(campo->text()));
         return;
     }
     try {

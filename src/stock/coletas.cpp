@@ -5,6 +5,7 @@
 #include "platform/ui/campos.h"
 #include "platform/ui/dialogos.h"
 #include "platform/ui/mascara.h"
+#include "shell/funcoes.h"
 #include "shell/recusa.h"
 #include "shell/sessao.h"
 
@@ -172,9 +173,15 @@ void TForm_Coletas::mostrarPeriodo()
 
 void TForm_Coletas::gravar()
 {
+    const std::optional<double> entrada = lerQuantidade(entrada_->text());
+    if (!entrada && !entrada_->text().trimmed().isEmpty()) {
+        sessao_.dialogos().erro(MensagemDeConversao(entrada_->text()));
+        entrada_->setFocus();
+        return;
+    }
     Coleta coleta;
     coleta.codigoDaCesta = codigoDaCesta_->text();
-    coleta.entrada = lerQuantidade(entrada_->text()).value_or(0);
+    coleta.entrada = entrada.value_or(0);
     coleta.numero = documento_->text();
     coleta.empresa = empresa_->currentIndex() < 0 ? QString() : empresa_->currentData().toString();
     coleta.mesReferencia = mesReferencia();

@@ -4,6 +4,7 @@
 #include "platform/db/banco.h"
 #include "platform/ui/dialogos.h"
 #include "platform/db/textos.h"
+#include "shell/funcoes.h"
 #include "shell/sessao.h"
 
 #include <QHeaderView>
@@ -92,11 +93,7 @@ QString textoDaQuantidade(double valor)
 
 std::optional<double> lerQuantidade(const QString &texto)
 {
-    bool ok = false;
-    const double valor = QLocale::c().toDouble(QString(texto.trimmed()).replace(QLatin1Char(','), QLatin1Char('.')), &ok);
-    if (!ok)
-        return std::nullopt;
-    return valor;
+    return LerValor(texto);
 }
 
 void aceitarQuantidade(QLineEdit &campo)

@@ -7,6 +7,8 @@
 
 #include <QRegularExpression>
 
+#include <cmath>
+
 namespace ktrm {
 
 QString DocumentoDaColeta(const QString &numero)
@@ -20,6 +22,8 @@ QString DocumentoDaColeta(const QString &numero)
 
 double LancarColeta(db::Banco &banco, const QString &login, const Coleta &coleta)
 {
+    if (!std::isfinite(coleta.entrada))
+        throw Recusa(MensagemDeConversao(QString::number(coleta.entrada)));
     if (arredondarQuantidade(coleta.entrada) <= 0)
         throw Recusa(MensagemEntradaNaoPermitida, QStringLiteral("DBEdit_Entrada"));
     if (coleta.empresa.trimmed().isEmpty())

@@ -30,6 +30,8 @@ public:
     }
 
 private Q_SLOTS:
+    // Quantities are typed in the workstation's notation, which the program sets.
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil)); }
     void init();
     void cleanup();
 
@@ -392,6 +394,8 @@ void TestEntradasDeEstoque::acerto_data()
     QTest::newRow("tipo vazio") << "CESTA B" << "" << "3" << invalido << 10.0;
     QTest::newRow("quantidade vazia") << "CESTA B" << "B.O" << ""
                                       << "'' não é um valor de ponto flutuante válido" << 10.0;
+    QTest::newRow("ponto não é a vírgula decimal") << "CESTA B" << "ACERTO DE ENTRADA" << "1.500"
+                                                   << "'1.500' não é um valor de ponto flutuante válido" << 10.0;
 }
 
 void TestEntradasDeEstoque::acerto()

@@ -32,6 +32,11 @@ struct BarraDeEntrada {
 };
 BarraDeEntrada criarBarraDeEntrada(QWidget *dono, QBoxLayout *layout);
 
+// The most a field holds, in characters as the columns count them (code
+// points). QLineEdit's own limit counts UTF-16 units: it takes half as many
+// emojis and can keep half of one.
+void limitarCaracteres(QLineEdit *campo, int caracteres);
+
 // A line edit named after its component.
 QLineEdit *campoDeTexto(QWidget *dono, const char *nome, bool somenteLeitura = false);
 
