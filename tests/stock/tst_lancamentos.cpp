@@ -1,10 +1,9 @@
 #include "platform/db/banco.h"
-#include "platform/db/gravador.h"
 #include "shell/recusa.h"
 #include "stock/estoque.h"
 #include "stock/lancamento_acerto.h"
 #include "stock/lancamento_coleta.h"
-#include "support/banco_de_teste.h"
+#include "support/caso_de_banco.h"
 #include "support/estacoes.h"
 #include "support/livro_de_estoque.h"
 
@@ -13,17 +12,16 @@
 
 using namespace ktrm;
 
-class TestLancamentos : public QObject {
+class TestLancamentos : public teste::CasoDeBanco {
     Q_OBJECT
 
 public:
     TestLancamentos()
-        : base_(QStringLiteral("lancamentos"))
+        : CasoDeBanco(QStringLiteral("lancamentos"))
     {
     }
 
 private Q_SLOTS:
-    void init();
     void coleta_data();
     void coleta();
     void acerto_data();
@@ -31,43 +29,14 @@ private Q_SLOTS:
     void saidasSimultaneasNaoPassamDoSaldo();
 
 private:
-    void cestaComSaldo(double saldo)
-    {
-        db::inserir(*banco_, QStringLiteral("Produto"),
-                    {{QStringLiteral("CodigoDaCesta"), QStringLiteral("00001")}, {QStringLiteral("Ativo"), QStringLiteral("SIM")}});
-        if (saldo > 0) {
-            db::Transacao t(*banco_);
-            LancarMovimentoEstoque(*banco_, QStringLiteral("ANA"),
-                                   {QStringLiteral("00001"), tipo_estoque::AcertoDeEntrada, QStringLiteral("ENTRADA"), {}, Sentido::Entrada, saldo});
-            t.confirmar();
-        }
-    }
+    void cestaComSaldo(double saldo) { dados().cesta({.codigo = "00001", .saldo = saldo}); }
     QStringList ultimaLinha()
     {
-        db::Comando c(*banco_, QStringLiteral("SELECT Tipo, Documento, Descricao, Entrada, Saida, Saldo, Empresa, MesReferencia "
-                                              "FROM ProdutoItem ORDER BY Controle DESC"));
-        QStringList campos;
-        if (c.primeira())
-            for (int i = 0; i < 8; ++i)
-                campos << (c.valor(i).isNull() ? QStringLiteral("-") : c.texto(i));
-        return campos;
+        return lerLinhas(QStringLiteral("SELECT Tipo, Documento, Descricao, Entrada, Saida, Saldo, Empresa, MesReferencia "
+                                     "FROM ProdutoItem ORDER BY Controle DESC"))
+            .mid(0, 8);
     }
-    int linhas()
-    {
-        db::Comando c(*banco_, QStringLiteral("SELECT COUNT(*) FROM ProdutoItem"));
-        return c.primeira() ? c.valor(0).toInt() : -1;
-    }
-
-    teste::BaseDeTeste base_;
-    std::unique_ptr<db::Banco> banco_;
 };
-
-void TestLancamentos::init()
-{
-    KTRM_EXIGE_BASE(base_);
-    banco_.reset();
-    banco_ = base_.recomecar();
-}
 
 void TestLancamentos::coleta_data()
 {
@@ -103,7 +72,7 @@ void TestLancamentos::coleta()
         } catch (const Recusa &r) {
             QVERIFY2(r.mensagem().startsWith(recusa), qPrintable(r.mensagem()));
         }
-        QCOMPARE(linhas(), 1);
+        QCOMPARE(contar(QStringLiteral("ProdutoItem")), 1);
         QCOMPARE(SaldoDaCesta(*banco_, QStringLiteral("00001")), 10.0);
         return;
     }
