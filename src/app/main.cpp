@@ -1,3 +1,4 @@
+#include "idioma.h"
 #include "janelas.h"
 #include "ouvinte_local.h"
 #include "platform/db/banco.h"
@@ -25,15 +26,16 @@ int main(int argc, char *argv[])
 {
     ui::AplicacaoProtegida app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("KTRM"));
+    Configuracao configuracao(QApplication::applicationDirPath());
+    aplicarIdioma(app, configuracao);
 
     auto splash = std::make_unique<TForm_Rb>();
     splash->show();
     QApplication::processEvents();
 
-    QApplication::setApplicationDisplayName(QStringLiteral("Brovanta"));
-
-    Configuracao configuracao(QApplication::applicationDirPath());
-    ui::DialogosQt dialogos;
+    // The program's title goes on its message boxes only: as the
+    // application display name Qt would append it to every window title.
+    ui::DialogosQt dialogos(QStringLiteral("Brovanta"));
     app.definirDialogos(&dialogos);
     try {
         configuracao.verificar();

@@ -6,7 +6,7 @@
 #include "platform/security/login.h"
 #include "platform/security/seguranca.h"
 #include "platform/security/porta_de_login_roteirizada.h"
-#include "support/sessao_de_teste.h"
+#include "support/caso_de_banco.h"
 
 #include <QAction>
 #include <QLabel>
@@ -17,18 +17,16 @@
 
 using namespace ktrm;
 
-class TestPrincipal : public QObject {
+class TestPrincipal : public teste::CasoDeBanco {
     Q_OBJECT
 
 public:
     TestPrincipal()
-        : base_(QStringLiteral("principal"))
+        : CasoDeBanco(QStringLiteral("principal"), ComSessao::Sim)
     {
     }
 
 private Q_SLOTS:
-    void init();
-    void cleanup();
     void menuEBarraCompletos();
     void primeiraEntradaNumaBaseVazia();
     void entradaCanceladaEncerra();
@@ -55,31 +53,26 @@ private:
             n += w->objectName() == nome;
         return n;
     }
-    int linhas(const QString &sql)
-    {
-        db::Comando c(*banco_, sql);
-        return c.primeira() ? c.valor(0).toInt() : -1;
-    }
     void entrarComo(const QString &login, const QString &senha)
     {
         porta_.login(login, senha);
         QVERIFY(principal_->entrar());
     }
 
-    teste::BaseDeTeste base_;
-    std::unique_ptr<db::Banco> banco_;
-    std::unique_ptr<teste::SessaoDeTeste> s_;
+    void preparar() override;
+    void encerrar() override
+    {
+        principal_.reset();
+        seguranca_.reset();
+    }
+
     std::unique_ptr<seguranca::Seguranca> seguranca_;
     teste::PortaDeLoginRoteirizada porta_;
     std::unique_ptr<TForm_Principal> principal_;
 };
 
-void TestPrincipal::init()
+void TestPrincipal::preparar()
 {
-    KTRM_EXIGE_BASE(base_);
-    base_.limpar();
-    banco_ = base_.conectar();
-    s_ = std::make_unique<teste::SessaoDeTeste>(*banco_);
     s_->sessao.definirUsuario({});
     seguranca_ = std::make_unique<seguranca::Seguranca>(*banco_);
     porta_ = {};
@@ -87,14 +80,6 @@ void TestPrincipal::init()
     for (const char *nome : {"Form_Empresa", "Form_Veiculo", "Form_RelacaoDeEntrega"})
         principal_->registrarJanela(QString::fromLatin1(nome), [](Sessao &) { return new QWidget; });
     principal_->show();
-}
-
-void TestPrincipal::cleanup()
-{
-    principal_.reset();
-    seguranca_.reset();
-    s_.reset();
-    banco_.reset();
 }
 
 void TestPrincipal::menuEBarraCompletos()
@@ -286,17 +271,17 @@ void TestPrincipal::auditoriaPorUso()
 
     entrarComo(QStringLiteral("ADMIN"), QStringLiteral("x"));
     item("Empresas")->trigger();
-    QCOMPARE(linhas(QStringLiteral("SELECT COUNT(*) FROM UCS_AUDIT")), 0);   // audit off
+    QCOMPARE(contar(QStringLiteral("UCS_AUDIT")), 0);   // audit off
 
     entrarComo(QStringLiteral("BIA"), QStringLiteral("b"));
     item("Empresas")->trigger();
     item("Empresas")->trigger();
     item("Veiculo")->trigger();
     item("AcertarNumerao1")->trigger();   // no right: neither run nor audited
-    QCOMPARE(linhas(QStringLiteral("SELECT COUNT(*) FROM UCS_AUDIT WHERE Login = 'BIA' AND Item = 'Empresas' "
-                                   "AND AppKey = 'a' AND Inicio IS NOT NULL AND Fim >= Inicio")),
+    QCOMPARE(contar(QStringLiteral("UCS_AUDIT"), QStringLiteral("Login = 'BIA' AND Item = 'Empresas' AND AppKey = 'a' "
+                                                             "AND Inicio IS NOT NULL AND Fim >= Inicio")),
              2);
-    QCOMPARE(linhas(QStringLiteral("SELECT COUNT(*) FROM UCS_AUDIT")), 3);
+    QCOMPARE(contar(QStringLiteral("UCS_AUDIT")), 3);
     QVERIFY(!s_->dialogos.mostrados.contains(texto::NumeracaoCorrigida));
 }
 

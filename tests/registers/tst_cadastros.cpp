@@ -6,7 +6,7 @@
 #include "registers/vendedores.h"
 #include "support/controles.h"
 #include "shell/recusa.h"
-#include "support/sessao_de_teste.h"
+#include "support/caso_de_banco.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -22,19 +22,16 @@ using namespace ktrm;
 using FabricaDeJanela = std::function<JanelaDeCadastro *(Sessao &)>;
 Q_DECLARE_METATYPE(FabricaDeJanela)
 
-class TestCadastros : public QObject {
+class TestCadastros : public teste::CasoDeBanco {
     Q_OBJECT
 
 public:
     TestCadastros()
-        : base_(QStringLiteral("cadastros"))
+        : CasoDeBanco(QStringLiteral("cadastros"), ComSessao::Sim)
     {
     }
 
 private Q_SLOTS:
-    void init();
-    void cleanup();
-
     void pesquisa_data();
     void pesquisa();
     void botoesPorEstado();
@@ -51,18 +48,6 @@ private Q_SLOTS:
 
 private:
     void inserir(const QString &tabela, const db::Valores &valores) { db::inserir(*banco_, tabela, valores); }
-    QString numeroGuardado(const QString &serie)
-    {
-        db::Comando c(*banco_, QStringLiteral("SELECT Numero FROM Numero WHERE Serie = :Serie"));
-        c.bind(QStringLiteral("Serie"), serie);
-        return c.primeira() ? c.texto(0) : QString();
-    }
-    int contar(const QString &sql)
-    {
-        db::Comando c(*banco_, sql);
-        c.primeira();
-        return c.valor(0).toInt();
-    }
     static void sair(QWidget *campo)
     {
         QFocusEvent saida(QEvent::FocusOut);
@@ -76,27 +61,7 @@ private:
         return chaves;
     }
     template <typename T> static T *filho(QWidget &janela, const char *nome) { return teste::filho<T>(janela, nome); }
-
-    teste::BaseDeTeste base_;
-    std::unique_ptr<db::Banco> banco_;
-    std::unique_ptr<teste::SessaoDeTeste> s_;
 };
-
-void TestCadastros::init()
-{
-    KTRM_EXIGE_BASE(base_);
-    s_.reset();
-    banco_.reset();
-    base_.limpar();
-    banco_ = base_.conectar();
-    s_ = std::make_unique<teste::SessaoDeTeste>(*banco_);
-}
-
-void TestCadastros::cleanup()
-{
-    if (s_)
-        QVERIFY2(s_->dialogos.roteiroVazio(), "respostas roteirizadas não usadas");
-}
 
 void TestCadastros::pesquisa_data()
 {
@@ -295,7 +260,7 @@ void TestCadastros::alteracaoQueFalhaFicaEmEdicao()
     QCOMPARE(s_->dialogos.mostrados, QStringList{QStringLiteral("Supervisor não Cadastrado!")});
     QCOMPARE(janela.cadastro().estado(), Cadastro::Estado::Editando);
     QCOMPARE(nome->text(), QStringLiteral("ANA MARIA"));
-    QCOMPARE(contar(QStringLiteral("SELECT COUNT(*) FROM Supervisor")), 0);
+    QCOMPARE(contar(QStringLiteral("Supervisor")), 0);
 }
 
 void TestCadastros::exclusaoRecusadaEnquantoReferenciada_data()
@@ -338,7 +303,7 @@ void TestCadastros::exclusaoRecusadaEnquantoReferenciada()
         inserir(tabela, {{d.chave, QStringLiteral("001")}});
     banco_->executar(referencia);
     const QString mensagem = d.mensagens.exclusaoFalhou;
-    const QString contagem = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = '001'").arg(tabela, d.chave);
+    const QString condicao = d.chave + QStringLiteral(" = '001'");
 
     // The rule refuses without asking: the confirmation is the window's.
     Cadastro regras(s_->sessao, d);
@@ -351,14 +316,14 @@ void TestCadastros::exclusaoRecusadaEnquantoReferenciada()
         QCOMPARE(r.mensagem(), mensagem);
     }
     QCOMPARE(s_->dialogos.mostrados, QStringList{});
-    QCOMPARE(contar(contagem), 1);
+    QCOMPARE(contar(tabela, condicao), 1);
     QCOMPARE(regras.linhas().rowCount(), 1);
 
     // Once nothing uses it any more, the row goes.
     const QString tabelaQueRefere = referencia.section(QLatin1Char(' '), 2, 2);
     banco_->executar(QStringLiteral("DELETE FROM ") + tabelaQueRefere);
     regras.excluir();
-    QCOMPARE(contar(contagem), 0);
+    QCOMPARE(contar(tabela, condicao), 0);
     QCOMPARE(regras.linhas().rowCount(), 0);
 }
 
@@ -369,7 +334,7 @@ void TestCadastros::exclusaoNaoConfirmadaNaoMudaNada()
     s_->dialogos.nao();
     filho<QPushButton>(janela, "SpeedButton_Excluir")->click();
     QCOMPARE(s_->dialogos.mostrados, QStringList{QStringLiteral("Confirma a exclusão ? ")});
-    QCOMPARE(contar(QStringLiteral("SELECT COUNT(*) FROM Ocorrencia")), 1);
+    QCOMPARE(contar(QStringLiteral("Ocorrencia")), 1);
     QCOMPARE(chavesDaGrade(janela), QStringList{"001"});
 }
 

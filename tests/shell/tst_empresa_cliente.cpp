@@ -1,7 +1,7 @@
 #include "platform/db/banco.h"
 #include "platform/db/gravador.h"
 #include "shell/empresa_cliente.h"
-#include "support/sessao_de_teste.h"
+#include "support/caso_de_banco.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -10,17 +10,16 @@
 
 using namespace ktrm;
 
-class TestEmpresaCliente : public QObject {
+class TestEmpresaCliente : public teste::CasoDeBanco {
     Q_OBJECT
 
 public:
     TestEmpresaCliente()
-        : base_(QStringLiteral("empresa_cliente"))
+        : CasoDeBanco(QStringLiteral("empresa_cliente"), ComSessao::Sim)
     {
     }
 
 private Q_SLOTS:
-    void init();
     void senhaGuardadaNuncaAparece();
     void salvarComSenhaVaziaMantemASenha();
     void senhaDigitadaSubstitui();
@@ -35,17 +34,14 @@ private:
         QTest::keyClicks(edit(nome), texto);
     }
 
-    teste::BaseDeTeste base_;
-    std::unique_ptr<db::Banco> banco_;
-    std::unique_ptr<teste::SessaoDeTeste> s_;
+    void preparar() override;
+    void encerrar() override { janela_.reset(); }
+
     std::unique_ptr<TForm_EmpresaCliente> janela_;
 };
 
-void TestEmpresaCliente::init()
+void TestEmpresaCliente::preparar()
 {
-    KTRM_EXIGE_BASE(base_);
-    base_.limpar();
-    banco_ = base_.conectar();
     db::inserir(*banco_, QStringLiteral("LicencaNaMolvaric"),
                 {{QStringLiteral("CgcCpfDaEmpresaLicenciada"), QStringLiteral("11.222.333/0001-81")},
                  {QStringLiteral("NomeDaEmpresa"), QStringLiteral("CESTAS LTDA")},
@@ -53,7 +49,6 @@ void TestEmpresaCliente::init()
                  {QStringLiteral("UltimaNota"), QStringLiteral("000010")},
                  {QStringLiteral("Email"), QStringLiteral("envio@cestas.com.br")},
                  {QStringLiteral("Senha"), QStringLiteral("guardada")}});
-    s_ = std::make_unique<teste::SessaoDeTeste>(*banco_);
     janela_ = std::make_unique<TForm_EmpresaCliente>(s_->sessao);
     janela_->show();
 }

@@ -125,6 +125,7 @@ void TestFuncoes::validaCgcCpf_data()
     QTest::newRow("primeiro digito errado") << "11.222.333/0001-71" << false;
     QTest::newRow("cpf nos primeiros lugares") << "11.144.477/735 -  " << true;
     QTest::newRow("cpf errado nos primeiros lugares") << "11.144.477/736 -  " << false;
+    QTest::newRow("cpf com resto 1 no primeiro digito") << "12.345.678/909 -  " << true;
     QTest::newRow("branco entre os doze") << "11.222. 33/0001-81" << false;
     QTest::newRow("letra no digito") << "11.222.333/0001-8A" << false;
     QTest::newRow("vazio") << "" << false;
@@ -144,6 +145,8 @@ void TestFuncoes::validaCpf_data()
     QTest::addColumn<bool>("valido");
     QTest::newRow("valido") << "111.444.777-35" << true;
     QTest::newRow("segundo digito errado") << "111.444.777-36" << false;
+    QTest::newRow("resto 1 no primeiro digito da 0") << "123.456.789-09" << true;
+    QTest::newRow("resto 1 nao da 1") << "123.456.789-19" << false;
     QTest::newRow("vazio vale") << "" << true;
     QTest::newRow("so brancos nao vale") << "   .   .   -  " << false;
     QTest::newRow("curto") << "111.444" << false;

@@ -3,7 +3,7 @@
 #include "shell/funcoes.h"
 #include "shell/numero.h"
 #include "shell/ocorrencia_ficha.h"
-#include "support/banco_de_teste.h"
+#include "support/caso_de_banco.h"
 #include "support/estacoes.h"
 
 #include <QRegularExpression>
@@ -15,17 +15,16 @@
 
 using namespace ktrm;
 
-class TestNumero : public QObject {
+class TestNumero : public teste::CasoDeBanco {
     Q_OBJECT
 
 public:
     TestNumero()
-        : base_(QStringLiteral("numero"))
+        : CasoDeBanco(QStringLiteral("numero"))
     {
     }
 
 private Q_SLOTS:
-    void init();
     void primeiraFicha();
     void primeirosNumerosDeCadaSerie();
     void serieQueCresceDeLargura();
@@ -43,34 +42,18 @@ private Q_SLOTS:
     void eventoDesfeitoComOChamador();
 
 private:
-    QString guardado(db::Banco &banco, const QString &serie)
-    {
-        db::Comando c(banco, QStringLiteral("SELECT Numero FROM Numero WHERE Serie = :Serie"));
-        c.bind(QStringLiteral("Serie"), serie);
-        return c.primeira() ? c.texto(0) : QString();
-    }
     void guardar(db::Banco &banco, const QString &serie, const QString &numero)
     {
         db::inserir(banco, QStringLiteral("Numero"), {{QStringLiteral("Serie"), serie}, {QStringLiteral("Numero"), numero}});
     }
-
-    teste::BaseDeTeste base_;
-    std::unique_ptr<db::Banco> banco_;
 };
-
-void TestNumero::init()
-{
-    KTRM_EXIGE_BASE(base_);
-    banco_.reset();
-    banco_ = base_.recomecar();
-}
 
 void TestNumero::primeiraFicha()
 {
     const QString numero = ProximoNumero(*banco_, series::Controle);
     QCOMPARE(numero, QStringLiteral("00000000001"));
     QCOMPARE(numero + DigitoControle(numero), QStringLiteral("000000000019"));
-    QCOMPARE(guardado(*banco_, QStringLiteral("CONTROLE")), QStringLiteral("00000000002"));
+    QCOMPARE(numeroGuardado(QStringLiteral("CONTROLE")), QStringLiteral("00000000002"));
     QCOMPARE(ProximoNumero(*banco_, series::Controle), QStringLiteral("00000000002"));
 }
 
@@ -80,7 +63,7 @@ void TestNumero::primeirosNumerosDeCadaSerie()
         const QString primeiro = ProximoNumero(*banco_, serie);
         QCOMPARE(primeiro, serie.primeiro);
         QCOMPARE(primeiro.size(), serie.largura);
-        QCOMPARE(guardado(*banco_, serie.nome), IncrementaComZeros(serie.primeiro, 1, serie.largura));
+        QCOMPARE(numeroGuardado(serie.nome), IncrementaComZeros(serie.primeiro, 1, serie.largura));
     }
     QCOMPARE(series::UsuarioImportar.primeiro, QStringLiteral("00004"));
 }
@@ -89,7 +72,7 @@ void TestNumero::serieQueCresceDeLargura()
 {
     guardar(*banco_, QStringLiteral("PRODUTO"), QStringLiteral("99999"));
     QCOMPARE(ProximoNumero(*banco_, series::Produto), QStringLiteral("99999"));
-    QCOMPARE(guardado(*banco_, QStringLiteral("PRODUTO")), QStringLiteral("100000"));
+    QCOMPARE(numeroGuardado(QStringLiteral("PRODUTO")), QStringLiteral("100000"));
     QCOMPARE(ProximoNumero(*banco_, series::Produto), QStringLiteral("100000"));
 }
 
@@ -124,7 +107,7 @@ void TestNumero::numeroInvalidoDesfazOChamador()
         db::Transacao t(*banco_);
         QVERIFY_THROWS_EXCEPTION(ErroDeConversao, ProximoNumero(*banco_, series::Vendedor));
     }
-    QCOMPARE(guardado(*banco_, QStringLiteral("VENDEDOR")), QStringLiteral("A1"));
+    QCOMPARE(numeroGuardado(QStringLiteral("VENDEDOR")), QStringLiteral("A1"));
 }
 
 void TestNumero::acertarNumeracao()
@@ -140,10 +123,10 @@ void TestNumero::acertarNumeracao()
 void TestNumero::acertarNumeracaoSemLinhaCriaALinha()
 {
     QCOMPARE(AcertarNumeracaoDeUsuario(*banco_), QStringLiteral("00000001"));
-    QCOMPARE(guardado(*banco_, QStringLiteral("USUARIO")), QStringLiteral("00000001"));
+    QCOMPARE(numeroGuardado(QStringLiteral("USUARIO")), QStringLiteral("00000001"));
     db::inserir(*banco_, QStringLiteral("Usuario"), {{QStringLiteral("Usuario"), QStringLiteral("00000009")}});
     QCOMPARE(AcertarNumeracaoDeUsuario(*banco_), QStringLiteral("00000010"));
-    QCOMPARE(guardado(*banco_, QStringLiteral("USUARIO")), QStringLiteral("00000010"));
+    QCOMPARE(numeroGuardado(QStringLiteral("USUARIO")), QStringLiteral("00000010"));
 }
 
 void TestNumero::conexoesSimultaneasNuncaRepetem()
@@ -174,7 +157,7 @@ void TestNumero::conexoesSimultaneasNuncaRepetem()
     QVERIFY2(erros.isEmpty(), qPrintable(erros.join(QLatin1Char('\n'))));
     QCOMPARE(tomados.size(), estacoes * porEstacao);
     QCOMPARE(QSet<QString>(tomados.begin(), tomados.end()).size(), estacoes * porEstacao);
-    QCOMPARE(guardado(*banco_, QStringLiteral("CONTROLE")), ZerosAEsquerda(estacoes * porEstacao + 1, 11));
+    QCOMPARE(numeroGuardado(QStringLiteral("CONTROLE")), ZerosAEsquerda(estacoes * porEstacao + 1, 11));
 }
 
 void TestNumero::segundaEstacaoEsperaASerie()

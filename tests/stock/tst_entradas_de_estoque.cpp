@@ -1,10 +1,9 @@
 #include "platform/db/banco.h"
-#include "platform/db/gravador.h"
 #include "stock/acerto_estoque.h"
 #include "stock/coletas.h"
 #include "stock/estoque.h"
+#include "support/caso_de_banco.h"
 #include "support/controles.h"
-#include "support/sessao_de_teste.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -20,20 +19,18 @@
 
 using namespace ktrm;
 
-class TestEntradasDeEstoque : public QObject {
+class TestEntradasDeEstoque : public teste::CasoDeBanco {
     Q_OBJECT
 
 public:
     TestEntradasDeEstoque()
-        : base_(QStringLiteral("entradas_de_estoque"))
+        : CasoDeBanco(QStringLiteral("entradas_de_estoque"), ComSessao::Sim)
     {
     }
 
 private Q_SLOTS:
     // Quantities are typed in the workstation's notation, which the program sets.
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil)); }
-    void init();
-    void cleanup();
 
     void buscaDeCesta_data();
     void buscaDeCesta();
@@ -46,38 +43,21 @@ private Q_SLOTS:
     void acerto();
 
 private:
-    void cesta(const char *codigo, const char *descricao, double saldo, const char *ativo = "SIM")
-    {
-        db::inserir(*banco_, QStringLiteral("Produto"),
-                    {{QStringLiteral("CodigoDaCesta"), QString::fromLatin1(codigo)},
-                     {QStringLiteral("Descricao"), QString::fromLatin1(descricao)},
-                     {QStringLiteral("Ativo"), QString::fromLatin1(ativo)}});
-        if (saldo > 0) {
-            db::Transacao t(*banco_);
-            LancarMovimentoEstoque(*banco_, QStringLiteral("ANA"),
-                                   {QString::fromLatin1(codigo), tipo_estoque::AcertoDeEntrada, QStringLiteral("ENTRADA"),
-                                    {}, Sentido::Entrada, saldo});
-            t.confirmar();
-        }
-    }
     // Two active basket types whose names start with "CESTA", one inactive,
-    // and a company that receives the first.
-    void cadastros()
+    // and a company that receives the first, with its December period.
+    void preparar() override
     {
-        cesta("00001", "CESTA BASICA", 10);
-        cesta("00002", "CESTA NATAL", 0);
-        cesta("00003", "CESTA VELHA", 4, "NAO");
-        db::inserir(*banco_, QStringLiteral("Empresa"),
-                    {{QStringLiteral("Empresa"), QStringLiteral("00007")},
-                     {QStringLiteral("RazaoSocial"), QStringLiteral("RAZAO 7")},
-                     {QStringLiteral("CodigoDaCesta"), QStringLiteral("00001")}});
+        auto d = dados();
+        d.cesta({.codigo = "00001", .descricao = "CESTA BASICA", .saldo = 10});
+        d.cesta({.codigo = "00002", .descricao = "CESTA NATAL"});
+        d.cesta({.codigo = "00003", .descricao = "CESTA VELHA", .ativo = "NAO", .saldo = 4});
+        d.empresa({.codigo = "00007",
+                   .razaoSocial = "RAZAO 7",
+                   .cesta = "00001",
+                   .periodo = {.mesDeReferencia = "12/2026", .entregaInicial = {2026, 12, 1}, .entregaFinal = {2026, 12, 20}}});
     }
     double saldo(const char *codigo) { return SaldoDaCesta(*banco_, QString::fromLatin1(codigo)); }
-    int movimentos()
-    {
-        db::Comando c(*banco_, QStringLiteral("SELECT COUNT(*) FROM ProdutoItem"));
-        return c.primeira() ? c.valor(0).toInt() : -1;
-    }
+    int movimentos() { return contar(QStringLiteral("ProdutoItem")); }
     static void sair(QWidget *campo)
     {
         QFocusEvent saida(QEvent::FocusOut);
@@ -109,26 +89,7 @@ private:
     }
     template <typename T> static T *filho(QWidget &janela, const char *nome) { return teste::filho<T>(janela, nome); }
     static QString campo(QWidget &janela, const char *nome) { return filho<QLineEdit>(janela, nome)->text(); }
-
-    teste::BaseDeTeste base_;
-    std::unique_ptr<db::Banco> banco_;
-    std::unique_ptr<teste::SessaoDeTeste> s_;
 };
-
-void TestEntradasDeEstoque::init()
-{
-    KTRM_EXIGE_BASE(base_);
-    s_.reset();
-    banco_ = base_.recomecar();
-    s_ = std::make_unique<teste::SessaoDeTeste>(*banco_);
-    cadastros();
-}
-
-void TestEntradasDeEstoque::cleanup()
-{
-    if (s_)
-        QVERIFY2(s_->dialogos.roteiroVazio(), "respostas roteirizadas não usadas");
-}
 
 void TestEntradasDeEstoque::buscaDeCesta_data()
 {
@@ -262,12 +223,6 @@ void TestEntradasDeEstoque::coletaRecusadaFicaComoDigitada()
 
 void TestEntradasDeEstoque::periodoEQuantidadeAoSairDosCampos()
 {
-    db::inserir(*banco_, QStringLiteral("EmpresaPeriodo"),
-                {{QStringLiteral("CodigoDoPeriodo"), QStringLiteral("00001")},
-                 {QStringLiteral("Empresa"), QStringLiteral("00007")},
-                 {QStringLiteral("MesDeReferencia"), QStringLiteral("12/2026")},
-                 {QStringLiteral("DataEntregaInicial"), QDate(2026, 12, 1)},
-                 {QStringLiteral("DataEntregaFinal"), QDate(2026, 12, 20)}});
     TForm_Coletas janela(s_->sessao);
     buscar(janela, QStringLiteral("CESTA B"));
     filho<QComboBox>(janela, "DBLookupComboBox_Empresa")->setCurrentIndex(0);

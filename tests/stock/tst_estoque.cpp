@@ -1,9 +1,9 @@
 #include "platform/db/banco.h"
-#include "platform/db/gravador.h"
 #include "shell/numero.h"
 #include "stock/estoque.h"
-#include "support/banco_de_teste.h"
+#include "support/caso_de_banco.h"
 #include "support/estacoes.h"
+#include "support/exato.h"
 #include "support/livro_de_estoque.h"
 
 #include <QtTest>
@@ -11,17 +11,16 @@
 using namespace ktrm;
 
 
-class TestEstoque : public QObject {
+class TestEstoque : public teste::CasoDeBanco {
     Q_OBJECT
 
 public:
     TestEstoque()
-        : base_(QStringLiteral("estoque"))
+        : CasoDeBanco(QStringLiteral("estoque"))
     {
     }
 
 private Q_SLOTS:
-    void init();
     void sequenciaDoLivro_data();
     void sequenciaDoLivro();
     void primeiroMovimentoNumero1EAbertura();
@@ -33,33 +32,14 @@ private Q_SLOTS:
     void movimentosSimultaneosMantemOSaldo();
 
 private:
-    void cesta(const QString &codigo)
-    {
-        db::inserir(*banco_, QStringLiteral("Produto"),
-                    {{QStringLiteral("CodigoDaCesta"), codigo}, {QStringLiteral("Descricao"), QStringLiteral("CESTA ") + codigo},
-                     {QStringLiteral("Ativo"), QStringLiteral("SIM")}});
-    }
+    // Codes given, so the baskets take no number of their own.
+    void cesta(const QString &codigo) { dados().cesta({.codigo = codigo}); }
     double lancar(const QString &codigo, Sentido sentido, double quantidade, const QString &tipo = tipo_estoque::AcertoDeEntrada)
     {
         return LancarMovimentoEstoque(*banco_, QStringLiteral("ANA"),
                                       {codigo, tipo, QStringLiteral("DOC"), QStringLiteral("teste"), sentido, quantidade});
     }
-    int contar(const QString &sql)
-    {
-        db::Comando c(*banco_, sql);
-        return c.primeira() ? c.valor(0).toInt() : -1;
-    }
-
-    teste::BaseDeTeste base_;
-    std::unique_ptr<db::Banco> banco_;
 };
-
-void TestEstoque::init()
-{
-    KTRM_EXIGE_BASE(base_);
-    banco_.reset();
-    banco_ = base_.recomecar();
-}
 
 void TestEstoque::sequenciaDoLivro_data()
 {
@@ -69,6 +49,7 @@ void TestEstoque::sequenciaDoLivro_data()
     QTest::newRow("entradas e saidas") << QList<double>{10, -3, 5, -12} << 0.0;
     QTest::newRow("saldo negativo nao e recusado pela regra") << QList<double>{2, -5} << -3.0;
     QTest::newRow("fracoes") << QList<double>{0.5, 0.25, -0.125} << 0.625;
+    QTest::newRow("decimos somados saem exatos") << QList<double>{0.1, 0.1, 0.1} << 0.3;
 }
 
 void TestEstoque::sequenciaDoLivro()
@@ -81,10 +62,10 @@ void TestEstoque::sequenciaDoLivro()
         lancar(QStringLiteral("00001"), m >= 0 ? Sentido::Entrada : Sentido::Saida, std::abs(m));
         t.confirmar();
     }
-    QCOMPARE(SaldoDaCesta(*banco_, QStringLiteral("00001")), saldoFinal);
+    KTRM_COMPARE_EXATO(SaldoDaCesta(*banco_, QStringLiteral("00001")), saldoFinal);
     const QStringList falhas = teste::verificarLivroDeEstoque(*banco_, QStringLiteral("00001"));
     QVERIFY2(falhas.isEmpty(), qPrintable(falhas.join(QLatin1Char('\n'))));
-    QCOMPARE(contar(QStringLiteral("SELECT COUNT(*) FROM ProdutoItem WHERE Login = 'ANA' AND Faturado = 'NAO'")),
+    QCOMPARE(contar(QStringLiteral("ProdutoItem"), QStringLiteral("Login = 'ANA' AND Faturado = 'NAO'")),
              int(movimentos.size()));
 }
 
@@ -140,7 +121,7 @@ void TestEstoque::cestaVaziaOuDesconhecidaDesfazOChamador()
         lancar(QStringLiteral("00001"), Sentido::Entrada, 5);
         QVERIFY_THROWS_EXCEPTION(db::ErroBanco, lancar(codigo, Sentido::Entrada, 5));
     }
-    QCOMPARE(contar(QStringLiteral("SELECT COUNT(*) FROM ProdutoItem")), 0);
+    QCOMPARE(contar(QStringLiteral("ProdutoItem")), 0);
     QCOMPARE(SaldoDaCesta(*banco_, QStringLiteral("00001")), 0.0);
 }
 
@@ -154,8 +135,8 @@ void TestEstoque::falhaNaTerceiraCestaNaoDeixaNada()
         lancar(QStringLiteral("00002"), Sentido::Entrada, 2, tipo_estoque::Estorno);
         QVERIFY_THROWS_EXCEPTION(db::ErroBanco, lancar(QStringLiteral("00003"), Sentido::Entrada, 1, tipo_estoque::Estorno));
     }
-    QCOMPARE(contar(QStringLiteral("SELECT COUNT(*) FROM ProdutoItem")), 0);
-    QCOMPARE(contar(QStringLiteral("SELECT COUNT(*) FROM Numero")), 0);   // no number consumed
+    QCOMPARE(contar(QStringLiteral("ProdutoItem")), 0);
+    QCOMPARE(contar(QStringLiteral("Numero")), 0);   // no number consumed
     QCOMPARE(SaldoDaCesta(*banco_, QStringLiteral("00001")), 0.0);
     QCOMPARE(SaldoDaCesta(*banco_, QStringLiteral("00002")), 0.0);
 }
@@ -167,9 +148,11 @@ void TestEstoque::fracoesSaemInteiras()
     db::Transacao t(*banco_);
     for (int i = 0; i < 3; ++i)
         lancar(QStringLiteral("00001"), Sentido::Entrada, 0.1);
-    QCOMPARE(SaldoDaCesta(*banco_, QStringLiteral("00001")), 0.3);
-    QCOMPARE(lancar(QStringLiteral("00001"), Sentido::Saida, 0.3, tipo_estoque::AcertoDeSaida), 0.0);
-    QCOMPARE(lancar(QStringLiteral("00001"), Sentido::Entrada, 1.23456), 1.235);
+    KTRM_COMPARE_EXATO(SaldoDaCesta(*banco_, QStringLiteral("00001")), 0.3);
+    KTRM_COMPARE_EXATO(ler(QStringLiteral("SELECT Saldo FROM ProdutoItem ORDER BY Controle DESC")).toDouble(), 0.3);
+    KTRM_COMPARE_EXATO(lancar(QStringLiteral("00001"), Sentido::Saida, 0.3, tipo_estoque::AcertoDeSaida), 0.0);
+    KTRM_COMPARE_EXATO(lancar(QStringLiteral("00001"), Sentido::Entrada, 1.23456), 1.235);
+    KTRM_COMPARE_EXATO(ler(QStringLiteral("SELECT Entrada FROM ProdutoItem ORDER BY Controle DESC")).toDouble(), 1.235);
     t.confirmar();
 }
 
@@ -202,7 +185,7 @@ void TestEstoque::movimentosSimultaneosMantemOSaldo()
         const QStringList falhas = teste::verificarLivroDeEstoque(*banco_, c);
         QVERIFY2(falhas.isEmpty(), qPrintable(falhas.join(QLatin1Char('\n'))));
     }
-    QCOMPARE(contar(QStringLiteral("SELECT COUNT(*) FROM ProdutoItem")), estacoes * operacoes * 6);
+    QCOMPARE(contar(QStringLiteral("ProdutoItem")), estacoes * operacoes * 6);
 }
 
 QTEST_GUILESS_MAIN(TestEstoque)

@@ -5,7 +5,7 @@
 #include "stock/estoque.h"
 #include "stock/lancamento_acerto.h"
 #include "stock/lancamento_coleta.h"
-#include "support/banco_de_teste.h"
+#include "support/caso_de_banco.h"
 #include "support/estacoes.h"
 #include "support/livro_de_estoque.h"
 
@@ -16,19 +16,18 @@
 
 using namespace ktrm;
 
-class TestLancamentos : public QObject {
+class TestLancamentos : public teste::CasoDeBanco {
     Q_OBJECT
 
 public:
     TestLancamentos()
-        : base_(QStringLiteral("lancamentos"))
+        : CasoDeBanco(QStringLiteral("lancamentos"))
     {
     }
 
 private Q_SLOTS:
     // The workstation's notation, as the program sets it.
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil)); }
-    void init();
     void coleta_data();
     void coleta();
     void acerto_data();
@@ -38,43 +37,14 @@ private Q_SLOTS:
     void quantidadesHostis();
 
 private:
-    void cestaComSaldo(double saldo)
-    {
-        db::inserir(*banco_, QStringLiteral("Produto"),
-                    {{QStringLiteral("CodigoDaCesta"), QStringLiteral("00001")}, {QStringLiteral("Ativo"), QStringLiteral("SIM")}});
-        if (saldo > 0) {
-            db::Transacao t(*banco_);
-            LancarMovimentoEstoque(*banco_, QStringLiteral("ANA"),
-                                   {QStringLiteral("00001"), tipo_estoque::AcertoDeEntrada, QStringLiteral("ENTRADA"), {}, Sentido::Entrada, saldo});
-            t.confirmar();
-        }
-    }
+    void cestaComSaldo(double saldo) { dados().cesta({.codigo = "00001", .saldo = saldo}); }
     QStringList ultimaLinha()
     {
-        db::Comando c(*banco_, QStringLiteral("SELECT Tipo, Documento, Descricao, Entrada, Saida, Saldo, Empresa, MesReferencia "
-                                              "FROM ProdutoItem ORDER BY Controle DESC"));
-        QStringList campos;
-        if (c.primeira())
-            for (int i = 0; i < 8; ++i)
-                campos << (c.valor(i).isNull() ? QStringLiteral("-") : c.texto(i));
-        return campos;
+        return lerLinhas(QStringLiteral("SELECT Tipo, Documento, Descricao, Entrada, Saida, Saldo, Empresa, MesReferencia "
+                                     "FROM ProdutoItem ORDER BY Controle DESC"))
+            .mid(0, 8);
     }
-    int linhas()
-    {
-        db::Comando c(*banco_, QStringLiteral("SELECT COUNT(*) FROM ProdutoItem"));
-        return c.primeira() ? c.valor(0).toInt() : -1;
-    }
-
-    teste::BaseDeTeste base_;
-    std::unique_ptr<db::Banco> banco_;
 };
-
-void TestLancamentos::init()
-{
-    KTRM_EXIGE_BASE(base_);
-    banco_.reset();
-    banco_ = base_.recomecar();
-}
 
 void TestLancamentos::coleta_data()
 {
@@ -110,7 +80,7 @@ void TestLancamentos::coleta()
         } catch (const Recusa &r) {
             QVERIFY2(r.mensagem().startsWith(recusa), qPrintable(r.mensagem()));
         }
-        QCOMPARE(linhas(), 1);
+        QCOMPARE(contar(QStringLiteral("ProdutoItem")), 1);
         QCOMPARE(SaldoDaCesta(*banco_, QStringLiteral("00001")), 10.0);
         return;
     }
@@ -218,7 +188,7 @@ void TestLancamentos::quantidadesHostis()
     QFETCH(double, quantidade);
     QFETCH(double, saldoFinal);
     cestaComSaldo(10);
-    const int antes = linhas();
+    const int antes = contar(QStringLiteral("ProdutoItem"));
     if (!digitado.isEmpty()) {
         const std::optional<double> lida = LerValor(digitado);
         QCOMPARE(lida.has_value(), saldoFinal != 10.0);
@@ -250,7 +220,7 @@ void TestLancamentos::quantidadesHostis()
                                                         {QStringLiteral("00001"), tipo_estoque::Saida, QStringLiteral("X"), {},
                                                          Sentido::Saida, quantidade}));
     }
-    QCOMPARE(linhas(), antes);
+    QCOMPARE(contar(QStringLiteral("ProdutoItem")), antes);
     // Read exactly: a NaN balance would read back as NULL, then as 0.
     db::Comando c(*banco_, QStringLiteral("SELECT Saldo FROM Produto WHERE CodigoDaCesta = '00001'"));
     QVERIFY(c.primeira());

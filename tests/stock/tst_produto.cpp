@@ -3,8 +3,8 @@
 #include "platform/print/text_page.h"
 #include "stock/estoque.h"
 #include "stock/produto.h"
+#include "support/caso_de_banco.h"
 #include "support/controles.h"
-#include "support/sessao_de_teste.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -18,19 +18,16 @@
 
 using namespace ktrm;
 
-class TestProduto : public QObject {
+class TestProduto : public teste::CasoDeBanco {
     Q_OBJECT
 
 public:
     TestProduto()
-        : base_(QStringLiteral("produto"))
+        : CasoDeBanco(QStringLiteral("produto"), ComSessao::Sim)
     {
     }
 
 private Q_SLOTS:
-    void init();
-    void cleanup();
-
     void primeiraCestaNumeraComLinhaDeAbertura();
     void inclusaoQueFalhaNaoDeixaNada();
     void exclusaoRecusadaComMovimento();
@@ -39,29 +36,11 @@ private Q_SLOTS:
     void extratoImpresso();
 
 private:
-    void cesta(const char *codigo, const char *descricao)
-    {
-        db::inserir(*banco_, QStringLiteral("Produto"),
-                    {{QStringLiteral("CodigoDaCesta"), QString::fromLatin1(codigo)},
-                     {QStringLiteral("Descricao"), QString::fromLatin1(descricao)},
-                     {QStringLiteral("Ativo"), QStringLiteral("SIM")}});
-    }
+    void cesta(const char *codigo, const char *descricao) { dados().cesta({.codigo = codigo, .descricao = descricao}); }
     void empresa(const char *codigo, const char *fantasia)
     {
-        db::inserir(*banco_, QStringLiteral("Empresa"),
-                    {{QStringLiteral("Empresa"), QString::fromLatin1(codigo)},
-                     {QStringLiteral("Fantasia"), QString::fromLatin1(fantasia)},
-                     {QStringLiteral("RazaoSocial"), QStringLiteral("RAZAO ") + QString::fromLatin1(codigo)}});
-    }
-    QStringList consultar(const QString &sql, int colunas)
-    {
-        db::Comando c(*banco_, sql);
-        c.executar();
-        QStringList valores;
-        while (c.proxima())
-            for (int i = 0; i < colunas; ++i)
-                valores << (c.valor(i).isNull() ? QStringLiteral("-") : c.texto(i));
-        return valores;
+        dados().empresa({.codigo = codigo, .fantasia = fantasia, .razaoSocial = QStringLiteral("RAZAO ") + codigo,
+                         .cesta = "00001"});
     }
     static void sair(QWidget *campo)
     {
@@ -69,25 +48,7 @@ private:
         QApplication::sendEvent(campo, &saida);
     }
     template <typename T> static T *filho(QWidget &janela, const char *nome) { return teste::filho<T>(janela, nome); }
-
-    teste::BaseDeTeste base_;
-    std::unique_ptr<db::Banco> banco_;
-    std::unique_ptr<teste::SessaoDeTeste> s_;
 };
-
-void TestProduto::init()
-{
-    KTRM_EXIGE_BASE(base_);
-    s_.reset();
-    banco_ = base_.recomecar();
-    s_ = std::make_unique<teste::SessaoDeTeste>(*banco_);
-}
-
-void TestProduto::cleanup()
-{
-    if (s_)
-        QVERIFY2(s_->dialogos.roteiroVazio(), "respostas roteirizadas não usadas");
-}
 
 void TestProduto::primeiraCestaNumeraComLinhaDeAbertura()
 {
@@ -104,13 +65,12 @@ void TestProduto::primeiraCestaNumeraComLinhaDeAbertura()
     QCOMPARE(s_->dialogos.mostrados, QStringList{});
     QCOMPARE(filho<QLineEdit>(janela, "DBEdit_CodigoDaCesta")->text(), QStringLiteral("00001"));
     QVERIFY(formulario->isRowVisible(ativo));
-    QCOMPARE(consultar(QStringLiteral("SELECT CodigoDaCesta, Descricao, Ativo, Saldo FROM Produto"), 4),
+    QCOMPARE(lerLinhas(QStringLiteral("SELECT CodigoDaCesta, Descricao, Ativo, Saldo FROM Produto")),
              (QStringList{"00001", "CESTA BASICA", "SIM", "-"}));
-    QCOMPARE(consultar(QStringLiteral("SELECT Controle, CodigoDaCesta, Tipo, Descricao, Entrada, Saida, Saldo, Login "
-                                      "FROM ProdutoItem"),
-                       8),
+    QCOMPARE(lerLinhas(QStringLiteral("SELECT Controle, CodigoDaCesta, Tipo, Descricao, Entrada, Saida, Saldo, Login "
+                                      "FROM ProdutoItem")),
              (QStringList{"0000000001", "00001", "-", "Produto Cadastrado em 17/12/2026", "-", "-", "-", "TESTE"}));
-    QCOMPARE(consultar(QStringLiteral("SELECT Numero FROM Numero WHERE Serie = 'PRODUTO'"), 1), QStringList{"00002"});
+    QCOMPARE(numeroGuardado(QStringLiteral("PRODUTO")), QStringLiteral("00002"));
 }
 
 void TestProduto::inclusaoQueFalhaNaoDeixaNada()
@@ -128,9 +88,9 @@ void TestProduto::inclusaoQueFalhaNaoDeixaNada()
     const QString falha = QStringLiteral("Produto não Incluido\r");
     QVERIFY(s_->dialogos.mostrados.first().startsWith(falha));
     QVERIFY(s_->dialogos.mostrados.first().size() > falha.size());
-    QCOMPARE(consultar(QStringLiteral("SELECT COUNT(*) FROM Produto"), 1), QStringList{"0"});
-    QCOMPARE(consultar(QStringLiteral("SELECT COUNT(*) FROM ProdutoItem"), 1), QStringList{"1"});
-    QCOMPARE(consultar(QStringLiteral("SELECT COUNT(*) FROM Numero"), 1), QStringList{"0"});
+    QCOMPARE(contar(QStringLiteral("Produto")), 0);
+    QCOMPARE(contar(QStringLiteral("ProdutoItem")), 1);
+    QCOMPARE(contar(QStringLiteral("Numero")), 0);
     QCOMPARE(janela.cadastro().estado(), Cadastro::Estado::Inserindo);
     QCOMPARE(filho<QLineEdit>(janela, "DBEdit_Descricao")->text(), QStringLiteral("CESTA"));
 }
@@ -145,7 +105,7 @@ void TestProduto::exclusaoRecusadaComMovimento()
     // Deleted without a question; its opening row keeps it.
     filho<QPushButton>(janela, "SpeedButton_Excluir")->click();
     QCOMPARE(s_->dialogos.mostrados, QStringList{QStringLiteral("Produto não pode ser deletado porque já tem movimento")});
-    QCOMPARE(consultar(QStringLiteral("SELECT COUNT(*) FROM Produto"), 1), QStringList{"1"});
+    QCOMPARE(contar(QStringLiteral("Produto")), 1);
     QCOMPARE(janela.cadastro().linhas().rowCount(), 1);
 }
 
@@ -203,7 +163,7 @@ void TestProduto::empresasDaCesta()
     QCoreApplication::processEvents();
 
     QCOMPARE(mostrada, escolha == -2 ? 0 : 1);
-    QCOMPARE(consultar(QStringLiteral("SELECT Empresa FROM ProdutoEmpresa ORDER BY Empresa"), 1), ligadas);
+    QCOMPARE(lerLinhas(QStringLiteral("SELECT Empresa FROM ProdutoEmpresa ORDER BY Empresa")), ligadas);
     QCOMPARE(janela.empresas().rowCount(), ligadas.size());
     QCOMPARE(campo->text(), texto.toUpper());
     if (mensagem.isEmpty()) {
@@ -223,7 +183,7 @@ void TestProduto::empresasDaCesta()
     // The first link goes with the button, without a question.
     filho<QPushButton>(janela, "SpeedButton_DeletaProdutoEmpresa")->click();
     QCOMPARE(janela.empresas().rowCount(), ligadas.size() - 1);
-    QCOMPARE(consultar(QStringLiteral("SELECT Empresa FROM ProdutoEmpresa ORDER BY Empresa"), 1), ligadas.mid(1));
+    QCOMPARE(lerLinhas(QStringLiteral("SELECT Empresa FROM ProdutoEmpresa ORDER BY Empresa")), ligadas.mid(1));
 }
 
 void TestProduto::extratoImpresso()

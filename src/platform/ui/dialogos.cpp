@@ -19,29 +19,24 @@ static QWidget *janelaAtiva()
     return QApplication::activeWindow();
 }
 
-static QString tituloDoPrograma()
-{
-    return QApplication::applicationDisplayName();
-}
-
 void DialogosQt::mensagem(const QString &texto)
 {
-    QMessageBox::information(janelaAtiva(), tituloDoPrograma(), texto);
+    QMessageBox::information(janelaAtiva(), titulo_, texto);
 }
 
 void DialogosQt::aviso(const QString &texto)
 {
-    QMessageBox::warning(janelaAtiva(), tituloDoPrograma(), texto);
+    QMessageBox::warning(janelaAtiva(), titulo_, texto);
 }
 
 void DialogosQt::erro(const QString &texto)
 {
-    QMessageBox::critical(janelaAtiva(), tituloDoPrograma(), texto);
+    QMessageBox::critical(janelaAtiva(), titulo_, texto);
 }
 
 bool DialogosQt::confirma(const QString &texto)
 {
-    return QMessageBox::question(janelaAtiva(), tituloDoPrograma(), texto, QMessageBox::Yes | QMessageBox::No,
+    return QMessageBox::question(janelaAtiva(), titulo_, texto, QMessageBox::Yes | QMessageBox::No,
                                  QMessageBox::No)
            == QMessageBox::Yes;
 }

@@ -32,6 +32,12 @@ public:
 // Message boxes and prompts on screen.
 class DialogosQt final : public Dialogos {
 public:
+    // `titulo`: the caption of every message box (the program's title).
+    explicit DialogosQt(QString titulo = {})
+        : titulo_(std::move(titulo))
+    {
+    }
+
     void mensagem(const QString &texto) override;
     void aviso(const QString &texto) override;
     void erro(const QString &texto) override;
@@ -43,6 +49,9 @@ public:
     std::optional<QString> abrirArquivo(const QString &titulo, const QString &filtro) override;
     std::optional<QString> salvarArquivo(const QString &titulo, const QString &nomeSugerido,
                                          const QString &filtro) override;
+
+private:
+    QString titulo_;
 };
 
 }  // namespace ktrm::ui

@@ -3,7 +3,7 @@
 #include "platform/db/gravador.h"
 #include "shell/base_de_dados.h"
 #include "shell/tabelas.h"
-#include "support/banco_de_teste.h"
+#include "support/caso_de_banco.h"
 #include "support/dialogos_roteirizados.h"
 
 #include "support/estacoes.h"
@@ -16,17 +16,16 @@
 
 using namespace ktrm;
 
-class TestBanco : public QObject {
+class TestBanco : public teste::CasoDeBanco {
     Q_OBJECT
 
 public:
     TestBanco()
-        : base_(QStringLiteral("banco"))
+        : CasoDeBanco(QStringLiteral("banco"))
     {
     }
 
 private Q_SLOTS:
-    void init();
     void textosCortadosNaLargura_data();
     void textosCortadosNaLargura();
     void textoFixoComparadoSemBrancos();
@@ -48,23 +47,7 @@ private Q_SLOTS:
     void arquivosSoDoDono();
     void oitoEstacoesAbremUmaBaseNova();
 
-private:
-    QString lerTexto(const QString &sql)
-    {
-        db::Comando c(*banco_, sql);
-        return c.primeira() ? c.valor(0).toString() : QStringLiteral("<nenhuma>");
-    }
-
-    teste::BaseDeTeste base_;
-    std::unique_ptr<db::Banco> banco_;
 };
-
-void TestBanco::init()
-{
-    KTRM_EXIGE_BASE(base_);
-    banco_.reset();
-    banco_ = base_.recomecar();
-}
 
 void TestBanco::textosCortadosNaLargura_data()
 {
@@ -90,7 +73,7 @@ void TestBanco::textosCortadosNaLargura()
     QFETCH(QString, guardado);
     db::inserir(*banco_, QStringLiteral("Vendedor"),
                 {{QStringLiteral("CodigoDoVendedor"), QStringLiteral("001")}, {QStringLiteral("NomeDoVendedor"), texto}});
-    QCOMPARE(lerTexto(QStringLiteral("SELECT NomeDoVendedor FROM Vendedor")), guardado);
+    QCOMPARE(ler(QStringLiteral("SELECT NomeDoVendedor FROM Vendedor")).toString(), guardado);
 }
 
 void TestBanco::textoFixoComparadoSemBrancos()
@@ -117,11 +100,11 @@ void TestBanco::padroesDasColunas()
     banco_->executar(QStringLiteral("INSERT INTO EnvioEmailOcorrencia (Sequencial, Ficha) VALUES ('000000000001', '000000000019')"));
     banco_->executar(QStringLiteral("INSERT INTO OcorrenciaFicha (Ficha) VALUES ('000000000019')"));
 
-    QCOMPARE(lerTexto(QStringLiteral("SELECT Impresso FROM RelacaoDeEntrega")), QStringLiteral("NAO"));
-    QCOMPARE(lerTexto(QStringLiteral("SELECT Faturado FROM ProdutoItem")), QStringLiteral("NAO"));
-    QCOMPARE(lerTexto(QStringLiteral("SELECT Situacao FROM Retorno")), QStringLiteral("Nao Estornado"));
-    QCOMPARE(lerTexto(QStringLiteral("SELECT Enviado FROM EnvioEmailOcorrencia")), QStringLiteral("NAO"));
-    QCOMPARE(lerTexto(QStringLiteral("SELECT BaixadaDoRelatorio FROM EnvioEmailOcorrencia")), QStringLiteral("NAO"));
+    QCOMPARE(ler(QStringLiteral("SELECT Impresso FROM RelacaoDeEntrega")).toString(), QStringLiteral("NAO"));
+    QCOMPARE(ler(QStringLiteral("SELECT Faturado FROM ProdutoItem")).toString(), QStringLiteral("NAO"));
+    QCOMPARE(ler(QStringLiteral("SELECT Situacao FROM Retorno")).toString(), QStringLiteral("Nao Estornado"));
+    QCOMPARE(ler(QStringLiteral("SELECT Enviado FROM EnvioEmailOcorrencia")).toString(), QStringLiteral("NAO"));
+    QCOMPARE(ler(QStringLiteral("SELECT BaixadaDoRelatorio FROM EnvioEmailOcorrencia")).toString(), QStringLiteral("NAO"));
 
     const auto perto = [&](const QDate &d) { return d == hoje || d == hoje.addDays(1); };
     db::Comando c(*banco_, QStringLiteral("SELECT p.Movimento, r.DataDoLancamento, e.DataDaOcorrencia, o.DataMovimento "
@@ -167,13 +150,13 @@ void TestBanco::transacaoDesfeitaAoSair()
         banco_->executar(QStringLiteral("INSERT INTO Numero (Serie, Numero) VALUES ('X', '1')"));
     }
     QVERIFY(!banco_->emTransacao());
-    QCOMPARE(lerTexto(QStringLiteral("SELECT COUNT(*) FROM Numero")).toInt(), 0);
+    QCOMPARE(contar(QStringLiteral("Numero")), 0);
     {
         db::Transacao t(*banco_);
         banco_->executar(QStringLiteral("INSERT INTO Numero (Serie, Numero) VALUES ('X', '1')"));
         t.confirmar();
     }
-    QCOMPARE(lerTexto(QStringLiteral("SELECT COUNT(*) FROM Numero")).toInt(), 1);
+    QCOMPARE(contar(QStringLiteral("Numero")), 1);
 }
 
 void TestBanco::transacoesNaoSeAninham()
@@ -194,7 +177,7 @@ void TestBanco::erroDentroDaTransacaoDesfazTudo()
     } catch (const db::ErroBanco &) {
     }
     // The connection is usable again: PostgreSQL needs the rollback first.
-    QCOMPARE(lerTexto(QStringLiteral("SELECT COUNT(*) FROM Numero")).toInt(), 0);
+    QCOMPARE(contar(QStringLiteral("Numero")), 0);
 }
 
 void TestBanco::chaveDuplicadaClassificada()
@@ -232,7 +215,7 @@ void TestBanco::esquemaCompletaColunasSemPerderDados()
     db::aplicarEsquema(*banco_, catalogoDoSistema());   // a second run changes nothing
 
     QVERIFY(db::colunasExistentes(*banco_, QStringLiteral("LicencaNaMolvaric")).contains(QStringLiteral("ultimanota")));
-    QCOMPARE(lerTexto(QStringLiteral("SELECT NomeDaEmpresa FROM LicencaNaMolvaric")), QStringLiteral("CESTAS LTDA"));
+    QCOMPARE(ler(QStringLiteral("SELECT NomeDaEmpresa FROM LicencaNaMolvaric")).toString(), QStringLiteral("CESTAS LTDA"));
     for (const db::Tabela &t : catalogoDoSistema().tabelas())
         QCOMPARE(db::colunasExistentes(*banco_, t.nome).size(), t.colunas.size());
 }
@@ -269,14 +252,14 @@ void TestBanco::bancoNovoPedeOsDadosDaEmpresa()
     prepararBanco(*banco_, dialogos);
     QVERIFY(dialogos.roteiroVazio());
     QVERIFY(dialogos.mostrados.contains(QStringLiteral("CNPJ/CPF inválido")));
-    QCOMPARE(lerTexto(QStringLiteral("SELECT CgcCpfDaEmpresaLicenciada FROM LicencaNaMolvaric")),
+    QCOMPARE(ler(QStringLiteral("SELECT CgcCpfDaEmpresaLicenciada FROM LicencaNaMolvaric")).toString(),
              QStringLiteral("11.222.333/0001-81"));
-    QCOMPARE(lerTexto(QStringLiteral("SELECT NomeDaEmpresa FROM LicencaNaMolvaric")), QStringLiteral("CESTAS BROVANTA"));
-    QCOMPARE(lerTexto(QStringLiteral("SELECT ImpressaoLaser FROM LicencaNaMolvaric")), QStringLiteral("NAO"));
+    QCOMPARE(ler(QStringLiteral("SELECT NomeDaEmpresa FROM LicencaNaMolvaric")).toString(), QStringLiteral("CESTAS BROVANTA"));
+    QCOMPARE(ler(QStringLiteral("SELECT ImpressaoLaser FROM LicencaNaMolvaric")).toString(), QStringLiteral("NAO"));
 
     teste::DialogosRoteirizados nenhumaPergunta;
     prepararBanco(*banco_, nenhumaPergunta);
-    QCOMPARE(lerTexto(QStringLiteral("SELECT COUNT(*) FROM LicencaNaMolvaric")).toInt(), 1);
+    QCOMPARE(contar(QStringLiteral("LicencaNaMolvaric")), 1);
 }
 
 void TestBanco::respostaVaziaDaEmpresaDizPorQueEncerra_data()
@@ -305,7 +288,7 @@ void TestBanco::respostaVaziaDaEmpresaDizPorQueEncerra()
     }
     QVERIFY(dialogos.mostrados.first().contains(QStringLiteral("52.998.224/725 -")));
     QVERIFY(!dialogos.mostrados.contains(QStringLiteral("CNPJ/CPF inválido")));
-    QCOMPARE(lerTexto(QStringLiteral("SELECT COUNT(*) FROM LicencaNaMolvaric")).toInt(), 0);
+    QCOMPARE(ler(QStringLiteral("SELECT COUNT(*) FROM LicencaNaMolvaric")).toString().toInt(), 0);
 }
 
 void TestBanco::caractereNuloRecusado()
@@ -314,7 +297,7 @@ void TestBanco::caractereNuloRecusado()
     QVERIFY_THROWS_EXCEPTION(db::ErroBanco, db::inserir(*banco_, QStringLiteral("Vendedor"),
                                                         {{QStringLiteral("CodigoDoVendedor"), QStringLiteral("001")},
                                                          {QStringLiteral("NomeDoVendedor"), comNulo}}));
-    QCOMPARE(lerTexto(QStringLiteral("SELECT COUNT(*) FROM Vendedor")).toInt(), 0);
+    QCOMPARE(ler(QStringLiteral("SELECT COUNT(*) FROM Vendedor")).toString().toInt(), 0);
 }
 
 void TestBanco::conexaoFechadaVoltaNaProximaTransacao()
@@ -323,7 +306,7 @@ void TestBanco::conexaoFechadaVoltaNaProximaTransacao()
     // error with a text the operator can read (the driver gives none) ...
     banco_->fechar();
     try {
-        lerTexto(QStringLiteral("SELECT COUNT(*) FROM Numero"));
+        ler(QStringLiteral("SELECT COUNT(*) FROM Numero"));
         QFAIL("a conexão fechada deveria falhar");
     } catch (const db::ErroBanco &e) {
         QCOMPARE(e.tipo(), db::TipoDeErro::Conexao);
@@ -335,17 +318,17 @@ void TestBanco::conexaoFechadaVoltaNaProximaTransacao()
     banco_->executar(QStringLiteral("INSERT INTO Numero (Serie, Numero) VALUES ('X', '1')"));
     t.confirmar();
     QVERIFY(!banco_->perdida());
-    QCOMPARE(lerTexto(QStringLiteral("SELECT COUNT(*) FROM Numero")).toInt(), 1);
+    QCOMPARE(ler(QStringLiteral("SELECT COUNT(*) FROM Numero")).toString().toInt(), 1);
 }
 
 void TestBanco::limitesDeEspera()
 {
     if (banco_->motor() == db::Motor::PostgreSQL) {
         // A statement the server cannot finish is cancelled after five minutes.
-        QCOMPARE(lerTexto(QStringLiteral("SELECT current_setting('statement_timeout')")), QStringLiteral("5min"));
+        QCOMPARE(ler(QStringLiteral("SELECT current_setting('statement_timeout')")).toString(), QStringLiteral("5min"));
     } else {
-        QCOMPARE(lerTexto(QStringLiteral("PRAGMA busy_timeout")).toInt(), 60000);
-        QCOMPARE(lerTexto(QStringLiteral("PRAGMA journal_mode")), QStringLiteral("wal"));
+        QCOMPARE(ler(QStringLiteral("PRAGMA busy_timeout")).toString().toInt(), 60000);
+        QCOMPARE(ler(QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("wal"));
     }
 }
 

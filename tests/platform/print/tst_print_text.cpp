@@ -123,6 +123,7 @@ void TstPrintText::masks_data()
     QTest::newRow("%8.3f wider") << "%8.3f" << 12345.6789 << "12345,679";
     QTest::newRow("%2d") << "%2d" << 5.0 << " 5";
     QTest::newRow("grouped with decimals") << "#,##0.00" << 1234567.891 << "1.234.567,89";
+    QTest::newRow("grouped, whole groups") << "#,##0.00" << 123456.0 << "123.456,00";
     QTest::newRow("grouped below a thousand") << "#,##0.00" << 0.5 << "    0,50";
     QTest::newRow("optional decimals") << "#.##" << 0.5 << "  ,5";
     QTest::newRow("literal prefix") << "R$ #,##0.00" << 1234.5 << "R$ 1.234,50";

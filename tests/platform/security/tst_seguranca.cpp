@@ -4,7 +4,7 @@
 #include "platform/security/login.h"
 #include "platform/security/seguranca.h"
 #include "porta_de_login_roteirizada.h"
-#include "support/banco_de_teste.h"
+#include "support/caso_de_banco.h"
 #include "support/controles.h"
 #include "support/dialogos_roteirizados.h"
 #include "support/estacoes.h"
@@ -18,17 +18,16 @@
 using namespace ktrm;
 using namespace ktrm::seguranca;
 
-class TestSeguranca : public QObject {
+class TestSeguranca : public teste::CasoDeBanco {
     Q_OBJECT
 
 public:
     TestSeguranca()
-        : base_(QStringLiteral("seguranca"))
+        : CasoDeBanco(QStringLiteral("seguranca"))
     {
     }
 
 private Q_SLOTS:
-    void init();
     void primeiroAdministrador();
     void primeiroAdministradorCanceladoOuComUsuarios();
     void login();
@@ -41,26 +40,13 @@ private Q_SLOTS:
     void administracaoIncluiUsuarioEPerfil();
 
 private:
-    int contar(const QString &sql, const QString &login = {})
+    void preparar() override
     {
-        db::Comando c(*banco_, sql);
-        if (!login.isEmpty())
-            c.bind(QStringLiteral("Login"), login);
-        return c.primeira() ? c.valor(0).toInt() : -1;
+        seguranca_ = std::make_unique<Seguranca>(*banco_, QStringLiteral("a"), QStringLiteral("ESTACAO1"));
     }
 
-    teste::BaseDeTeste base_;
-    std::unique_ptr<db::Banco> banco_;
     std::unique_ptr<Seguranca> seguranca_;
 };
-
-void TestSeguranca::init()
-{
-    KTRM_EXIGE_BASE(base_);
-    base_.limpar();
-    banco_ = base_.conectar();
-    seguranca_ = std::make_unique<Seguranca>(*banco_, QStringLiteral("a"), QStringLiteral("ESTACAO1"));
-}
 
 void TestSeguranca::primeiroAdministrador()
 {
@@ -172,7 +158,7 @@ void TestSeguranca::direitosDoUsuarioEDoPerfil()
     QVERIFY_THROWS_EXCEPTION(ErroSeguranca, seguranca_->excluirPerfil(QStringLiteral("BALCAO")));
     QVERIFY_THROWS_EXCEPTION(ErroSeguranca, seguranca_->incluirUsuario({QStringLiteral("Ana")}, QStringLiteral("z")));
     seguranca_->excluirUsuario(QStringLiteral("ANA"));
-    QCOMPARE(contar(QStringLiteral("SELECT COUNT(*) FROM UCS_UACCESS WHERE Login = :Login"), QStringLiteral("ANA")), 0);
+    QCOMPARE(contar(QStringLiteral("UCS_UACCESS"), QStringLiteral("Login = :Login"), {{QStringLiteral("Login"), QStringLiteral("ANA")}}), 0);
     QVERIFY(!seguranca_->acesso(QStringLiteral("ANA")).permite(QStringLiteral("Veiculo")));
 }
 
@@ -269,7 +255,7 @@ void TestSeguranca::ultimosAdministradoresAoMesmoTempo()
             });
         QVERIFY2(erros.isEmpty(), qPrintable(erros.join(QLatin1Char('\n'))));
         QCOMPARE(recusas.load(), 1);
-        QCOMPARE(contar(QStringLiteral("SELECT COUNT(*) FROM UCS_USERS WHERE Administrador = 'SIM'")), 1);
+        QCOMPARE(contar(QStringLiteral("UCS_USERS"), QStringLiteral("Administrador = 'SIM'")), 1);
     }
 }
 

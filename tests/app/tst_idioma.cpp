@@ -1,0 +1,115 @@
+#include "app/idioma.h"
+#include "platform/print/print_setup.h"
+#include "platform/print/report_destination.h"
+#include "platform/print/report_settings.h"
+#include "shell/configuracao.h"
+#include "stock/extrato_produto_impressao.h"
+#include "support/golden.h"
+
+#include <QDialogButtonBox>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace ktrm;
+
+// Runs with the machine's language set to C and to American English (see
+// CMakeLists.txt): the program's own start-up makes it speak Brazilian
+// Portuguese all the same.
+class TestIdioma : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void extratoImpressoComoNoBrasil();
+    void datasENumerosDoPrograma();
+    void botoesPadraoEmPortugues();
+    void idiomaDaInstalacao_data();
+    void idiomaDaInstalacao();
+
+private:
+    QTemporaryDir pasta_;
+};
+
+void TestIdioma::initTestCase()
+{
+    // The machine's own language writes 11.000, as the statement must not.
+    QCOMPARE(QLocale::system().decimalPoint(), QStringLiteral("."));
+    Configuracao semIdioma(pasta_.path());
+    QCOMPARE(aplicarIdioma(*QCoreApplication::instance(), semIdioma).name(), QStringLiteral("pt_BR"));
+}
+
+void TestIdioma::extratoImpressoComoNoBrasil()
+{
+    Extrato e{QStringLiteral("00001"), QStringLiteral("CESTA BASICA"), 11,
+              QDateTime(QDate(2026, 11, 17), QTime(9, 30)), QDateTime(QDate(2026, 12, 17), QTime(9, 30)), {}};
+    const auto linha = [](int dia, const char *tipo, const char *documento, QVariant entrada, QVariant saida, double saldo) {
+        return LinhaDoExtrato{QStringLiteral("ANA"), QDateTime(QDate(2026, 12, dia), QTime(8, 0)), QString::fromLatin1(tipo),
+                              QString::fromLatin1(documento), QStringLiteral("Movimento de ") + QString::fromLatin1(tipo),
+                              entrada, saida, saldo};
+    };
+    e.linhas = {linha(1, "ENTRADA DE COLETA", "EC 000045", 11.0, {}, 11),
+                linha(2, "RE - SAIDA", "RE 000001", {}, 0.5, 10.5),
+                linha(3, "ACERTO DE ENTRADA", "ENTRADA", 1234.5, {}, 1245),
+                linha(4, "ACERTO DE SAIDA", "SAIDA", {}, 1234, 11)};
+
+    print::ScriptedPrintSetup setup;
+    print::CapturingDestination destino;
+    setup.confirmNext();
+    TForm_ExtratoProdutoImpressao impressao({print::PrinterSettings{}, &setup, &destino});
+    QVERIFY(impressao.ImprimirExtrato(e, QDate(2026, 12, 17)));
+    QCOMPARE(destino.deliveries.size(), 1);
+    const QString pagina = print::goldenText(destino.deliveries[0].document);
+    QVERIFY(pagina.contains(QStringLiteral("  11,000")));
+    teste::compararComGolden(pagina, QStringLiteral(KTRM_GOLDEN_DIR "/extrato_idioma.txt"));
+}
+
+void TestIdioma::datasENumerosDoPrograma()
+{
+    const QLocale local;
+    QCOMPARE(local.toString(QDate(2026, 3, 5), QLocale::ShortFormat), QStringLiteral("05/03/2026"));
+    QCOMPARE(local.toString(11.0, 'f', 3), QStringLiteral("11,000"));
+    QCOMPARE(local.toString(123456.0, 'f', 2), QStringLiteral("123.456,00"));
+    // Every report's masks take the program's separators unless it sets its own.
+    const print::NumberFormat impressao = print::ReportSettings().numbers;
+    QCOMPARE(print::formatNumber(11, u"%8.3f", impressao), QStringLiteral("  11,000"));
+    QCOMPARE(print::formatNumber(123456, u"#,##0.00", impressao), QStringLiteral("123.456,00"));
+}
+
+void TestIdioma::botoesPadraoEmPortugues()
+{
+    QMessageBox caixa(QMessageBox::Question, QStringLiteral("Brovanta"), QStringLiteral("Confirma?"),
+                      QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    const auto texto = [&](QMessageBox::StandardButton b) { return caixa.button(b)->text().remove(QLatin1Char('&')); };
+    QCOMPARE(texto(QMessageBox::Yes), QStringLiteral("Sim"));
+    QCOMPARE(texto(QMessageBox::No), QStringLiteral("Não"));
+    QCOMPARE(texto(QMessageBox::Cancel), QStringLiteral("Cancelar"));
+
+    QDialogButtonBox botoes(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Close);
+    QCOMPARE(botoes.button(QDialogButtonBox::Cancel)->text().remove(QLatin1Char('&')), QStringLiteral("Cancelar"));
+    QCOMPARE(botoes.button(QDialogButtonBox::Close)->text().remove(QLatin1Char('&')), QStringLiteral("Fechar"));
+}
+
+void TestIdioma::idiomaDaInstalacao_data()
+{
+    QTest::addColumn<QString>("idioma");   // Instalacao/Idioma in KTRM.Ini
+    QTest::addColumn<QString>("nome");
+    QTest::newRow("sem a chave") << "" << "pt_BR";
+    QTest::newRow("escolhido") << "en_US" << "en_US";
+    QTest::newRow("desconhecido") << "xx_YY" << "pt_BR";
+}
+
+void TestIdioma::idiomaDaInstalacao()
+{
+    QFETCH(QString, idioma);
+    QFETCH(QString, nome);
+    QTemporaryDir pasta;
+    Configuracao configuracao(pasta.path());
+    if (!idioma.isEmpty())
+        configuracao.definir(QStringLiteral("Instalacao/Idioma"), idioma);
+    QCOMPARE(idiomaDoPrograma(configuracao).name(), nome);
+}
+
+QTEST_MAIN(TestIdioma)
+#include "tst_idioma.moc"

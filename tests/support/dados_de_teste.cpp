@@ -1,0 +1,287 @@
+#include "dados_de_teste.h"
+
+#include "platform/db/banco.h"
+#include "platform/db/gravador.h"
+#include "shell/funcoes.h"
+#include "shell/numero.h"
+
+namespace ktrm::teste {
+
+namespace {
+
+// Runs `passo` in the caller's transaction, or in one of its own.
+template <typename Passo> auto naTransacao(db::Banco &banco, Passo passo)
+{
+    if (banco.emTransacao())
+        return passo();
+    db::Transacao t(banco);
+    auto resultado = passo();
+    t.confirmar();
+    return resultado;
+}
+
+bool existe(db::Banco &banco, const QString &tabela, const QString &coluna, const QString &valor)
+{
+    db::Comando c(banco, QStringLiteral("SELECT 1 FROM %1 WHERE %2 = :v").arg(tabela, coluna));
+    c.bind(QStringLiteral("v"), valor);
+    return c.primeira();
+}
+
+// The code given, or the series' next one that no row of a test holds yet
+// (a test may have given codes of its own).
+QString codigoOuSerie(db::Banco &banco, const QString &codigo, const Serie &serie, const QString &tabela,
+                      const QString &coluna)
+{
+    if (!codigo.isEmpty())
+        return codigo;
+    for (;;) {
+        const QString proximo = ProximoNumero(banco, serie);
+        if (!existe(banco, tabela, coluna, proximo))
+            return proximo;
+    }
+}
+
+QString ou(const QString &valor, const QString &padrao)
+{
+    return valor.isEmpty() ? padrao : valor;
+}
+
+QString numeroSemZeros(const QString &codigo)
+{
+    bool ok = false;
+    const qint64 n = codigo.toLongLong(&ok);
+    return ok ? QString::number(n) : codigo;
+}
+
+}  // namespace
+
+DadosDeTeste::DadosDeTeste(db::Banco &banco, QString login, QDateTime agora)
+    : banco_(banco)
+    , login_(std::move(login))
+    , agora_(std::move(agora))
+{
+}
+
+QString DadosDeTeste::supervisor(const QString &nome)
+{
+    return naTransacao(banco_, [&] {
+        const QString codigo = codigoOuSerie(banco_, {}, series::Supervisor, QStringLiteral("Supervisor"),
+                                             QStringLiteral("CodigoDoSupervisor"));
+        db::inserir(banco_, QStringLiteral("Supervisor"),
+                    {{QStringLiteral("CodigoDoSupervisor"), codigo},
+                     {QStringLiteral("NomeDoSupervisor"), nome},
+                     {QStringLiteral("EmailDoSupervisor"), QStringLiteral("supervisor%1@teste.com.br").arg(codigo)}});
+        return codigo;
+    });
+}
+
+QString DadosDeTeste::vendedor(const OpcoesDoVendedor &o)
+{
+    const QString chefe = o.supervisor.isEmpty() ? supervisor() : o.supervisor;
+    return naTransacao(banco_, [&] {
+        const QString codigo = codigoOuSerie(banco_, o.codigo, series::Vendedor, QStringLiteral("Vendedor"),
+                                             QStringLiteral("CodigoDoVendedor"));
+        db::inserir(banco_, QStringLiteral("Vendedor"),
+                    {{QStringLiteral("CodigoDoVendedor"), codigo},
+                     {QStringLiteral("NomeDoVendedor"), ou(o.nome, QStringLiteral("VENDEDOR ") + codigo)},
+                     {QStringLiteral("CodigoDoSupervisor"), chefe},
+                     {QStringLiteral("EmailDoVendedor"), QStringLiteral("vendedor%1@teste.com.br").arg(codigo)}});
+        return codigo;
+    });
+}
+
+QString DadosDeTeste::cesta(const OpcoesDaCesta &o)
+{
+    // The basket type first, its stock after: the stock lock is taken last.
+    const QString codigo = naTransacao(banco_, [&] {
+        const QString codigo = codigoOuSerie(banco_, o.codigo, series::Produto, QStringLiteral("Produto"),
+                                             QStringLiteral("CodigoDaCesta"));
+        db::inserir(banco_, QStringLiteral("Produto"),
+                    {{QStringLiteral("CodigoDaCesta"), codigo},
+                     {QStringLiteral("Descricao"), o.descricao},
+                     {QStringLiteral("Ativo"), o.ativo}});
+        if (o.abertura)
+            LancarAberturaDeCesta(banco_, login_, codigo, agora_.date());
+        return codigo;
+    });
+    if (o.saldo > 0)
+        movimentar(codigo, Sentido::Entrada, o.saldo);
+    return codigo;
+}
+
+double DadosDeTeste::movimentar(const QString &cesta, Sentido sentido, double quantidade, const QString &tipo)
+{
+    return naTransacao(banco_, [&] {
+        return LancarMovimentoEstoque(
+            banco_, login_,
+            {cesta, tipo, sentido == Sentido::Entrada ? QStringLiteral("ENTRADA") : QStringLiteral("SAIDA"),
+             QStringLiteral("Movimento de teste"), sentido, quantidade});
+    });
+}
+
+EmpresaDeTeste DadosDeTeste::empresa(const OpcoesDaEmpresa &o)
+{
+    EmpresaDeTeste e;
+    e.cesta = o.cesta.isEmpty() ? cesta() : o.cesta;
+    e.vendedor = o.vendedor.isEmpty() ? vendedor() : o.vendedor;
+    e.codigo = naTransacao(banco_, [&] {
+        const QString codigo = codigoOuSerie(banco_, o.codigo, series::Empresa, QStringLiteral("Empresa"),
+                                             QStringLiteral("Empresa"));
+        db::inserir(banco_, QStringLiteral("Empresa"),
+                    {{QStringLiteral("Empresa"), codigo},
+                     {QStringLiteral("Cgc"), o.cgc},
+                     {QStringLiteral("Fantasia"), ou(o.fantasia, QStringLiteral("EMPRESA ") + codigo)},
+                     {QStringLiteral("RazaoSocial"), ou(o.razaoSocial, QStringLiteral("RAZAO SOCIAL ") + codigo)},
+                     {QStringLiteral("Endereco"), QStringLiteral("AV PAULISTA, 1000")},
+                     {QStringLiteral("Cidade"), QStringLiteral("SAO PAULO")},
+                     {QStringLiteral("Uf"), QStringLiteral("SP")},
+                     {QStringLiteral("Telefone"), QStringLiteral("(11) 3333-4444")},
+                     {QStringLiteral("Cep"), QStringLiteral("01310100")},
+                     {QStringLiteral("CodigoDaCesta"), e.cesta},
+                     {QStringLiteral("CodigoDoVendedor"), e.vendedor},
+                     {QStringLiteral("Emails"), QStringLiteral("empresa%1@teste.com.br").arg(codigo)}});
+        return codigo;
+    });
+    e.periodo = periodo(e, o.periodo);
+    return e;
+}
+
+PeriodoDeTeste DadosDeTeste::periodo(const EmpresaDeTeste &empresa, const OpcoesDoPeriodo &o)
+{
+    PeriodoDeTeste p{{}, empresa.codigo, ou(o.cesta, empresa.cesta), o.mesDeReferencia, o.entregaInicial,
+                     o.entregaFinal};
+    p.codigo = naTransacao(banco_, [&] {
+        QString nomeDaCesta = o.nomeDaCesta;
+        if (nomeDaCesta.isEmpty()) {
+            db::Comando c(banco_, QStringLiteral("SELECT Descricao FROM Produto WHERE CodigoDaCesta = :c"));
+            c.bind(QStringLiteral("c"), p.cesta);
+            if (c.primeira())
+                nomeDaCesta = c.texto(0);
+        }
+        const QString codigo = codigoOuSerie(banco_, o.codigo, series::EmpresaPeriodo, QStringLiteral("EmpresaPeriodo"),
+                                             QStringLiteral("CodigoDoPeriodo"));
+        db::inserir(banco_, QStringLiteral("EmpresaPeriodo"),
+                    {{QStringLiteral("CodigoDoPeriodo"), codigo},
+                     {QStringLiteral("Empresa"), p.empresa},
+                     {QStringLiteral("NomeDaCesta"), nomeDaCesta},
+                     {QStringLiteral("MesDeReferencia"), p.mesDeReferencia},
+                     {QStringLiteral("DataEntregaInicial"), p.entregaInicial},
+                     {QStringLiteral("DataEntregaFinal"), p.entregaFinal},
+                     {QStringLiteral("PeriodoAtivo"), o.ativo},
+                     {QStringLiteral("CodigoDaCesta"), p.cesta}});
+        return codigo;
+    });
+    return p;
+}
+
+QString DadosDeTeste::usuario(const EmpresaDeTeste &empresa, const OpcoesDoUsuario &o)
+{
+    return naTransacao(banco_, [&] {
+        const QString codigo = codigoOuSerie(banco_, o.codigo, series::Usuario, QStringLiteral("Usuario"),
+                                             QStringLiteral("Usuario"));
+        const QString numero = numeroSemZeros(codigo);
+        db::inserir(banco_, QStringLiteral("Usuario"),
+                    {{QStringLiteral("Usuario"), codigo},
+                     {QStringLiteral("Empresa"), empresa.codigo},
+                     {QStringLiteral("Registro"), ou(o.registro, numero.rightJustified(8, QLatin1Char('0')))},
+                     {QStringLiteral("Cadastro"), agora_},
+                     {QStringLiteral("Nome"), ou(o.nome, QStringLiteral("FUNCIONARIO ") + numero)},
+                     {QStringLiteral("Endereco"), QStringLiteral("RUA DAS FLORES, %1").arg(numero)},
+                     {QStringLiteral("Bairro"), QStringLiteral("CENTRO")},
+                     {QStringLiteral("Cidade"), QStringLiteral("SAO PAULO")},
+                     {QStringLiteral("Uf"), QStringLiteral("SP")},
+                     {QStringLiteral("Cep"), QStringLiteral("01001000")},
+                     {QStringLiteral("PessoaAutorizada"), o.pessoaAutorizada},
+                     {QStringLiteral("Ativo"), o.ativo},
+                     {QStringLiteral("Pagina"), QStringLiteral("123-A-B")},
+                     {QStringLiteral("Fone"), QStringLiteral("(11) 5555-0000")},
+                     {QStringLiteral("Referencia1"), QStringLiteral("PROXIMO A PADARIA")},
+                     {QStringLiteral("QuantidadeDeFichas"), o.quantidadeDeFichas}});
+        return codigo;
+    });
+}
+
+QStringList DadosDeTeste::usuarios(const EmpresaDeTeste &empresa, int quantidade, const OpcoesDoUsuario &opcoes)
+{
+    return naTransacao(banco_, [&] {
+        QStringList codigos;
+        for (int i = 0; i < quantidade; ++i)
+            codigos << usuario(empresa, opcoes);
+        return codigos;
+    });
+}
+
+QString DadosDeTeste::ficha(const PeriodoDeTeste &p, const QString &usuario, const OpcoesDaFicha &o)
+{
+    return naTransacao(banco_, [&] {
+        db::Comando ordem(banco_, QStringLiteral("SELECT MAX(Ordem) FROM Movimento "
+                                                 "WHERE Usuario = :u AND MesReferencia = :m"));
+        ordem.bind(QStringLiteral("u"), usuario).bind(QStringLiteral("m"), p.mesDeReferencia);
+        const QString ultima = ordem.primeira() ? ordem.texto(0) : QString();
+
+        const QString numero = ProximoNumero(banco_, series::Controle);
+        const QString controle = numero + DigitoControle(numero);
+        db::inserir(banco_, QStringLiteral("Movimento"),
+                    {{QStringLiteral("Controle"), controle},
+                     {QStringLiteral("Cadastro"), QDateTime(o.cadastro.isValid() ? o.cadastro : agora_.date(), QTime(0, 0))},
+                     {QStringLiteral("Empresa"), p.empresa},
+                     {QStringLiteral("Usuario"), usuario},
+                     {QStringLiteral("MesReferencia"), p.mesDeReferencia},
+                     {QStringLiteral("Ordem"), IncrementaComZeros(ultima, 1, 3)},
+                     {QStringLiteral("Login"), ou(o.login, login_)},
+                     {QStringLiteral("DataEntregaInicial"), QDateTime(p.entregaInicial, QTime(0, 0))},
+                     {QStringLiteral("DataEntregaFinal"), QDateTime(p.entregaFinal, QTime(0, 0))},
+                     {QStringLiteral("CodigoDoPeriodo"), p.codigo}});
+        return controle;
+    });
+}
+
+QStringList DadosDeTeste::fichas(const PeriodoDeTeste &periodo, const QStringList &usuarios, const OpcoesDaFicha &opcoes)
+{
+    return naTransacao(banco_, [&] {
+        QStringList controles;
+        for (const QString &u : usuarios)
+            controles << ficha(periodo, u, opcoes);
+        return controles;
+    });
+}
+
+QString DadosDeTeste::veiculo(const OpcoesDoVeiculo &o)
+{
+    return naTransacao(banco_, [&] {
+        QString placa = o.placa;
+        for (int n = 1; placa.isEmpty(); ++n) {
+            const QString candidata = QStringLiteral("KTR-%1").arg(n, 4, 10, QLatin1Char('0'));
+            if (!existe(banco_, QStringLiteral("Veiculo"), QStringLiteral("Placa"), candidata))
+                placa = candidata;
+        }
+        const QDate validade = agora_.date().addYears(1);
+        db::inserir(banco_, QStringLiteral("Veiculo"),
+                    {{QStringLiteral("Placa"), placa},
+                     {QStringLiteral("Cadastro"), agora_},
+                     {QStringLiteral("Marca"), QStringLiteral("VOLKSWAGEN")},
+                     {QStringLiteral("Modelo"), QStringLiteral("DELIVERY 9.170")},
+                     {QStringLiteral("Ano"), QStringLiteral("2022")},
+                     {QStringLiteral("Cor"), QStringLiteral("BRANCA")},
+                     {QStringLiteral("MotCpf"), o.cpfDoMotorista},
+                     {QStringLiteral("MotNome"), o.motorista},
+                     {QStringLiteral("MotEndereco"), QStringLiteral("RUA DOS MOTORISTAS, 10")},
+                     {QStringLiteral("MotCidade"), QStringLiteral("SAO PAULO")},
+                     {QStringLiteral("MotUf"), QStringLiteral("SP")},
+                     {QStringLiteral("MotCep"), QStringLiteral("02002000")},
+                     {QStringLiteral("MotFone"), QStringLiteral("(11) 9999-0000")},
+                     {QStringLiteral("ProCgcCpf"), QStringLiteral("11.222.333/0001-81")},
+                     {QStringLiteral("ProNome"), QStringLiteral("TRANSPORTES DE TESTE LTDA")},
+                     {QStringLiteral("ProEndereco"), QStringLiteral("RUA DO PATIO, 500")},
+                     {QStringLiteral("ProCidade"), QStringLiteral("SAO PAULO")},
+                     {QStringLiteral("ProUf"), QStringLiteral("SP")},
+                     {QStringLiteral("ProCep"), QStringLiteral("03003000")},
+                     {QStringLiteral("ProFone"), QStringLiteral("(11) 4444-0000")},
+                     {QStringLiteral("Ativo"), o.ativo},
+                     {QStringLiteral("ValidadeCnh"), o.validadeCnh.isValid() ? o.validadeCnh : validade},
+                     {QStringLiteral("ValidadeDocumento"), o.validadeDocumento.isValid() ? o.validadeDocumento : validade}});
+        return placa;
+    });
+}
+
+}  // namespace ktrm::teste

@@ -1,0 +1,141 @@
+#pragma once
+// Business data for a test in a line each, on either engine. Every row is
+// whole and valid, as the system's own windows and rules would leave it;
+// the options change only what a test is about, by name:
+//
+//   teste::DadosDeTeste dados(banco);
+//   const auto cesta = dados.cesta({.descricao = "CESTA NATAL", .saldo = 10});
+//   const auto empresa = dados.empresa({.cesta = cesta});
+//   const QStringList usuarios = dados.usuarios(empresa, 3);
+//   const QString ficha = dados.ficha(empresa.periodo, usuarios[0]);
+//   const QString placa = dados.veiculo();
+//
+// A code left empty is the next of its series that no row holds yet, so a
+// window that numbers the next row carries on after the builder's rows; a
+// code given is used as it is and takes no number. Each call runs in the caller's transaction when
+// one is open, otherwise in one of its own. Stock always enters through the
+// ledger rule.
+
+#include "stock/estoque.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+namespace ktrm::db {
+class Banco;
+}
+
+namespace ktrm::teste {
+
+struct OpcoesDoVendedor {
+    QString codigo;
+    QString nome;         // empty: "VENDEDOR " and the code
+    QString supervisor;   // empty: a new supervisor
+};
+
+struct OpcoesDaCesta {
+    QString codigo;
+    QString descricao = QStringLiteral("CESTA BASICA");
+    QString ativo = QStringLiteral("SIM");
+    double saldo = 0;       // above zero: one "ACERTO DE ENTRADA" of it in the ledger
+    bool abertura = false;  // the opening ledger row the basket window writes
+};
+
+struct OpcoesDoPeriodo {
+    QString codigo;
+    QString mesDeReferencia = QStringLiteral("12/2026");
+    QDate entregaInicial{2026, 12, 1};
+    QDate entregaFinal{2026, 12, 20};
+    QString ativo = QStringLiteral("SIM");
+    QString cesta;        // empty: the company's basket type
+    QString nomeDaCesta;  // empty: the basket type's description
+};
+
+struct OpcoesDaEmpresa {
+    QString codigo;
+    QString fantasia;     // empty: "EMPRESA " and the code
+    QString razaoSocial;  // empty: "RAZAO SOCIAL " and the code
+    QString cgc = QStringLiteral("11.222.333/0001-81");
+    QString cesta;        // empty: a new basket type
+    QString vendedor;     // empty: a new seller
+    OpcoesDoPeriodo periodo;
+};
+
+struct PeriodoDeTeste {
+    QString codigo;
+    QString empresa;
+    QString cesta;
+    QString mesDeReferencia;
+    QDate entregaInicial;
+    QDate entregaFinal;
+};
+
+struct EmpresaDeTeste {
+    QString codigo;
+    QString cesta;
+    QString vendedor;
+    PeriodoDeTeste periodo;   // the active period made with the company
+};
+
+struct OpcoesDoUsuario {
+    QString codigo;
+    QString nome;       // empty: "FUNCIONARIO " and the code's number
+    QString registro;   // empty: the code's number, 8 digits
+    QString ativo = QStringLiteral("SIM");
+    QString pessoaAutorizada;
+    int quantidadeDeFichas = 0;
+};
+
+struct OpcoesDaFicha {
+    QDate cadastro;     // empty: the builder's day
+    QString login;      // empty: the builder's login
+};
+
+struct OpcoesDoVeiculo {
+    QString placa;      // empty: the first free of "KTR-0001", "KTR-0002", ...
+    QString motorista = QStringLiteral("MOTORISTA DE TESTE");
+    QString cpfDoMotorista = QStringLiteral("111.444.777-35");
+    QString ativo = QStringLiteral("SIM");
+    QDate validadeCnh;        // empty: a year after the builder's day
+    QDate validadeDocumento;  // empty: a year after the builder's day
+};
+
+class DadosDeTeste {
+public:
+    // `login` signs the rows that carry one; `agora` is the workstation's
+    // moment the rows are dated by (the test session's fixed clock).
+    explicit DadosDeTeste(db::Banco &banco, QString login = QStringLiteral("TESTE"),
+                          QDateTime agora = QDateTime(QDate(2026, 12, 17), QTime(9, 30)));
+
+    QString supervisor(const QString &nome = QStringLiteral("SUPERVISOR DE TESTE"));
+    QString vendedor(const OpcoesDoVendedor &opcoes = {});
+    // Returns the basket code.
+    QString cesta(const OpcoesDaCesta &opcoes = {});
+    // One stock movement through the ledger rule; returns the balance after it.
+    double movimentar(const QString &cesta, Sentido sentido, double quantidade,
+                      const QString &tipo = tipo_estoque::AcertoDeEntrada);
+    // A company with its seller, its basket type and an active period.
+    EmpresaDeTeste empresa(const OpcoesDaEmpresa &opcoes = {});
+    // Another period of a company (say, another month).
+    PeriodoDeTeste periodo(const EmpresaDeTeste &empresa, const OpcoesDoPeriodo &opcoes = {});
+    // Returns the employee code.
+    QString usuario(const EmpresaDeTeste &empresa, const OpcoesDoUsuario &opcoes = {});
+    QStringList usuarios(const EmpresaDeTeste &empresa, int quantidade, const OpcoesDoUsuario &opcoes = {});
+    // A delivery record of the period for the employee: the next "CONTROLE"
+    // number and its check digit, the next order of the employee's month.
+    // Returns the record number (Movimento.Controle).
+    QString ficha(const PeriodoDeTeste &periodo, const QString &usuario, const OpcoesDaFicha &opcoes = {});
+    // One record for each employee, in order.
+    QStringList fichas(const PeriodoDeTeste &periodo, const QStringList &usuarios, const OpcoesDaFicha &opcoes = {});
+    // A vehicle with its driver and owner; returns the plate.
+    QString veiculo(const OpcoesDoVeiculo &opcoes = {});
+
+private:
+    db::Banco &banco_;
+    QString login_;
+    QDateTime agora_;
+};
+
+}  // namespace ktrm::teste
