@@ -46,6 +46,10 @@ QLineEdit *campoDeTexto(QWidget *dono, const char *nome, bool somenteLeitura)
     auto *campo = new QLineEdit(dono);
     campo->setObjectName(QString::fromLatin1(nome));
     campo->setReadOnly(somenteLeitura);
+    // A display field: Tab and Enter pass it by, a click still selects its
+    // text to copy.
+    if (somenteLeitura)
+        campo->setFocusPolicy(Qt::ClickFocus);
     return campo;
 }
 

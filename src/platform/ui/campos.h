@@ -30,7 +30,8 @@ struct BarraDeEntrada {
 };
 BarraDeEntrada criarBarraDeEntrada(QWidget *dono, QBoxLayout *layout);
 
-// A line edit named after its component.
+// A line edit named after its component; a read-only one is out of the
+// Tab and Enter path.
 QLineEdit *campoDeTexto(QWidget *dono, const char *nome, bool somenteLeitura = false);
 
 }  // namespace ktrm::ui
