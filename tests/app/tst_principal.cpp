@@ -5,6 +5,7 @@
 #include "platform/security/controle_de_menu.h"
 #include "platform/security/login.h"
 #include "platform/security/seguranca.h"
+#include "platform/ui/campos.h"
 #include "platform/security/porta_de_login_roteirizada.h"
 #include "support/controles.h"
 #include "support/sessao_de_teste.h"
@@ -14,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
@@ -373,6 +375,21 @@ void TestPrincipal::janelasDoSistemaPeloMenu()
     principal_->item(item)->trigger();
     principal_->item(item)->trigger();
     QCOMPARE(abertas(janela), 1);
+
+    // Opened at its own size, the window shows every field whole and fits
+    // the main window.
+    QWidget *aberta = principal_->janelas().abertas().constFirst();
+    auto *moldura = qobject_cast<QMdiSubWindow *>(aberta->parentWidget());
+    QVERIFY(QTest::qWaitForWindowExposed(principal_.get()));
+    QTRY_VERIFY(moldura->isVisible());
+    QVERIFY2(principal_->area()->viewport()->rect().contains(moldura->geometry()),
+             qPrintable(QStringLiteral("%1x%2").arg(moldura->width()).arg(moldura->height())));
+    for (QLineEdit *campo : aberta->findChildren<QLineEdit *>()) {
+        if (campo->maxLength() >= QLineEdit().maxLength() || campo->echoMode() != QLineEdit::Normal)
+            continue;
+        QVERIFY2(campo->width() >= ui::larguraParaCaracteres(campo, qMin(campo->maxLength(), ui::CaracteresVisiveis)),
+                 qPrintable(campo->objectName()));
+    }
 }
 
 void TestPrincipal::auditoriaPorUso()

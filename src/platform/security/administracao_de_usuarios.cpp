@@ -3,6 +3,7 @@
 #include "platform/db/banco.h"
 #include "platform/security/login.h"
 #include "platform/security/seguranca.h"
+#include "platform/ui/campos.h"
 #include "platform/ui/dialogos.h"
 
 #include <QCheckBox>
@@ -84,7 +85,8 @@ AdministracaoDeUsuarios::AdministracaoDeUsuarios(Seguranca &seguranca, ui::Dialo
 
     carregarPerfis();
     carregarUsuarios();
-    resize(640, 420);
+    ui::mostrarCamposInteiros(this);
+    resize(sizeHint().expandedTo(QSize(640, 420)));
 }
 
 template <typename F> bool AdministracaoDeUsuarios::tentar(F &&mudanca)

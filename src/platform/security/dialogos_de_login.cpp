@@ -1,5 +1,7 @@
 #include "dialogos_de_login.h"
 
+#include "platform/ui/campos.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -46,6 +48,7 @@ std::optional<QStringList> formulario(QWidget *pai, const QString &titulo, const
     QObject::connect(botoes, &QDialogButtonBox::accepted, &dialogo, &QDialog::accept);
     QObject::connect(botoes, &QDialogButtonBox::rejected, &dialogo, &QDialog::reject);
     layout->addWidget(botoes);
+    ui::mostrarCamposInteiros(&dialogo);
     // Start at a guess to confirm, else where something is missing (the
     // password when the login and name typed are kept).
     for (qsizetype i = 0; i < edits.size(); ++i)

@@ -3,6 +3,8 @@
 #include <QBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionFrame>
 
 namespace ktrm::ui {
 
@@ -51,6 +53,34 @@ QLineEdit *campoDeTexto(QWidget *dono, const char *nome, bool somenteLeitura)
     if (somenteLeitura)
         campo->setFocusPolicy(Qt::ClickFocus);
     return campo;
+}
+
+int larguraParaCaracteres(const QLineEdit *campo, int caracteres)
+{
+    static const QString maiusculas = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+    const QFontMetrics medidas = campo->fontMetrics();
+    const int texto = (medidas.horizontalAdvance(maiusculas) * caracteres + maiusculas.size() - 1) / maiusculas.size();
+    // As the line edit sizes itself: its text margins, two pixels each side
+    // and room for the cursor, then the style's frame.
+    const QMargins margens = campo->textMargins() + campo->contentsMargins();
+    const QSize conteudo(texto + margens.left() + margens.right() + 2 * 2 + 1, medidas.height());
+    QStyleOptionFrame opcao;
+    opcao.initFrom(campo);
+    opcao.lineWidth = campo->hasFrame() ? campo->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opcao, campo) : 0;
+    return campo->style()->sizeFromContents(QStyle::CT_LineEdit, &opcao, conteudo, campo).width();
+}
+
+void mostrarCamposInteiros(QWidget *janela)
+{
+    const int semLimite = QLineEdit().maxLength();
+    for (QLineEdit *campo : janela->findChildren<QLineEdit *>()) {
+        // A password shows no characters to read.
+        if (campo->maxLength() >= semLimite || campo->echoMode() != QLineEdit::Normal)
+            continue;
+        const int largura = larguraParaCaracteres(campo, qMin(campo->maxLength(), CaracteresVisiveis));
+        if (campo->minimumWidth() < largura)
+            campo->setMinimumWidth(largura);
+    }
 }
 
 }  // namespace ktrm::ui
