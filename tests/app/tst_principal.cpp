@@ -212,6 +212,7 @@ void TestPrincipal::enterSaiDoCampoDeDataDesdeAPartida()
         layout->addWidget(texto);
         return janela;
     });
+    principal_->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(principal_.get()));
     QWidget *janela = principal_->janelas().abrir(QStringLiteral("Form_Datas"), ui::ModoDeAbertura::Frente);
     auto *data = teste::filho<QDateEdit>(*janela, "DateTimePicker1");
@@ -224,6 +225,7 @@ void TestPrincipal::enterSaiDoCampoDeDataDesdeAPartida()
 void TestPrincipal::altSGravaEmInclusaoESaiNaNavegacao()
 {
     registrarJanelasDoSistema(*principal_);
+    principal_->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(principal_.get()));
     QPointer<QWidget> janela = principal_->janelas().abrir(QStringLiteral("Form_Ocorrencia"), ui::ModoDeAbertura::Frente);
     teste::filho<QPushButton>(*janela, "SpeedButton_Novo")->click();

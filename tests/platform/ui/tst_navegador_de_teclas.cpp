@@ -61,6 +61,7 @@ void TestNavegadorDeTeclas::init()
     novo<QLineEdit>("Edit2")->setInputMask(QStringLiteral("99.999-999"));
     novo<QPlainTextEdit>("Memo1");
     janela_->show();
+    janela_->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(janela_.get()));
     navegador_ = std::make_unique<NavegadorDeTeclas>();
     navegador_->usarListasDaJanelaPrincipal();
@@ -202,6 +203,7 @@ void TestNavegadorDeTeclas::camposSomenteLeituraFicamForaDoCaminho()
         layout->addWidget(w);
     janela_->hide();
     janela.show();
+    janela.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&janela));
     QWidget *inicial = janela.findChild<QWidget *>(inicio);
     inicial->setFocus();
