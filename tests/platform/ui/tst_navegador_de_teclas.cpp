@@ -73,16 +73,23 @@ void TestNavegadorDeTeclas::cleanup()
     janela_.reset();
 }
 
-void TestNavegadorDeTeclas::teclas_data()
+// A table of key moves: where the focus starts, the key, Shift, where it ends.
+static void colunasDeMovimento()
 {
     QTest::addColumn<QString>("inicio");
     QTest::addColumn<int>("tecla");
     QTest::addColumn<bool>("shift");
     QTest::addColumn<QString>("destino");
+}
 
-    auto linha = [](const char *caso, const char *inicio, Qt::Key tecla, bool shift, const char *destino) {
-        QTest::newRow(caso) << QString::fromLatin1(inicio) << int(tecla) << shift << QString::fromLatin1(destino);
-    };
+static void linha(const char *caso, const char *inicio, Qt::Key tecla, bool shift, const char *destino)
+{
+    QTest::newRow(caso) << QString::fromLatin1(inicio) << int(tecla) << shift << QString::fromLatin1(destino);
+}
+
+void TestNavegadorDeTeclas::teclas_data()
+{
+    colunasDeMovimento();
     linha("Enter no edit avanca", "Edit1", Qt::Key_Return, false, "ComboBox1");
     linha("Enter do teclado numerico", "Edit1", Qt::Key_Enter, false, "ComboBox1");
     linha("Baixo no edit avanca", "Edit1", Qt::Key_Down, false, "ComboBox1");
@@ -165,13 +172,7 @@ void TestNavegadorDeTeclas::inativoNaoMexe()
 
 void TestNavegadorDeTeclas::camposSomenteLeituraFicamForaDoCaminho_data()
 {
-    QTest::addColumn<QString>("inicio");
-    QTest::addColumn<int>("tecla");
-    QTest::addColumn<bool>("shift");
-    QTest::addColumn<QString>("destino");
-    auto linha = [](const char *caso, const char *inicio, Qt::Key tecla, bool shift, const char *destino) {
-        QTest::newRow(caso) << QString::fromLatin1(inicio) << int(tecla) << shift << QString::fromLatin1(destino);
-    };
+    colunasDeMovimento();
     linha("Enter passa o saldo", "Quantidade", Qt::Key_Return, false, "Documento");
     linha("Tab passa o saldo", "Quantidade", Qt::Key_Tab, false, "Documento");
     linha("Cima passa o saldo para tras", "Documento", Qt::Key_Up, false, "Quantidade");
