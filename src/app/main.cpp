@@ -8,7 +8,6 @@
 #include "platform/security/seguranca.h"
 #include "platform/ui/dialogos.h"
 #include "platform/ui/guarda_de_eventos.h"
-#include "platform/ui/navegador_de_teclas.h"
 #include "principal.h"
 #include "shell/base_de_dados.h"
 #include "shell/configuracao.h"
@@ -49,7 +48,6 @@ int main(int argc, char *argv[])
         Sessao sessao(banco, dialogos, configuracao, relogio, desktop);
         seguranca::Seguranca seguranca(banco);
         seguranca::PortaDeLoginQt porta;
-        ui::NavegadorDeTeclas navegador;
 
         TForm_Principal principal(sessao, seguranca, porta);
         print::QtPrintSetup configuracaoDaImpressao(&principal);

@@ -6,11 +6,12 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace ktrm {
 
 struct ItemDoMenu {
-    QString caminho;       // "Cadastros/Relatórios"; empty: on the menu bar itself
+    QStringList caminho;   // captions of its menus from the menu bar down; empty: on the menu bar itself
     QString legenda;
     QString nome;          // objectName of the action (the handler without "Click")
     QString janela;        // objectName of the window it opens; empty: a handler of its own

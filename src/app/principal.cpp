@@ -7,6 +7,8 @@
 #include "platform/security/login.h"
 #include "platform/security/seguranca.h"
 #include "platform/ui/dialogos.h"
+#include "platform/ui/mnemonicos.h"
+#include "platform/ui/navegador_de_teclas.h"
 #include "shell/funcoes.h"
 #include "shell/numero.h"
 #include "shell/sessao.h"
@@ -56,6 +58,14 @@ TForm_Principal::TForm_Principal(Sessao &sessao, seguranca::Seguranca &seguranca
     status->addWidget(painelLogin_, 1);
     setStatusBar(status);
 
+    // The keyboard of every window: Enter and the arrows move between
+    // fields by the main window's lists, and a mnemonic shared by several
+    // buttons clicks the first one that can act.
+    auto *navegador = new ui::NavegadorDeTeclas(this);
+    navegador->setObjectName(QStringLiteral("KeyNavigator_Cesta"));
+    navegador->usarListasDaJanelaPrincipal();
+    new ui::MnemonicosCompartilhados(this);
+
     montarMenu();
     montarBarra();
 }
@@ -66,13 +76,16 @@ void TForm_Principal::montarMenu()
 {
     auto *barra = menuBar();
     barra->setObjectName(QStringLiteral("MainMenu"));
-    QHash<QString, QMenu *> menus;
-    std::function<QMenu *(const QString &)> menuDe = [&](const QString &caminho) -> QMenu * {
+    // Menus by their path of captions; a caption is never split.
+    QHash<QStringList, QMenu *> menus;
+    std::function<QMenu *(const QStringList &)> menuDe = [&](const QStringList &caminho) -> QMenu * {
         if (QMenu *m = menus.value(caminho))
             return m;
-        const qsizetype barraPos = caminho.lastIndexOf(QLatin1Char('/'));
-        QMenu *m = barraPos < 0 ? barra->addMenu(caminho) : menuDe(caminho.left(barraPos))->addMenu(caminho.mid(barraPos + 1));
-        m->setObjectName(QStringLiteral("Menu_") + QString(caminho).remove(QLatin1Char(' ')).replace(QLatin1Char('/'), QLatin1Char('_')));
+        QMenu *m = caminho.size() == 1 ? barra->addMenu(caminho.last())
+                                       : menuDe(caminho.first(caminho.size() - 1))->addMenu(caminho.last());
+        QStringList nome = caminho;
+        nome.replaceInStrings(QStringLiteral(" "), QString());
+        m->setObjectName(QStringLiteral("Menu_") + nome.join(QLatin1Char('_')));
         menus.insert(caminho, m);
         return m;
     };

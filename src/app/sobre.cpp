@@ -5,6 +5,7 @@
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 namespace ktrm {
@@ -59,6 +60,9 @@ TForm_Sobre::TForm_Sobre(Sessao &, QWidget *parent)
     memo->setObjectName(QStringLiteral("Memo1"));
     memo->setReadOnly(true);
     memo->setPlainText(Fabricante + QStringLiteral("\n") + Versao);
+    // The contact lines whole, without wrapping.
+    memo->setMinimumWidth(memo->fontMetrics().horizontalAdvance(Fabricante) + 4 * memo->frameWidth()
+                          + 2 * int(memo->document()->documentMargin()) + 8);
     layout->addWidget(memo);
     layout->addWidget(new QLabel(Fabricante));
     resize(420, 220);

@@ -5,14 +5,23 @@
 #include "platform/security/controle_de_menu.h"
 #include "platform/security/login.h"
 #include "platform/security/seguranca.h"
+#include "platform/ui/campos.h"
 #include "platform/security/porta_de_login_roteirizada.h"
 #include "support/caso_de_banco.h"
+#include "support/controles.h"
 
 #include <QAction>
+#include <QDateEdit>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
+#include <QPushButton>
 #include <QToolButton>
+#include <QVBoxLayout>
 #include <QtTest>
 
 using namespace ktrm;
@@ -28,6 +37,9 @@ public:
 
 private Q_SLOTS:
     void menuEBarraCompletos();
+    void menuSegueOsCaminhosDaTabela();
+    void enterSaiDoCampoDeDataDesdeAPartida();
+    void altSGravaEmInclusaoESaiNaNavegacao();
     void primeiraEntradaNumaBaseVazia();
     void entradaCanceladaEncerra();
     void direitosAposLoginEAposNovoLogin();
@@ -126,6 +138,95 @@ void TestPrincipal::menuEBarraCompletos()
     QVERIFY(item("DadosdaEmpresa1")->isEnabled());
     QVERIFY(principal_->botao(QStringLiteral("SpeedItem2"))->isEnabled());
     QVERIFY(principal_->botao(QStringLiteral("SpeedItem_Impressora"))->isEnabled());
+}
+
+// Every leaf of the menu tree under the captions of its menus.
+static void folhas(QMenu *menu, const QStringList &caminho, QHash<QString, QStringList> &achados)
+{
+    for (QAction *a : menu->actions()) {
+        if (a->isSeparator())
+            continue;
+        if (a->menu())
+            folhas(a->menu(), caminho + QStringList{a->menu()->title()}, achados);
+        else
+            achados.insert(a->objectName(), caminho);
+    }
+}
+
+void TestPrincipal::menuSegueOsCaminhosDaTabela()
+{
+    QHash<QString, QStringList> achados;
+    for (QAction *a : principal_->menuBar()->actions()) {
+        if (a->menu())
+            folhas(a->menu(), {a->menu()->title()}, achados);
+        else
+            achados.insert(a->objectName(), {});
+    }
+    QCOMPARE(achados.size(), itensDoMenuPrincipal().size());
+    for (const ItemDoMenu &i : itensDoMenuPrincipal())
+        QVERIFY2(achados.value(i.nome) == i.caminho,
+                 qPrintable(i.nome + QLatin1String(": ") + achados.value(i.nome).join(QLatin1Char('|'))));
+    // A caption holding "/" is one submenu, not two.
+    QCOMPARE(achados.value(QStringLiteral("Baixarrelaodeentregas1")),
+             (QStringList{QStringLiteral("Entregas"), QStringLiteral("Baixa / Estorno de Relação de Entregas")}));
+
+    // The rights list names each item by the captions the operator sees.
+    principal_->controle().gravarItens();   // as at start-up
+    QHash<QString, QString> legendas;
+    for (const seguranca::ItemDeMenu &i : seguranca_->itens())
+        legendas.insert(i.nome, i.legenda);
+    QCOMPARE(legendas.value(QStringLiteral("Administraodeusurios2")),
+             QStringLiteral("Operadores > Administração de Usuários"));
+    QCOMPARE(legendas.value(QStringLiteral("Baixarrelaodeentregas1")),
+             QStringLiteral("Entregas > Baixa / Estorno de Relação de Entregas > Baixar Relação de Entregas"));
+    QCOMPARE(legendas.value(QStringLiteral("Login1")), QStringLiteral("Login"));
+}
+
+// A window with a date field and a text field, opened as the menu opens one.
+void TestPrincipal::enterSaiDoCampoDeDataDesdeAPartida()
+{
+    principal_->registrarJanela(QStringLiteral("Form_Datas"), [](Sessao &) {
+        auto *janela = new QWidget;
+        auto *layout = new QVBoxLayout(janela);
+        auto *data = new QDateEdit;
+        data->setObjectName(QStringLiteral("DateTimePicker1"));
+        data->setCalendarPopup(true);
+        auto *texto = new QLineEdit;
+        texto->setObjectName(QStringLiteral("Edit1"));
+        layout->addWidget(data);
+        layout->addWidget(texto);
+        return janela;
+    });
+    principal_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(principal_.get()));
+    QWidget *janela = principal_->janelas().abrir(QStringLiteral("Form_Datas"), ui::ModoDeAbertura::Frente);
+    auto *data = teste::filho<QDateEdit>(*janela, "DateTimePicker1");
+    data->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), data);
+    QTest::keyClick(data, Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), teste::filho<QLineEdit>(*janela, "Edit1"));
+}
+
+void TestPrincipal::altSGravaEmInclusaoESaiNaNavegacao()
+{
+    registrarJanelasDoSistema(*principal_);
+    principal_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(principal_.get()));
+    QPointer<QWidget> janela = principal_->janelas().abrir(QStringLiteral("Form_Ocorrencia"), ui::ModoDeAbertura::Frente);
+    teste::filho<QPushButton>(*janela, "SpeedButton_Novo")->click();
+    auto *descricao = teste::filho<QLineEdit>(*janela, "DBEdit_Descricao");
+    descricao->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), descricao);
+    QTest::keyClicks(descricao, "falta");
+    // "&Salvar" and "&Sair" both enabled: the first in the bar saves.
+    QTest::keyClick(descricao, Qt::Key_S, Qt::AltModifier);
+    QTRY_COMPARE(contar(QStringLiteral("Ocorrencia"), QStringLiteral("Descricao = 'FALTA'")), 1);
+    QVERIFY(janela);
+    QVERIFY(!teste::filho<QPushButton>(*janela, "SpeedButton_Gravar")->isEnabled());
+    // Nothing to save: the same keys close the window.
+    QTest::keyClick(descricao, Qt::Key_S, Qt::AltModifier);
+    QTRY_VERIFY(!janela);
+    QCOMPARE(contar(QStringLiteral("Ocorrencia")), 1);
 }
 
 void TestPrincipal::primeiraEntradaNumaBaseVazia()
@@ -261,6 +362,21 @@ void TestPrincipal::janelasDoSistemaPeloMenu()
     principal_->item(item)->trigger();
     principal_->item(item)->trigger();
     QCOMPARE(abertas(janela), 1);
+
+    // Opened at its own size, the window shows every field whole and fits
+    // the main window.
+    QWidget *aberta = principal_->janelas().abertas().constFirst();
+    auto *moldura = qobject_cast<QMdiSubWindow *>(aberta->parentWidget());
+    QVERIFY(QTest::qWaitForWindowExposed(principal_.get()));
+    QTRY_VERIFY(moldura->isVisible());
+    QVERIFY2(principal_->area()->viewport()->rect().contains(moldura->geometry()),
+             qPrintable(QStringLiteral("%1x%2").arg(moldura->width()).arg(moldura->height())));
+    for (QLineEdit *campo : aberta->findChildren<QLineEdit *>()) {
+        if (campo->maxLength() >= QLineEdit().maxLength() || campo->echoMode() != QLineEdit::Normal)
+            continue;
+        QVERIFY2(campo->width() >= ui::larguraParaCaracteres(campo, qMin(campo->maxLength(), ui::CaracteresVisiveis)),
+                 qPrintable(campo->objectName()));
+    }
 }
 
 void TestPrincipal::auditoriaPorUso()

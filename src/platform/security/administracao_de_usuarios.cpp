@@ -3,6 +3,7 @@
 #include "platform/db/banco.h"
 #include "platform/security/login.h"
 #include "platform/security/seguranca.h"
+#include "platform/ui/campos.h"
 #include "platform/ui/dialogos.h"
 
 #include <QCheckBox>
@@ -15,6 +16,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace ktrm::seguranca {
 
@@ -83,7 +85,8 @@ AdministracaoDeUsuarios::AdministracaoDeUsuarios(Seguranca &seguranca, ui::Dialo
 
     carregarPerfis();
     carregarUsuarios();
-    resize(640, 420);
+    ui::mostrarCamposInteiros(this);
+    resize(sizeHint().expandedTo(QSize(640, 420)));
 }
 
 template <typename F> bool AdministracaoDeUsuarios::tentar(F &&mudanca)
@@ -347,8 +350,13 @@ void AdministracaoDeUsuarios::carregarDireitos()
         const QString chave = dono.mid(2);
         const QSet<QString> permitidos = dono.startsWith(PrefixoUsuario) ? seguranca_.direitosDoUsuario(chave)
                                                                           : seguranca_.direitosDoPerfil(chave);
-        for (const ItemDeMenu &i : seguranca_.itens()) {
-            auto *item = new QListWidgetItem(i.legenda + QStringLiteral("  (") + i.nome + QStringLiteral(")"), itens_);
+        // By the captions the operator knows, grouped by menu.
+        QList<ItemDeMenu> itens = seguranca_.itens();
+        std::stable_sort(itens.begin(), itens.end(), [](const ItemDeMenu &a, const ItemDeMenu &b) {
+            return QString::localeAwareCompare(a.legenda, b.legenda) < 0;
+        });
+        for (const ItemDeMenu &i : itens) {
+            auto *item = new QListWidgetItem(i.legenda.isEmpty() ? i.nome : i.legenda, itens_);
             item->setData(Qt::UserRole, i.nome);
             item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
             item->setCheckState(permitidos.contains(i.nome) ? Qt::Checked : Qt::Unchecked);

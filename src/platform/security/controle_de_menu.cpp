@@ -4,6 +4,8 @@
 #include "platform/ui/dialogos.h"
 
 #include <QAction>
+#include <QMenu>
+#include <QMenuBar>
 
 namespace ktrm::seguranca {
 
@@ -42,11 +44,45 @@ bool ControleDeMenu::temAcao(QAction *acao) const
     return it != estados_.end() && bool(it->handler);
 }
 
+namespace {
+
+// A caption as the operator reads it: "&&" is an ampersand, a lone "&" marks
+// the mnemonic.
+QString semMnemonico(QString legenda)
+{
+    legenda.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+    legenda.remove(QLatin1Char('&'));
+    return legenda.replace(QLatin1Char('\x01'), QLatin1Char('&'));
+}
+
+}  // namespace
+
+QString ControleDeMenu::caminhoDoItem(const QAction *acao)
+{
+    QStringList legendas{semMnemonico(acao->text())};
+    for (const QAction *a = acao; a;) {
+        // A menu of the menu bar may also sit in the bar's overflow menu:
+        // the bar ends the path.
+        const QMenu *menu = nullptr;
+        bool naBarra = false;
+        for (QObject *dono : a->associatedObjects()) {
+            naBarra = naBarra || qobject_cast<QMenuBar *>(dono);
+            if (!menu)
+                menu = qobject_cast<QMenu *>(dono);
+        }
+        if (naBarra || !menu)
+            break;
+        legendas.prepend(semMnemonico(menu->title()));
+        a = menu->menuAction();
+    }
+    return legendas.join(SeparadorDoCaminho);
+}
+
 void ControleDeMenu::gravarItens()
 {
     QList<ItemDeMenu> itens;
     for (QAction *acao : ordem_)
-        itens << ItemDeMenu{acao->objectName(), acao->text().remove(QLatin1Char('&'))};
+        itens << ItemDeMenu{acao->objectName(), caminhoDoItem(acao)};
     seguranca_.registrarItens(itens);
 }
 

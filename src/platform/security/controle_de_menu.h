@@ -31,8 +31,13 @@ public:
     void definirAcao(QAction *acao, std::function<void()> handler);
     bool temAcao(QAction *acao) const;
 
-    // Records the registered items in the security tables.
+    // Records the registered items in the security tables, each under the
+    // captions of its menus and its own ("Operadores > Dados da Empresa"),
+    // which is what the rights list shows.
     void gravarItens();
+    static QString caminhoDoItem(const QAction *acao);
+    // Between captions: a caption may hold "/" itself.
+    static inline const QString SeparadorDoCaminho = QStringLiteral(" > ");
     // Reads the rights of `login` and applies them to every item.
     void aplicar(const QString &login);
 

@@ -1,5 +1,7 @@
 #include "dialogos_de_login.h"
 
+#include "platform/ui/campos.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -18,6 +20,9 @@ struct Campo {
     int largura;
     bool senha;
     QString inicial;
+    // The text offered is a guess to confirm or type over: the form starts
+    // here with it selected.
+    bool aConfirmar = false;
 };
 
 // A small modal form; the typed texts in the order of `campos`.
@@ -43,10 +48,13 @@ std::optional<QStringList> formulario(QWidget *pai, const QString &titulo, const
     QObject::connect(botoes, &QDialogButtonBox::accepted, &dialogo, &QDialog::accept);
     QObject::connect(botoes, &QDialogButtonBox::rejected, &dialogo, &QDialog::reject);
     layout->addWidget(botoes);
-    // Start where something is missing: the password when the login is known.
-    for (QLineEdit *e : edits)
-        if (e->text().isEmpty()) {
-            e->setFocus();
+    ui::mostrarCamposInteiros(&dialogo);
+    // Start at a guess to confirm, else where something is missing (the
+    // password when the login and name typed are kept).
+    for (qsizetype i = 0; i < edits.size(); ++i)
+        if (campos[i].aConfirmar || edits[i]->text().isEmpty()) {
+            edits[i]->setFocus();
+            edits[i]->selectAll();
             break;
         }
     if (dialogo.exec() != QDialog::Accepted)
@@ -62,17 +70,17 @@ std::optional<QStringList> formulario(QWidget *pai, const QString &titulo, const
 std::optional<Credencial> PortaDeLoginQt::pedeLogin(const QString &loginSugerido)
 {
     const auto t = formulario(pai_, QStringLiteral("Login"),
-                              {{"Usuário", "Edit_Login", 10, false, loginSugerido}, {"Senha", "Edit_Senha", 64, true, {}}});
+                              {{"Usuário", "Edit_Login", 10, false, loginSugerido, true}, {"Senha", "Edit_Senha", 64, true, {}}});
     if (!t)
         return std::nullopt;
     return Credencial{t->at(0), t->at(1)};
 }
 
-std::optional<NovoAdministrador> PortaDeLoginQt::pedePrimeiroAdministrador()
+std::optional<NovoAdministrador> PortaDeLoginQt::pedePrimeiroAdministrador(const NovoAdministrador &anterior)
 {
     const auto t = formulario(pai_, QStringLiteral("Administrador do Sistema"),
-                              {{"Login", "Edit_Login", 10, false, {}},
-                               {"Nome", "Edit_Nome", 40, false, {}},
+                              {{"Login", "Edit_Login", 10, false, anterior.login},
+                               {"Nome", "Edit_Nome", 40, false, anterior.nome},
                                {"Senha", "Edit_Senha", 64, true, {}},
                                {"Confirme a Senha", "Edit_Confirmacao", 64, true, {}}});
     if (!t)

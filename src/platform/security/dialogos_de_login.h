@@ -11,7 +11,7 @@ class PortaDeLoginQt final : public PortaDeLogin {
 public:
     explicit PortaDeLoginQt(QWidget *pai = nullptr) : pai_(pai) {}
     std::optional<Credencial> pedeLogin(const QString &loginSugerido) override;
-    std::optional<NovoAdministrador> pedePrimeiroAdministrador() override;
+    std::optional<NovoAdministrador> pedePrimeiroAdministrador(const NovoAdministrador &anterior) override;
     std::optional<TrocaDeSenha> pedeTrocaDeSenha() override;
 
 private:

@@ -9,12 +9,14 @@ bool prepararPrimeiroAdministrador(Seguranca &seguranca, PortaDeLogin &porta, ui
     if (seguranca.haUsuarios())
         return true;
     dialogos.mensagem(texto::PrimeiroAdministrador);
+    NovoAdministrador anterior;
     for (;;) {
-        const auto novo = porta.pedePrimeiroAdministrador();
+        const auto novo = porta.pedePrimeiroAdministrador(anterior);
         if (!novo) {
             dialogos.aviso(texto::SemAdministrador);
             return false;
         }
+        anterior = {novo->login, novo->nome, {}, {}};
         if (normalizarLogin(novo->login).isEmpty() || novo->senha.isEmpty()) {
             dialogos.aviso(texto::InformeLoginESenha);
             continue;

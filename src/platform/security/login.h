@@ -37,7 +37,9 @@ public:
     virtual ~PortaDeLogin() = default;
     // No value when cancelled.
     virtual std::optional<Credencial> pedeLogin(const QString &loginSugerido) = 0;
-    virtual std::optional<NovoAdministrador> pedePrimeiroAdministrador() = 0;
+    // `anterior`: what was typed at the last refusal (login and name are
+    // offered again, passwords never).
+    virtual std::optional<NovoAdministrador> pedePrimeiroAdministrador(const NovoAdministrador &anterior) = 0;
     virtual std::optional<TrocaDeSenha> pedeTrocaDeSenha() = 0;
 };
 

@@ -6,6 +6,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QValidator>
+#include <QStyle>
+#include <QStyleOptionFrame>
 
 namespace ktrm::ui {
 
@@ -57,6 +59,7 @@ public:
     {
         return db::posicaoDoCaractere(texto, caracteres_) < texto.size() ? Invalid : Acceptable;
     }
+    int caracteres() const { return caracteres_; }
 
 private:
     int caracteres_;
@@ -75,7 +78,42 @@ QLineEdit *campoDeTexto(QWidget *dono, const char *nome, bool somenteLeitura)
     auto *campo = new QLineEdit(dono);
     campo->setObjectName(QString::fromLatin1(nome));
     campo->setReadOnly(somenteLeitura);
+    // A display field: Tab and Enter pass it by, a click still selects its
+    // text to copy.
+    if (somenteLeitura)
+        campo->setFocusPolicy(Qt::ClickFocus);
     return campo;
+}
+
+int larguraParaCaracteres(const QLineEdit *campo, int caracteres)
+{
+    static const QString maiusculas = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+    const QFontMetrics medidas = campo->fontMetrics();
+    const int texto = (medidas.horizontalAdvance(maiusculas) * caracteres + maiusculas.size() - 1) / maiusculas.size();
+    // As the line edit sizes itself: its text margins, two pixels each side
+    // and room for the cursor, then the style's frame.
+    const QMargins margens = campo->textMargins() + campo->contentsMargins();
+    const QSize conteudo(texto + margens.left() + margens.right() + 2 * 2 + 1, medidas.height());
+    QStyleOptionFrame opcao;
+    opcao.initFrom(campo);
+    opcao.lineWidth = campo->hasFrame() ? campo->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opcao, campo) : 0;
+    return campo->style()->sizeFromContents(QStyle::CT_LineEdit, &opcao, conteudo, campo).width();
+}
+
+void mostrarCamposInteiros(QWidget *janela)
+{
+    const int semLimite = QLineEdit().maxLength();
+    for (QLineEdit *campo : janela->findChildren<QLineEdit *>()) {
+        // The limit in characters, where limitarCaracteres() set it.
+        const auto *limite = dynamic_cast<const LimiteDeCaracteres *>(campo->validator());
+        const int caracteres = limite ? limite->caracteres() : campo->maxLength();
+        // A password shows no characters to read.
+        if (caracteres >= semLimite || campo->echoMode() != QLineEdit::Normal)
+            continue;
+        const int largura = larguraParaCaracteres(campo, qMin(caracteres, CaracteresVisiveis));
+        if (campo->minimumWidth() < largura)
+            campo->setMinimumWidth(largura);
+    }
 }
 
 }  // namespace ktrm::ui

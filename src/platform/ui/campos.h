@@ -37,7 +37,19 @@ BarraDeEntrada criarBarraDeEntrada(QWidget *dono, QBoxLayout *layout);
 // emojis and can keep half of one.
 void limitarCaracteres(QLineEdit *campo, int caracteres);
 
-// A line edit named after its component.
+// A line edit named after its component; a read-only one is out of the
+// Tab and Enter path.
 QLineEdit *campoDeTexto(QWidget *dono, const char *nome, bool somenteLeitura = false);
+
+// The width a text field needs to show `caracteres` characters of typical
+// upper-case text, frame and margins included.
+int larguraParaCaracteres(const QLineEdit *campo, int caracteres);
+
+// Gives every text field of `janela` whose length is limited the width of
+// that many characters (up to CaracteresVisiveis; longer texts scroll), so
+// the window opens wide enough to show each field whole. Password fields
+// keep their width.
+inline constexpr int CaracteresVisiveis = 60;
+void mostrarCamposInteiros(QWidget *janela);
 
 }  // namespace ktrm::ui

@@ -1,5 +1,7 @@
 #include "gerenciador_de_janelas.h"
 
+#include "campos.h"
+
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
@@ -33,6 +35,7 @@ QWidget *GerenciadorDeJanelas::abrir(const QString &nome, ModoDeAbertura modo)
     if (janela->objectName().isEmpty())
         janela->setObjectName(nome);
     janela->setAttribute(Qt::WA_DeleteOnClose);
+    mostrarCamposInteiros(janela);
     // A window that chose its title-bar buttons (CustomizeWindowHint) gets
     // them on its MDI frame.
     const Qt::WindowFlags botoes = janela->windowFlags() & ~Qt::WindowType_Mask;

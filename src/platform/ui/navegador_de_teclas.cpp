@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListView>
@@ -114,12 +115,61 @@ QString NavegadorDeTeclas::classeDe(const QWidget *widget)
     return QString::fromLatin1(widget->metaObject()->className());
 }
 
+bool NavegadorDeTeclas::somenteLeitura(const QWidget *widget)
+{
+    if (auto *edit = qobject_cast<const QLineEdit *>(widget))
+        return edit->isReadOnly();
+    if (auto *spin = qobject_cast<const QAbstractSpinBox *>(widget))
+        return spin->isReadOnly();
+    return false;
+}
+
+void NavegadorDeTeclas::mover(QWidget *controle, bool paraFrente)
+{
+    // Asked of the control's parent: a date edit would take Tab as a move
+    // between its own sections.
+    QWidget *quemMove = controle->parentWidget() && !controle->isWindow() ? controle->parentWidget() : controle;
+    (quemMove->*moverFoco())(paraFrente);
+}
+
+// A display field reached by Tab or Enter passes the focus on in the same
+// direction, so what is typed next lands in the next field that takes it.
+// A click still gives it the focus (to copy its text).
+bool NavegadorDeTeclas::passarCampoSomenteLeitura(QWidget *campo, Qt::FocusReason razao)
+{
+    if (pulando_ || !somenteLeitura(campo))
+        return false;
+    const bool paraFrente = razao == Qt::TabFocusReason;
+    pulando_ = true;
+    QWidget *atual = campo;
+    // Bounded: a window with nothing but display fields keeps the focus
+    // where the chain ends.
+    for (int i = 0; i < 100 && atual && somenteLeitura(atual); ++i) {
+        mover(atual, paraFrente);
+        QWidget *proximo = QApplication::focusWidget();
+        if (!proximo || proximo == atual || proximo == campo)
+            break;
+        atual = proximo;
+    }
+    pulando_ = false;
+    // The field passed over never hears of its focus.
+    return QApplication::focusWidget() != campo;
+}
+
 bool NavegadorDeTeclas::eventFilter(QObject *objeto, QEvent *evento)
 {
+    if (evento->type() == QEvent::FocusIn && objeto->isWidgetType()) {
+        const Qt::FocusReason razao = static_cast<QFocusEvent *>(evento)->reason();
+        return (razao == Qt::TabFocusReason || razao == Qt::BacktabFocusReason)
+               && passarCampoSomenteLeitura(static_cast<QWidget *>(objeto), razao);
+    }
     if (evento->type() != QEvent::KeyPress)
         return false;
     QWidget *foco = QApplication::focusWidget();
     if (!foco || objeto != foco)
+        return false;
+    // An open drop-down list, calendar or completion list keeps its keys.
+    if (foco->window()->windowType() == Qt::Popup)
         return false;
     // The line edit inside a combo box or spin box counts as its owner.
     QWidget *controle = foco;
@@ -160,13 +210,10 @@ bool NavegadorDeTeclas::eventFilter(QObject *objeto, QEvent *evento)
     }
 
     // Like Tab in the active window; a backward move inverts Shift, so Shift
-    // with Up moves forward and Shift with Enter moves back. The move is
-    // asked of the control's parent: a date edit would take Tab as a move
-    // between its own sections.
+    // with Up moves forward and Shift with Enter moves back.
     const bool shift = tecla->modifiers().testFlag(Qt::ShiftModifier);
     const bool paraTras = avancar ? shift : !shift;
-    QWidget *quemMove = controle->parentWidget() && !controle->isWindow() ? controle->parentWidget() : controle;
-    (quemMove->*moverFoco())(!paraTras);
+    mover(controle, !paraTras);
     return true;
 }
 

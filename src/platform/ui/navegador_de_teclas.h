@@ -37,12 +37,19 @@ public:
 
     // The class name a widget is matched by.
     static QString classeDe(const QWidget *widget);
+    // A field that shows a value but takes no typing: never a stop of the
+    // Enter or Tab path.
+    static bool somenteLeitura(const QWidget *widget);
 
 protected:
     bool eventFilter(QObject *objeto, QEvent *evento) override;
 
 private:
+    static void mover(QWidget *controle, bool paraFrente);
+    bool passarCampoSomenteLeitura(QWidget *campo, Qt::FocusReason razao);
+
     bool ativo_ = false;
+    bool pulando_ = false;
 };
 
 }  // namespace ktrm::ui

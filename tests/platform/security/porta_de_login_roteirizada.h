@@ -37,14 +37,17 @@ public:
     }
     bool vazia() const { return respostas_.empty(); }
     QStringList sugeridos;   // login offered by each login dialog
+    QList<seguranca::NovoAdministrador> oferecidos;   // what each first-administrator dialog showed
 
     std::optional<seguranca::Credencial> pedeLogin(const QString &loginSugerido) override
     {
         sugeridos << loginSugerido;
         return proxima<seguranca::Credencial>();
     }
-    std::optional<seguranca::NovoAdministrador> pedePrimeiroAdministrador() override
+    std::optional<seguranca::NovoAdministrador> pedePrimeiroAdministrador(
+        const seguranca::NovoAdministrador &anterior) override
     {
+        oferecidos << anterior;
         return proxima<seguranca::NovoAdministrador>();
     }
     std::optional<seguranca::TrocaDeSenha> pedeTrocaDeSenha() override { return proxima<seguranca::TrocaDeSenha>(); }

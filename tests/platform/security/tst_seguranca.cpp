@@ -1,6 +1,7 @@
 #include "platform/db/banco.h"
 #include "platform/db/gravador.h"
 #include "platform/security/administracao_de_usuarios.h"
+#include "platform/security/dialogos_de_login.h"
 #include "platform/security/login.h"
 #include "platform/security/seguranca.h"
 #include "porta_de_login_roteirizada.h"
@@ -9,11 +10,15 @@
 #include "support/dialogos_roteirizados.h"
 #include "support/estacoes.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QtTest>
 #include <atomic>
+#include <functional>
 
 using namespace ktrm;
 using namespace ktrm::seguranca;
@@ -32,6 +37,8 @@ private Q_SLOTS:
     void primeiroAdministradorCanceladoOuComUsuarios();
     void login();
     void loginDesisteDepoisDeTresRecusas();
+    void dialogoDeLoginSelecionaOUsuarioOferecido();
+    void dialogoDoAdministradorMantemOQueFoiDigitado();
     void direitosDoUsuarioEDoPerfil();
     void mudancaDeSenha();
     void sempreHaUmAdministrador();
@@ -58,6 +65,12 @@ void TestSeguranca::primeiroAdministrador()
                        QStringLiteral("segredo"));
     QVERIFY(prepararPrimeiroAdministrador(*seguranca_, porta, dialogos));
     QCOMPARE(dialogos.mostrados, (QStringList{texto::PrimeiroAdministrador, texto::SenhasDiferentes}));
+    // After the refusal the login and name typed come back; the passwords do not.
+    QCOMPARE(porta.oferecidos.size(), 2);
+    QVERIFY(porta.oferecidos[0].login.isEmpty() && porta.oferecidos[0].nome.isEmpty());
+    QCOMPARE(porta.oferecidos[1].login, QStringLiteral("admin"));
+    QCOMPARE(porta.oferecidos[1].nome, QStringLiteral("Administrador"));
+    QVERIFY(porta.oferecidos[1].senha.isEmpty() && porta.oferecidos[1].confirmacao.isEmpty());
 
     const auto admin = seguranca_->usuario(QStringLiteral("ADMIN"));
     QVERIFY(admin);
@@ -128,6 +141,50 @@ void TestSeguranca::loginDesisteDepoisDeTresRecusas()
     QCOMPARE(porta.sugeridos, (QStringList{QString(), QStringLiteral("ADMIN"), QStringLiteral("ADMIN")}));
 
     QVERIFY(entrar(*seguranca_, porta, dialogos));
+}
+
+// Runs `operador` on the modal dialog once it is up; a dialog it leaves open
+// (a failed check) is cancelled, so the test never hangs.
+static void noDialogo(const std::function<void(QDialog &)> &operador)
+{
+    QTimer::singleShot(0, [operador] {
+        auto *dialogo = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        QVERIFY(dialogo);
+        operador(*dialogo);
+        if (dialogo->isVisible())
+            dialogo->reject();
+    });
+}
+
+void TestSeguranca::dialogoDeLoginSelecionaOUsuarioOferecido()
+{
+    PortaDeLoginQt porta;
+    // The operator types another user's name over the one offered.
+    noDialogo([](QDialog &d) {
+        auto *login = teste::filho<QLineEdit>(d, "Edit_Login");
+        QTRY_COMPARE(QApplication::focusWidget(), login);
+        QCOMPARE(login->selectedText(), QStringLiteral("ADMIN"));
+        QTest::keyClicks(login, "BIA");
+        QTest::keyClicks(teste::filho<QLineEdit>(d, "Edit_Senha"), "b");
+        d.accept();
+    });
+    const auto credencial = porta.pedeLogin(QStringLiteral("ADMIN"));
+    QVERIFY(credencial);
+    QCOMPARE(credencial->login, QStringLiteral("BIA"));
+    QCOMPARE(credencial->senha, QStringLiteral("b"));
+}
+
+void TestSeguranca::dialogoDoAdministradorMantemOQueFoiDigitado()
+{
+    PortaDeLoginQt porta;
+    noDialogo([](QDialog &d) {
+        QCOMPARE(teste::filho<QLineEdit>(d, "Edit_Login")->text(), QStringLiteral("chefe"));
+        QCOMPARE(teste::filho<QLineEdit>(d, "Edit_Nome")->text(), QStringLiteral("O Chefe"));
+        // The typing goes on where the refusal left it: the password.
+        QTRY_COMPARE(QApplication::focusWidget(), teste::filho<QLineEdit>(d, "Edit_Senha"));
+        d.reject();
+    });
+    QVERIFY(!porta.pedePrimeiroAdministrador({QStringLiteral("chefe"), QStringLiteral("O Chefe"), {}, {}}));
 }
 
 void TestSeguranca::direitosDoUsuarioEDoPerfil()

@@ -1,6 +1,8 @@
+#include "platform/ui/campos.h"
 #include "platform/ui/navegador_de_teclas.h"
 
 #include <QComboBox>
+#include <QAbstractItemView>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -23,6 +25,9 @@ private Q_SLOTS:
     void enterNoBotaoPressionaOBotao();
     void listasComparamSemBrancosNemCaixa();
     void inativoNaoMexe();
+    void camposSomenteLeituraFicamForaDoCaminho_data();
+    void camposSomenteLeituraFicamForaDoCaminho();
+    void listaAbertaFicaComAsSetas();
 
 private:
     QWidget *w(const char *nome) { return janela_->findChild<QWidget *>(QString::fromLatin1(nome)); }
@@ -56,6 +61,7 @@ void TestNavegadorDeTeclas::init()
     novo<QLineEdit>("Edit2")->setInputMask(QStringLiteral("99.999-999"));
     novo<QPlainTextEdit>("Memo1");
     janela_->show();
+    janela_->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(janela_.get()));
     navegador_ = std::make_unique<NavegadorDeTeclas>();
     navegador_->usarListasDaJanelaPrincipal();
@@ -67,16 +73,23 @@ void TestNavegadorDeTeclas::cleanup()
     janela_.reset();
 }
 
-void TestNavegadorDeTeclas::teclas_data()
+// A table of key moves: where the focus starts, the key, Shift, where it ends.
+static void colunasDeMovimento()
 {
     QTest::addColumn<QString>("inicio");
     QTest::addColumn<int>("tecla");
     QTest::addColumn<bool>("shift");
     QTest::addColumn<QString>("destino");
+}
 
-    auto linha = [](const char *caso, const char *inicio, Qt::Key tecla, bool shift, const char *destino) {
-        QTest::newRow(caso) << QString::fromLatin1(inicio) << int(tecla) << shift << QString::fromLatin1(destino);
-    };
+static void linha(const char *caso, const char *inicio, Qt::Key tecla, bool shift, const char *destino)
+{
+    QTest::newRow(caso) << QString::fromLatin1(inicio) << int(tecla) << shift << QString::fromLatin1(destino);
+}
+
+void TestNavegadorDeTeclas::teclas_data()
+{
+    colunasDeMovimento();
     linha("Enter no edit avanca", "Edit1", Qt::Key_Return, false, "ComboBox1");
     linha("Enter do teclado numerico", "Edit1", Qt::Key_Enter, false, "ComboBox1");
     linha("Baixo no edit avanca", "Edit1", Qt::Key_Down, false, "ComboBox1");
@@ -155,6 +168,74 @@ void TestNavegadorDeTeclas::inativoNaoMexe()
     focar("Edit1");
     QTest::keyClick(w("Edit1"), Qt::Key_Return);
     QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("Edit1"));
+}
+
+void TestNavegadorDeTeclas::camposSomenteLeituraFicamForaDoCaminho_data()
+{
+    colunasDeMovimento();
+    linha("Enter passa o saldo", "Quantidade", Qt::Key_Return, false, "Documento");
+    linha("Tab passa o saldo", "Quantidade", Qt::Key_Tab, false, "Documento");
+    linha("Cima passa o saldo para tras", "Documento", Qt::Key_Up, false, "Quantidade");
+    linha("Shift+Tab passa o saldo para tras", "Documento", Qt::Key_Backtab, true, "Quantidade");
+    linha("Enter passa dois seguidos", "Documento", Qt::Key_Return, false, "Quantidade");
+}
+
+// Quantidade, Saldo (read-only, made as any window makes it), Documento,
+// Total (read-only through the shared field helper), Descricao (read-only).
+void TestNavegadorDeTeclas::camposSomenteLeituraFicamForaDoCaminho()
+{
+    QFETCH(QString, inicio);
+    QFETCH(int, tecla);
+    QFETCH(bool, shift);
+    QFETCH(QString, destino);
+    QWidget janela;
+    auto *layout = new QVBoxLayout(&janela);
+    auto *quantidade = campoDeTexto(&janela, "Quantidade");
+    auto *saldo = new QLineEdit(&janela);
+    saldo->setObjectName(QStringLiteral("Saldo"));
+    saldo->setReadOnly(true);
+    auto *documento = campoDeTexto(&janela, "Documento");
+    auto *total = campoDeTexto(&janela, "Total", true);
+    auto *descricao = campoDeTexto(&janela, "Descricao");
+    descricao->setReadOnly(true);
+    for (QWidget *w : {static_cast<QWidget *>(quantidade), static_cast<QWidget *>(saldo),
+                       static_cast<QWidget *>(documento), static_cast<QWidget *>(total),
+                       static_cast<QWidget *>(descricao)})
+        layout->addWidget(w);
+    janela_->hide();
+    janela.show();
+    janela.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&janela));
+    QWidget *inicial = janela.findChild<QWidget *>(inicio);
+    inicial->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), inicial);
+    QTest::keyClick(inicial, Qt::Key(tecla), shift ? Qt::ShiftModifier : Qt::NoModifier);
+    QCOMPARE(QApplication::focusWidget()->objectName(), destino);
+    // What is typed next lands in the field reached.
+    QTest::keyClicks(QApplication::focusWidget(), "12");
+    QVERIFY(static_cast<QLineEdit *>(QApplication::focusWidget())->text().endsWith(QStringLiteral("12")));
+    QVERIFY(saldo->text().isEmpty() && total->text().isEmpty() && descricao->text().isEmpty());
+    // A click still reaches a display field, to copy from it.
+    QTest::mouseClick(total, Qt::LeftButton);
+    QCOMPARE(QApplication::focusWidget(), total);
+}
+
+void TestNavegadorDeTeclas::listaAbertaFicaComAsSetas()
+{
+    auto *combo = static_cast<QComboBox *>(w("ComboBox1"));
+    focar("ComboBox1");
+    combo->showPopup();
+    QWidget *lista = combo->view();
+    QTRY_VERIFY(lista->isVisible());
+    QTRY_VERIFY(QApplication::focusWidget() == lista || lista->isAncestorOf(QApplication::focusWidget()));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTRY_VERIFY(!lista->isVisible());
+    QCOMPARE(combo->currentIndex(), 2);
+    QCOMPARE(QApplication::focusWidget(), combo);
+    // Closed again, the arrows move between fields.
+    QTest::keyClick(combo, Qt::Key_Down);
+    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("DateTimePicker1"));
 }
 
 QTEST_MAIN(TestNavegadorDeTeclas)

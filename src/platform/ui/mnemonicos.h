@@ -1,0 +1,33 @@
+#pragma once
+// Buttons of one window that share a mnemonic ("&Salvar" and "&Sair"): Alt
+// and the letter click the first of them in bar order that is enabled and
+// shown, so Alt+S saves while an entry is open and closes the window
+// otherwise. Left alone, Qt only moves the focus between such buttons, and
+// the bars' buttons take no focus, so the keys did nothing. One filter on the
+// application serves every window.
+
+#include <QObject>
+
+class QAbstractButton;
+class QKeySequence;
+class QWidget;
+
+namespace ktrm::ui {
+
+class MnemonicosCompartilhados : public QObject {
+    Q_OBJECT
+public:
+    // Installs the filter on the application; removed when destroyed.
+    explicit MnemonicosCompartilhados(QObject *parent = nullptr);
+    ~MnemonicosCompartilhados() override;
+
+    // Among the buttons of `botao`'s window (or MDI child) whose mnemonic is
+    // `tecla`, the one the keys click: enabled, shown, first from the top
+    // and then from the left. Null when none is.
+    static QAbstractButton *botaoDoMnemonico(const QWidget *botao, const QKeySequence &tecla);
+
+protected:
+    bool eventFilter(QObject *objeto, QEvent *evento) override;
+};
+
+}  // namespace ktrm::ui
