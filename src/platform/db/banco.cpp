@@ -131,6 +131,10 @@ void Banco::abrir()
         executar(QStringLiteral("PRAGMA synchronous=NORMAL"));
     } else {
         executar(QStringLiteral("SET client_min_messages TO warning"));
+        // Statements are prepared once and reused; after five runs the server
+        // would switch to a plan made without the values and keep it, and for
+        // skewed keys (one company's records) that plan scans. Plan each run.
+        executar(QStringLiteral("SET plan_cache_mode TO force_custom_plan"));
     }
 }
 
@@ -145,6 +149,7 @@ void Banco::fechar()
             db.close();
     }
     emTransacao_ = false;
+    pendencias_.clear();
 }
 
 void Banco::executar(const QString &sql)
@@ -155,6 +160,7 @@ void Banco::executar(const QString &sql)
     if (ddl.match(sql).hasMatch())
         esquecerPreparados();
     QSqlQuery q(conexao());
+    ++comandos_;
     if (!q.exec(sql))
         throw ErroBanco(q.lastError(), motor(), sql);
 }
@@ -194,6 +200,39 @@ void Banco::esquecerPreparados()
     preparados_.clear();
 }
 
+QString Banco::horaServidor()
+{
+    Comando c(*this, QStringLiteral("SELECT ") + dialeto_->horaAgora());
+    if (!c.primeira())
+        throw ErroBanco(QStringLiteral("O servidor não informou a hora"));
+    return c.valor(0).toString();
+}
+
+Banco::Pendencia *Banco::pendencia(const QString &chave) const
+{
+    for (const auto &[nome, p] : pendencias_)
+        if (nome == chave)
+            return p.get();
+    return nullptr;
+}
+
+Banco::Pendencia &Banco::registrarPendencia(const QString &chave, std::unique_ptr<Pendencia> pendencia)
+{
+    if (!emTransacao_)
+        throw ErroBanco(QStringLiteral("Pendência fora de uma transação"));
+    if (Pendencia *existente = this->pendencia(chave))
+        return *existente;
+    pendencias_.emplace_back(chave, std::move(pendencia));
+    return *pendencias_.back().second;
+}
+
+void Banco::concluirPendencias()
+{
+    for (auto &[nome, p] : pendencias_)
+        p->concluir(*this);
+    pendencias_.clear();
+}
+
 QDateTime Banco::dataHoraServidor()
 {
     Comando c(*this, QStringLiteral("SELECT ") + dialeto_->agora());
@@ -231,8 +270,10 @@ void Transacao::confirmar()
         throw ErroBanco(QStringLiteral("Nenhuma transação ativa"));
     ativa_ = false;
     try {
+        banco_.concluirPendencias();
         banco_.executar(QStringLiteral("COMMIT"));
     } catch (...) {
+        banco_.pendencias_.clear();
         banco_.emTransacao_ = false;
         try {
             banco_.executar(QStringLiteral("ROLLBACK"));
@@ -249,6 +290,7 @@ void Transacao::desfazer()
         return;
     ativa_ = false;
     banco_.emTransacao_ = false;
+    banco_.pendencias_.clear();
     banco_.executar(QStringLiteral("ROLLBACK"));
 }
 
@@ -268,6 +310,7 @@ Comando::Comando(Banco &banco, const QString &sql, const QString &tabela)
             throw ErroBanco(preparado_->query.lastError(), banco_.motor(), sql);
     }
     query_ = &preparado_->query;
+    leitor_ = LeitorDeLinhas(*query_);
 }
 
 Comando::~Comando()
@@ -325,6 +368,8 @@ Comando &Comando::bind(const QString &nome, const QVariant &valor, const QString
 
 Comando &Comando::executar()
 {
+    leitor_.reiniciar();
+    ++banco_.comandos_;
     if (!query_->exec())
         throw ErroBanco(query_->lastError(), banco_.motor(), sql_);
     return *this;
@@ -344,20 +389,6 @@ bool Comando::primeira()
 QVariant Comando::valor(int indice) const
 {
     return query_->value(indice);
-}
-
-QVariant Comando::valor(const QString &coluna) const
-{
-    const int i = query_->record().indexOf(coluna);
-    if (i < 0)
-        throw ErroBanco(QStringLiteral("Coluna inexistente: ") + coluna);
-    return query_->value(i);
-}
-
-QString Comando::texto(const QString &coluna) const
-{
-    const QVariant v = valor(coluna);
-    return v.isNull() ? QString() : v.toString().trimmed();
 }
 
 QString Comando::texto(int indice) const
