@@ -71,20 +71,26 @@ inline std::unique_ptr<db::Banco> abrirBase(const db::ConfiguracaoBanco &c)
     return banco;
 }
 
+// An empty database in place of the one configured (file or PostgreSQL database).
+inline void recriarBase(const db::ConfiguracaoBanco &c)
+{
+    if (c.motor == db::Motor::SQLite) {
+        for (const char *sufixo : {"", "-wal", "-shm"})
+            QFile::remove(c.arquivo + QLatin1String(sufixo));
+        return;
+    }
+    db::ConfiguracaoBanco m = c;
+    m.baseDeDados = QStringLiteral("postgres");
+    db::Banco manutencao(m);
+    manutencao.abrir();
+    manutencao.executar(QStringLiteral("DROP DATABASE IF EXISTS ") + c.baseDeDados);
+    manutencao.executar(QStringLiteral("CREATE DATABASE ") + c.baseDeDados);
+}
+
 inline std::unique_ptr<db::Banco> novaBase(db::Motor motor, const QString &nome)
 {
     const db::ConfiguracaoBanco c = configuracao(motor, nome);
-    if (motor == db::Motor::SQLite) {
-        for (const char *sufixo : {"", "-wal", "-shm"})
-            QFile::remove(c.arquivo + QLatin1String(sufixo));
-    } else {
-        db::ConfiguracaoBanco m = c;
-        m.baseDeDados = QStringLiteral("postgres");
-        db::Banco manutencao(m);
-        manutencao.abrir();
-        manutencao.executar(QStringLiteral("DROP DATABASE IF EXISTS ") + c.baseDeDados);
-        manutencao.executar(QStringLiteral("CREATE DATABASE ") + c.baseDeDados);
-    }
+    recriarBase(c);
     auto banco = abrirBase(c);
     db::aplicarEsquema(*banco, catalogoDoSistema());
     return banco;

@@ -23,20 +23,12 @@ int main(int argc, char **argv)
     }
     const db::Motor motor = args.at(1) == QLatin1String("sqlite") ? db::Motor::SQLite : db::Motor::PostgreSQL;
     db::ConfiguracaoBanco c = configuracao(motor, args.at(2));
-    if (motor == db::Motor::SQLite) {
+    if (motor == db::Motor::SQLite)
         c.arquivo = QFileInfo(args.at(2)).absoluteFilePath();
-        for (const char *sufixo : {"", "-wal", "-shm"})
-            QFile::remove(c.arquivo + QLatin1String(sufixo));
-    } else {
+    else
         c.baseDeDados = args.at(2);
-        db::ConfiguracaoBanco m = c;
-        m.baseDeDados = QStringLiteral("postgres");
-        db::Banco manutencao(m);
-        manutencao.abrir();
-        manutencao.executar(QStringLiteral("DROP DATABASE IF EXISTS ") + c.baseDeDados);
-        manutencao.executar(QStringLiteral("CREATE DATABASE ") + c.baseDeDados);
-    }
     try {
+        recriarBase(c);
         auto banco = abrirBase(c);
         db::aplicarEsquema(*banco, catalogoDoSistema());
         const Volumes v = Volumes::doAmbiente();

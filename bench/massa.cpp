@@ -121,6 +121,11 @@ double encherBase(db::Banco &banco, const Volumes &v)
     const Sql q{banco.motor() == db::Motor::SQLite};
     const int E = v.empresas, P = v.periodosPorEmpresa, F = v.funcionarios, R = v.fichas, C = v.cestas;
 
+    // Rows go into many indexes at random places: SQLite's default page
+    // cache (2 MB) would read the same pages again and again.
+    if (q.sqlite)
+        banco.executar(QStringLiteral("PRAGMA cache_size=-262144"));
+
     const auto executar = [&](const QString &sql) {
         db::Transacao t(banco);
         banco.executar(sql);
