@@ -1,6 +1,11 @@
 #pragma once
-// A fresh database with the full schema for one benchmark run: SQLite in a
-// temporary folder, or PostgreSQL through KTRM_PG_HOST/PORT/USER.
+// What every benchmark shares: a fresh database with the full schema (SQLite
+// in a temporary folder, PostgreSQL through KTRM_PG_HOST/PORT/USER), and a
+// fair comparison of the project's layer with the bare engine running the
+// same statements: both sides run several times, interleaved, and the
+// median and the minimum of each are printed with their ratios.
+//
+// Knobs: KTRM_BENCH_N (how much work), KTRM_BENCH_RODADAS (runs per side, 5).
 
 #include "platform/db/banco.h"
 #include "platform/db/catalogo.h"
@@ -11,17 +16,30 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
-#include <benchmark/benchmark.h>
+#include <algorithm>
 #include <cstdio>
 #include <functional>
-#include <map>
 #include <memory>
+#include <vector>
 
 namespace ktrm::bench {
 
-inline int quantidade(int padrao)
+inline int variavel(const char *nome, int padrao)
 {
-    return qEnvironmentVariableIntValue("KTRM_BENCH_N") > 0 ? qEnvironmentVariableIntValue("KTRM_BENCH_N") : padrao;
+    const int v = qEnvironmentVariableIntValue(nome);
+    return v > 0 ? v : padrao;
+}
+
+inline int quantidade(int padrao) { return variavel("KTRM_BENCH_N", padrao); }
+inline int rodadas() { return variavel("KTRM_BENCH_RODADAS", 5); }
+
+// SQLite always; PostgreSQL when KTRM_PG_HOST is set.
+inline std::vector<db::Motor> motores()
+{
+    std::vector<db::Motor> m{db::Motor::SQLite};
+    if (!qEnvironmentVariable("KTRM_PG_HOST").isEmpty())
+        m.push_back(db::Motor::PostgreSQL);
+    return m;
 }
 
 inline QTemporaryDir &pasta()
@@ -30,31 +48,77 @@ inline QTemporaryDir &pasta()
     return p;
 }
 
-inline std::unique_ptr<db::Banco> novaBase(db::Motor motor, const QString &nome)
+inline db::ConfiguracaoBanco configuracao(db::Motor motor, const QString &nome)
 {
     db::ConfiguracaoBanco c;
     c.motor = motor;
     if (motor == db::Motor::SQLite) {
         c.arquivo = QDir(pasta().path()).filePath(nome + QStringLiteral(".db"));
-        QFile::remove(c.arquivo);
     } else {
         c.servidor = qEnvironmentVariable("KTRM_PG_HOST");
         c.porta = qEnvironmentVariableIntValue("KTRM_PG_PORT");
         c.login = qEnvironmentVariable("KTRM_PG_USER", QStringLiteral("postgres"));
-        db::ConfiguracaoBanco m = c;
-        m.baseDeDados = QStringLiteral("postgres");
-        db::Banco manutencao(m);
-        manutencao.abrir();
-        c.baseDeDados = QStringLiteral("ktrm_bench_") + nome;
-        manutencao.executar(QStringLiteral("DROP DATABASE IF EXISTS ") + c.baseDeDados);
-        manutencao.executar(QStringLiteral("CREATE DATABASE ") + c.baseDeDados);
+        c.baseDeDados = QStringLiteral("ktrm_bench_") + nome.toLower();
     }
+    return c;
+}
+
+inline std::unique_ptr<db::Banco> abrirBase(const db::ConfiguracaoBanco &c)
+{
     auto banco = std::make_unique<db::Banco>(c);
     banco->abrir();
     banco->definirCatalogo(&catalogoDoSistema());
+    return banco;
+}
+
+// An empty database in place of the one configured (file or PostgreSQL database).
+inline void recriarBase(const db::ConfiguracaoBanco &c)
+{
+    if (c.motor == db::Motor::SQLite) {
+        for (const char *sufixo : {"", "-wal", "-shm"})
+            QFile::remove(c.arquivo + QLatin1String(sufixo));
+        return;
+    }
+    db::ConfiguracaoBanco m = c;
+    m.baseDeDados = QStringLiteral("postgres");
+    db::Banco manutencao(m);
+    manutencao.abrir();
+    manutencao.executar(QStringLiteral("DROP DATABASE IF EXISTS ") + c.baseDeDados);
+    manutencao.executar(QStringLiteral("CREATE DATABASE ") + c.baseDeDados);
+}
+
+inline std::unique_ptr<db::Banco> novaBase(db::Motor motor, const QString &nome)
+{
+    const db::ConfiguracaoBanco c = configuracao(motor, nome);
+    recriarBase(c);
+    auto banco = abrirBase(c);
     db::aplicarEsquema(*banco, catalogoDoSistema());
     return banco;
 }
+
+struct Tempos {
+    std::vector<double> segundos;
+
+    double mediana() const
+    {
+        std::vector<double> s = segundos;
+        std::sort(s.begin(), s.end());
+        const size_t n = s.size();
+        return n == 0 ? 0 : (n % 2 ? s[n / 2] : (s[n / 2 - 1] + s[n / 2]) / 2);
+    }
+    double minimo() const { return segundos.empty() ? 0 : *std::min_element(segundos.begin(), segundos.end()); }
+};
+
+template <class F>
+double cronometrar(F &&f)
+{
+    QElapsedTimer relogio;
+    relogio.start();
+    f();
+    return relogio.nsecsElapsed() / 1e9;
+}
+
+inline const char *conferir(double valor, double meta) { return valor <= meta ? "ok" : "ACIMA DA META"; }
 
 // One side of a comparison: what it prepares untimed, and the timed run.
 struct Lado {
@@ -62,50 +126,52 @@ struct Lado {
     std::function<void(db::Banco &)> executar;
 };
 
-// Times the project's layer and the bare engine doing the same work on each
-// engine (PostgreSQL when KTRM_PG_HOST is set), each on a fresh database,
-// and prints the ratio.
-inline int compararComOMotor(int argc, char **argv, const QString &assunto, const char *unidade, int n,
-                             const Lado &camada, const Lado &puro)
+struct Comparacao {
+    QString assunto;
+    const char *unidade = "";
+    int n = 0;
+    Lado camada;
+    Lado puro;
+    double meta = 1.3;   // the layer may cost at most this many times the bare engine
+    // Built once per engine and shared by every run (reads only); without
+    // it each run gets a fresh database.
+    std::function<void(db::Banco &)> baseComum;
+};
+
+// Runs the layer and the bare side alternately, each on its own fresh
+// database (or on the shared one), and prints per engine one line:
+// "<assunto> <motor>: ... razão mediana X (mínimo Y), meta ≤ Z: ok".
+inline void comparar(const Comparacao &c)
 {
-    QCoreApplication app(argc, argv);
-    std::vector<db::Motor> motores{db::Motor::SQLite};
-    if (!qEnvironmentVariable("KTRM_PG_HOST").isEmpty())
-        motores.push_back(db::Motor::PostgreSQL);
-    std::map<QString, double> segundos;
-    for (db::Motor motor : motores) {
-        for (const auto &[nome, lado] : {std::pair{QStringLiteral("camada"), &camada}, std::pair{QStringLiteral("puro"), &puro}}) {
-            const QString chave = db::nomeDoMotor(motor) + QLatin1Char(' ') + nome;
-            benchmark::RegisterBenchmark(
-                (assunto + QLatin1Char('/') + db::nomeDoMotor(motor) + QLatin1Char('/') + nome).toStdString().c_str(),
-                [=, &segundos](benchmark::State &state) {
-                    for (auto _ : state) {
-                        state.PauseTiming();
-                        auto banco = novaBase(motor, assunto + QLatin1Char('_') + nome);
-                        if (lado->preparar)
-                            lado->preparar(*banco);
-                        state.ResumeTiming();
-                        QElapsedTimer relogio;
-                        relogio.start();
-                        lado->executar(*banco);
-                        segundos[chave] = relogio.nsecsElapsed() / 1e9;
-                    }
-                })
-                ->Iterations(1)
-                ->Unit(benchmark::kMillisecond);
-        }
-    }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    for (db::Motor motor : motores) {
+    for (db::Motor motor : motores()) {
         const QString m = db::nomeDoMotor(motor);
-        const double c = segundos[m + QStringLiteral(" camada")];
-        const double p = segundos[m + QStringLiteral(" puro")];
-        if (p > 0)
-            std::printf("%s: %d %s, camada %.2f s, puro %.2f s, razão %.2f\n", qPrintable(m), n, unidade, c, p, c / p);
+        std::unique_ptr<db::Banco> comum;
+        if (c.baseComum) {
+            comum = novaBase(motor, c.assunto);
+            c.baseComum(*comum);
+        }
+        Tempos camada, puro;
+        for (int r = 0; r < rodadas(); ++r) {
+            // Alternate who goes first, so warm caches favour neither.
+            for (int lado = 0; lado < 2; ++lado) {
+                const bool daCamada = (lado == 0) == (r % 2 == 0);
+                const Lado &l = daCamada ? c.camada : c.puro;
+                std::unique_ptr<db::Banco> propria;
+                if (!comum)
+                    propria = novaBase(motor, c.assunto + (daCamada ? QStringLiteral("_camada") : QStringLiteral("_puro")));
+                db::Banco &banco = comum ? *comum : *propria;
+                if (l.preparar)
+                    l.preparar(banco);
+                (daCamada ? camada : puro).segundos.push_back(cronometrar([&] { l.executar(banco); }));
+            }
+        }
+        const double razao = camada.mediana() / puro.mediana();
+        std::printf("%s %s: %d %s, camada mediana %.3f s (mínimo %.3f), puro mediana %.3f s (mínimo %.3f), "
+                    "razão mediana %.2f (mínimos %.2f), meta ≤ %.2f: %s\n",
+                    qPrintable(c.assunto), qPrintable(m), c.n, c.unidade, camada.mediana(), camada.minimo(),
+                    puro.mediana(), puro.minimo(), razao, camada.minimo() / puro.minimo(), c.meta, conferir(razao, c.meta));
+        std::fflush(stdout);
     }
-    return 0;
 }
 
 }  // namespace ktrm::bench

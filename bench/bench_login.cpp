@@ -5,6 +5,9 @@
 #include "base_bench.h"
 #include "platform/security/seguranca.h"
 
+#include <benchmark/benchmark.h>
+#include <map>
+
 using namespace ktrm;
 
 int main(int argc, char **argv)

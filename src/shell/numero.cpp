@@ -4,6 +4,8 @@
 #include "platform/db/banco.h"
 #include "platform/db/dialeto.h"
 
+#include <QHash>
+#include <memory>
 #include <optional>
 
 namespace ktrm {
@@ -70,14 +72,66 @@ static QString lerOuCriar(db::Banco &banco, const QString &serie, const QString 
     return *atual;
 }
 
+namespace {
+
+// The series rows this transaction has locked, with the number each would
+// hand out next. Updating one row many times in one transaction costs
+// PostgreSQL more at every update (each new version is reached through all
+// the earlier ones), so a run of numbers is counted here and each changed
+// row is written once, just before the commit. The rows stay locked from
+// their first read, so no other workstation sees or takes these numbers.
+class SeriesDaTransacao final : public db::Banco::Pendencia {
+public:
+    static SeriesDaTransacao &de(db::Banco &banco)
+    {
+        static const QString chave = QStringLiteral("series");
+        if (auto *p = banco.pendencia(chave))
+            return static_cast<SeriesDaTransacao &>(*p);
+        return static_cast<SeriesDaTransacao &>(banco.registrarPendencia(chave, std::make_unique<SeriesDaTransacao>()));
+    }
+
+    // The stored value of a series, read (and locked) at its first use.
+    QString &proximo(db::Banco &banco, const QString &serie, const QString &primeiro)
+    {
+        auto it = proximos_.find(serie);
+        if (it == proximos_.end())
+            it = proximos_.insert(serie, {lerOuCriar(banco, serie, primeiro), false});
+        return it->numero;
+    }
+    void alterada(const QString &serie) { proximos_[serie].alterada = true; }
+
+    void concluir(db::Banco &banco) override
+    {
+        for (auto it = proximos_.cbegin(); it != proximos_.cend(); ++it) {
+            if (!it->alterada)
+                continue;
+            db::Comando atualiza(banco, QStringLiteral("UPDATE Numero SET Numero = :NumeroNovo WHERE Serie = :Serie"),
+                                 QStringLiteral("Numero"));
+            atualiza.bind(QStringLiteral("NumeroNovo"), it->numero, QStringLiteral("Numero.Numero"))
+                .bind(QStringLiteral("Serie"), it.key())
+                .executar();
+            if (atualiza.linhasAfetadas() != 1)
+                throw db::ErroBanco(QStringLiteral("Série não atualizada: ") + it.key());
+        }
+    }
+
+private:
+    struct Proximo {
+        QString numero;
+        bool alterada = false;
+    };
+    QHash<QString, Proximo> proximos_;
+};
+
+}  // namespace
+
 static QString tomar(db::Banco &banco, const QString &serie, int largura, const QString &primeiro)
 {
-    const QString numero = lerOuCriar(banco, serie, primeiro);
-    db::Comando atualiza(banco, QStringLiteral("UPDATE Numero SET Numero = :NumeroNovo WHERE Serie = :Serie"),
-                         QStringLiteral("Numero"));
-    atualiza.bind(QStringLiteral("NumeroNovo"), IncrementaComZeros(numero, 1, largura), QStringLiteral("Numero.Numero"))
-        .bind(QStringLiteral("Serie"), serie)
-        .executar();
+    SeriesDaTransacao &series = SeriesDaTransacao::de(banco);
+    QString &proximo = series.proximo(banco, serie, primeiro);
+    const QString numero = proximo;
+    proximo = IncrementaComZeros(numero, 1, largura);   // throws before anything changes
+    series.alterada(serie);
     return numero;
 }
 
@@ -100,7 +154,7 @@ void BloquearSerie(db::Banco &banco, const Serie &serie)
 {
     if (!banco.emTransacao())
         throw db::ErroBanco(QStringLiteral("Bloqueio de série fora de uma transação"));
-    lerOuCriar(banco, serie.nome, serie.primeiro);
+    SeriesDaTransacao::de(banco).proximo(banco, serie.nome, serie.primeiro);
 }
 
 QString AcertarNumeracaoDeUsuario(db::Banco &banco)

@@ -41,7 +41,9 @@ const Serie &porNome(const QString &nome);
 // Hands out the number stored for the series and stores it plus one. Inside
 // the caller's transaction when there is one (a rollback gives the number
 // back); otherwise in a short transaction of its own. Two workstations never
-// get the same number: the row is locked until the transaction ends.
+// get the same number: the row is locked until the transaction ends. A run of
+// numbers in one transaction reads the row once and writes it once, at the
+// commit, so its cost grows with the run, not with its square.
 QString ProximoNumero(db::Banco &banco, const QString &serie, int largura, const QString &primeiro);
 QString ProximoNumero(db::Banco &banco, const Serie &serie);
 

@@ -6,7 +6,12 @@ namespace ktrm {
 
 void RegistrarOcorrenciaFicha(db::Banco &banco, const QString &ficha, const QString &texto, const QString &operador)
 {
-    const QString hora = banco.horaServidor();
+    RegistrarOcorrenciaFicha(banco, ficha, texto, operador, banco.horaServidor());
+}
+
+void RegistrarOcorrenciaFicha(db::Banco &banco, const QString &ficha, const QString &texto, const QString &operador,
+                              const QString &hora)
+{
     db::Comando c(banco,
                   QStringLiteral("INSERT INTO OcorrenciaFicha (Ficha, HoraMovimento, HistoricoMovimento, Operador) "
                                  "VALUES (:Ficha, :HoraMovimento, :HistoricoMovimento, :Operador)"),

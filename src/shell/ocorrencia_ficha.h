@@ -14,6 +14,10 @@ class Banco;
 // inside the caller's transaction when there is one. Texts longer than the
 // column are stored cut to 80 characters.
 void RegistrarOcorrenciaFicha(db::Banco &banco, const QString &ficha, const QString &texto, const QString &operador);
+// The same with the server's time of day ("HH:mm:ss", Banco::horaServidor)
+// read once by a batch for all its lines instead of once per line.
+void RegistrarOcorrenciaFicha(db::Banco &banco, const QString &ficha, const QString &texto, const QString &operador,
+                              const QString &horaDoServidor);
 
 // Event texts. Those ending in a blank or an arrow take a number or a
 // description appended directly.

@@ -113,7 +113,8 @@ db::Catalogo montar()
         usuario.colunas += F("CodigoBarra", 12);
         usuario.indices = {indice("IX_Usuario_EmpresaRegistro", {"Empresa", "Registro"}),
                            indice("IX_Usuario_Nome", {"Nome"}), indice("IX_Usuario_EmpresaNome", {"Empresa", "Nome"}),
-                           indice("IX_Usuario_CodigoBarra", {"CodigoBarra"})};
+                           indice("IX_Usuario_CodigoBarra", {"CodigoBarra"}),
+                           indice("IX_Usuario_NomeBusca", {"UPPER(Nome)"})};
         c.adicionar(usuario);
     }
     {
@@ -151,7 +152,8 @@ db::Catalogo montar()
                   T("NOMEPOP", 60), T("LOCALIDADE", 30), T("BAIRRO", 27), T("TRAT1", 10), T("TRAT2", 10),
                   T("LOGR", 5), T("DESDOBR", 60)},
                  {},
-                 {indice("IX_Cartoplam_Nome", {"NOME"}), indice("IX_Cartoplam_Cep", {"CEP"}),
+                 {indice("IX_Cartoplam_Nome", {"NOME"}), indice("IX_Cartoplam_NomeBusca", {"UPPER(NOME)"}),
+                  indice("IX_Cartoplam_Cep", {"CEP"}),
                   indice("IX_Cartoplam_NomePop", {"NOMEPOP"}), indice("IX_Cartoplam_Bairro", {"BAIRRO"})}});
     c.adicionar({QStringLiteral("Mapa"),
                  {F("Pagina", 3), B("Mapa"), F("MapaSuperior", 3), F("MapaInferior", 3), F("MapaDireita", 3),
@@ -169,7 +171,7 @@ db::Catalogo montar()
                   DH("Entrega"),              F("TipoDeBaixa", 10),    T("OcorrenciaPendente", 3),
                   T("OcorrenciaLivre", 3)},
                  nomes({"Controle"}),
-                 {indice("IX_Movimento_EmpresaPeriodo", {"Empresa", "CodigoDoPeriodo"}),
+                 {indice("IX_Movimento_EmpresaPeriodoUsuario", {"Empresa", "CodigoDoPeriodo", "Usuario"}),
                   indice("IX_Movimento_Usuario", {"Usuario", "MesReferencia"}),
                   indice("IX_Movimento_Relacao", {"SerieRelacaoEntrega", "RelacaoEntrega"}),
                   indice("IX_Movimento_Romaneio", {"SerieRomaneio", "Romaneio"}),
@@ -211,6 +213,8 @@ db::Catalogo montar()
                   T("MesReferencia", 7), comPadrao(T("Faturado", 3), "NAO")},
                  nomes({"Controle"}),
                  {indice("IX_ProdutoItem_Cesta", {"CodigoDaCesta", "Controle"}),
+                  // The statement: one basket's rows of a period, read in its order.
+                  indice("IX_ProdutoItem_CestaMovimento", {"CodigoDaCesta", "Movimento", "Controle"}),
                   indice("IX_ProdutoItem_Empresa", {"Empresa", "MesReferencia"})}});
     c.adicionar({QStringLiteral("ProdutoEmpresa"), {T("CodigoDaCesta", 5), T("Empresa", 5)},
                  nomes({"CodigoDaCesta", "Empresa"}),

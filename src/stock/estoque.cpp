@@ -31,16 +31,20 @@ double SaldoDaCesta(db::Banco &banco, const QString &codigoDaCesta)
     return c.valor(0).isNull() ? 0.0 : c.valor(0).toDouble();
 }
 
-static double saldoComBloqueio(db::Banco &banco, const QString &codigoDaCesta)
+// Moves the balance and returns it in one statement: the update locks the
+// basket's row, and the sum is rounded by the engine as arredondarQuantidade
+// does (the quantity is already rounded, so both give the same three decimals).
+static double moverSaldo(db::Banco &banco, const QString &codigoDaCesta, double variacao)
 {
+    const db::Dialeto &d = banco.dialeto();
     db::Comando c(banco,
-                  QStringLiteral("SELECT Saldo FROM Produto WHERE CodigoDaCesta = :CodigoDaCesta")
-                      + banco.dialeto().paraAtualizar(),
+                  QStringLiteral("UPDATE Produto SET Saldo = %1 WHERE CodigoDaCesta = :CodigoDaCesta RETURNING Saldo")
+                      .arg(d.arredondar(QStringLiteral("COALESCE(Saldo, 0) + :Variacao"), 3)),
                   QStringLiteral("Produto"));
-    c.bind(QStringLiteral("CodigoDaCesta"), codigoDaCesta);
+    c.bind(QStringLiteral("Variacao"), variacao).bind(QStringLiteral("CodigoDaCesta"), codigoDaCesta);
     if (!c.primeira())
         throw db::ErroBanco(QStringLiteral("Cesta não cadastrada: ") + codigoDaCesta);
-    return c.valor(0).isNull() ? 0.0 : c.valor(0).toDouble();
+    return arredondarQuantidade(c.valor(0).toDouble());
 }
 
 double LancarMovimentoEstoque(db::Banco &banco, const QString &login, const MovimentoEstoque &m)
@@ -54,10 +58,8 @@ double LancarMovimentoEstoque(db::Banco &banco, const QString &login, const Movi
 
     // The number first: its row is the stock lock, held until the caller commits.
     const QString controle = ProximoNumero(banco, series::ProdutoItem);
-    const double anterior = saldoComBloqueio(banco, m.codigoDaCesta);
     const double quantidade = arredondarQuantidade(m.quantidade);
-    const double saldo =
-        arredondarQuantidade(m.sentido == Sentido::Entrada ? anterior + quantidade : anterior - quantidade);
+    const double saldo = moverSaldo(banco, m.codigoDaCesta, m.sentido == Sentido::Entrada ? quantidade : -quantidade);
 
     db::Valores linha{{QStringLiteral("Controle"), controle},
                       {QStringLiteral("CodigoDaCesta"), m.codigoDaCesta},
@@ -72,11 +74,6 @@ double LancarMovimentoEstoque(db::Banco &banco, const QString &login, const Movi
     if (!m.mesReferencia.isEmpty())
         linha.append({QStringLiteral("MesReferencia"), m.mesReferencia});
     db::inserir(banco, QStringLiteral("ProdutoItem"), linha);
-
-    const int alteradas = db::atualizar(banco, QStringLiteral("Produto"), {{QStringLiteral("Saldo"), saldo}},
-                                        QStringLiteral("CodigoDaCesta = :Cesta"), {{QStringLiteral("Cesta"), m.codigoDaCesta}});
-    if (alteradas != 1)
-        throw db::ErroBanco(QStringLiteral("O saldo da cesta %1 não foi atualizado").arg(m.codigoDaCesta));
     return saldo;
 }
 

@@ -36,10 +36,13 @@ private Q_SLOTS:
     void acertarNumeracaoSemLinhaCriaALinha();
     void conexoesSimultaneasNuncaRepetem();
     void segundaEstacaoEsperaASerie();
+    void umaTransacaoLeEGravaCadaSerieUmaVez();
+    void vinteMilNumerosCustamOQueDezMil();
 
     void eventoCortadoEm80();
     void eventoGuardaHoraDoServidorEOperador();
     void eventoDesfeitoComOChamador();
+    void eventoComAHoraLidaPeloLote();
 
 private:
     void guardar(db::Banco &banco, const QString &serie, const QString &numero)
@@ -192,6 +195,63 @@ void TestNumero::segundaEstacaoEsperaASerie()
     QCOMPARE(numeroDeB, IncrementaComZeros(numeroDeA, 1, numeroDeA.size()));
 }
 
+void TestNumero::umaTransacaoLeEGravaCadaSerieUmaVez()
+{
+    guardar(*banco_, QStringLiteral("EMPRESA"), QStringLiteral("00041"));
+    const qint64 antes = banco_->comandosExecutados();
+    {
+        db::Transacao t(*banco_);
+        BloquearSerie(*banco_, series::ProdutoItem);   // locked and read here, taken below without reading again
+        for (int i = 0; i < 3; ++i) {
+            QCOMPARE(ProximoNumero(*banco_, series::Empresa), ZerosAEsquerda(41 + i, 5));
+            QCOMPARE(ProximoNumero(*banco_, series::ProdutoItem), ZerosAEsquerda(1 + i, 10));
+        }
+        // Not written yet: the rows change once, at the commit.
+        QCOMPARE(numeroGuardado(QStringLiteral("EMPRESA")), QStringLiteral("00041"));
+        t.confirmar();
+    }
+    // BEGIN; PRODUTOITEM read, created and read again; EMPRESA read; the
+    // check above; one write per series; COMMIT.
+    QCOMPARE(banco_->comandosExecutados() - antes, 1 + 3 + 1 + 1 + 2 + 1);
+    QCOMPARE(numeroGuardado(QStringLiteral("EMPRESA")), QStringLiteral("00044"));
+    QCOMPARE(numeroGuardado(QStringLiteral("PRODUTOITEM")), QStringLiteral("0000000004"));
+    QCOMPARE(ProximoNumero(*banco_, series::Empresa), QStringLiteral("00044"));
+
+    // A transaction that only locks writes nothing back.
+    {
+        db::Transacao t(*banco_);
+        BloquearSerie(*banco_, series::Empresa);
+        t.confirmar();
+    }
+    QCOMPARE(numeroGuardado(QStringLiteral("EMPRESA")), QStringLiteral("00045"));
+}
+
+void TestNumero::vinteMilNumerosCustamOQueDezMil()
+{
+    // Taking a run of numbers in one transaction used to update the series
+    // row once per number, and PostgreSQL reaches the row of a transaction's
+    // n-th update through the n-1 before it: 20,000 numbers took 2.8 times
+    // 10,000. The run now costs the same statements whatever its length,
+    // so only the counting in memory grows, linearly.
+    guardar(*banco_, QStringLiteral("CONTROLE"), QStringLiteral("00000000001"));
+    const auto rodada = [&](int quantos) {
+        const qint64 antes = banco_->comandosExecutados();
+        db::Transacao t(*banco_);
+        QString ultimo;
+        for (int i = 0; i < quantos; ++i)
+            ultimo = ProximoNumero(*banco_, series::Controle);
+        t.confirmar();
+        return std::pair{banco_->comandosExecutados() - antes, ultimo};
+    };
+    const auto [dezMil, ultimoDosDezMil] = rodada(10000);
+    const auto [vinteMil, ultimoDosVinteMil] = rodada(20000);
+    QCOMPARE(ultimoDosDezMil, ZerosAEsquerda(10000, 11));
+    QCOMPARE(ultimoDosVinteMil, ZerosAEsquerda(30000, 11));
+    QCOMPARE(numeroGuardado(QStringLiteral("CONTROLE")), ZerosAEsquerda(30001, 11));
+    QCOMPARE(dezMil, 4);   // BEGIN, the series read, its write, COMMIT
+    QCOMPARE(vinteMil, 4);
+}
+
 static QStringList linhasDoLog(db::Banco &banco, const QString &ficha)
 {
     db::Comando c(banco, QStringLiteral("SELECT HistoricoMovimento, HoraMovimento, Operador, DataMovimento "
@@ -241,6 +301,22 @@ void TestNumero::eventoDesfeitoComOChamador()
         RegistrarOcorrenciaFicha(*banco_, QStringLiteral("000000000019"), evento::FichaExcluida, QStringLiteral("ANA"));
     }
     QVERIFY(linhasDoLog(*banco_, QStringLiteral("000000000019")).isEmpty());
+}
+
+void TestNumero::eventoComAHoraLidaPeloLote()
+{
+    const QString hora = banco_->horaServidor();
+    QVERIFY2(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d$")).match(hora).hasMatch(), qPrintable(hora));
+    const qint64 antes = banco_->comandosExecutados();
+    db::Transacao t(*banco_);
+    for (const char *ficha : {"000000000019", "000000000027"})
+        RegistrarOcorrenciaFicha(*banco_, QString::fromLatin1(ficha), evento::FichaImpressa, QStringLiteral("ANA"),
+                                 QStringLiteral("07:08:09"));
+    t.confirmar();
+    QCOMPARE(banco_->comandosExecutados() - antes, 4);   // two lines and the transaction: the time is not read again
+    for (const char *ficha : {"000000000019", "000000000027"})
+        QCOMPARE(linhasDoLog(*banco_, QString::fromLatin1(ficha)).value(0).section(QLatin1Char('|'), 1, 2),
+                 QStringLiteral("07:08:09|ANA"));
 }
 
 QTEST_GUILESS_MAIN(TestNumero)

@@ -30,6 +30,7 @@ private Q_SLOTS:
     void falhaNaTerceiraCestaNaoDeixaNada();
     void fracoesSaemInteiras();
     void movimentosSimultaneosMantemOSaldo();
+    void idasAoServidorPorMovimento();
 
 private:
     // Codes given, so the baskets take no number of their own.
@@ -186,6 +187,31 @@ void TestEstoque::movimentosSimultaneosMantemOSaldo()
         QVERIFY2(falhas.isEmpty(), qPrintable(falhas.join(QLatin1Char('\n'))));
     }
     QCOMPARE(contar(QStringLiteral("ProdutoItem")), estacoes * operacoes * 6);
+}
+
+void TestEstoque::idasAoServidorPorMovimento()
+{
+    cesta(QStringLiteral("00001"));
+    {
+        db::Transacao t(*banco_);
+        lancar(QStringLiteral("00001"), Sentido::Entrada, 10);   // creates the ledger's series row
+        t.confirmar();
+    }
+    const auto comandos = [&](int movimentos) {
+        const qint64 antes = banco_->comandosExecutados();
+        db::Transacao t(*banco_);
+        for (int i = 0; i < movimentos; ++i)
+            lancar(QStringLiteral("00001"), Sentido::Saida, 0.5, tipo_estoque::AcertoDeSaida);
+        t.confirmar();
+        return banco_->comandosExecutados() - antes;
+    };
+    // BEGIN, the stock lock (series row read), per movement the balance
+    // moved and returned and the ledger row, the series row written, COMMIT.
+    QCOMPARE(comandos(1), 6);
+    QCOMPARE(comandos(5), 4 + 2 * 5);
+    QCOMPARE(SaldoDaCesta(*banco_, QStringLiteral("00001")), 7.0);
+    const QStringList falhas = teste::verificarLivroDeEstoque(*banco_, QStringLiteral("00001"));
+    QVERIFY2(falhas.isEmpty(), qPrintable(falhas.join(QLatin1Char('\n'))));
 }
 
 QTEST_GUILESS_MAIN(TestEstoque)

@@ -218,6 +218,10 @@ void Banco::abrir()
             throw ErroBanco(db.lastError(), motor());
         }
         executar(QStringLiteral("SET client_min_messages TO warning"));
+        // Statements are prepared once and reused; after five runs the server
+        // would switch to a plan made without the values and keep it, and for
+        // skewed keys (one company's records) that plan scans. Plan each run.
+        executar(QStringLiteral("SET plan_cache_mode TO force_custom_plan"));
     }
 }
 
@@ -248,6 +252,7 @@ void Banco::fechar()
             db.close();
     }
     emTransacao_ = false;
+    pendencias_.clear();
 }
 
 void Banco::executar(const QString &sql)
@@ -259,6 +264,7 @@ void Banco::executar(const QString &sql)
         esquecerPreparados();
     garantirConexao();
     QSqlQuery q(conexao());
+    ++comandos_;
     if (!q.exec(sql))
         falhou(q.lastError(), sql);
 }
@@ -296,6 +302,39 @@ void Banco::esquecerPreparados()
 {
     // Statements still held by a live Comando stay alive through it.
     preparados_.clear();
+}
+
+QString Banco::horaServidor()
+{
+    Comando c(*this, QStringLiteral("SELECT ") + dialeto_->horaAgora());
+    if (!c.primeira())
+        throw ErroBanco(QStringLiteral("O servidor não informou a hora"));
+    return c.valor(0).toString();
+}
+
+Banco::Pendencia *Banco::pendencia(const QString &chave) const
+{
+    for (const auto &[nome, p] : pendencias_)
+        if (nome == chave)
+            return p.get();
+    return nullptr;
+}
+
+Banco::Pendencia &Banco::registrarPendencia(const QString &chave, std::unique_ptr<Pendencia> pendencia)
+{
+    if (!emTransacao_)
+        throw ErroBanco(QStringLiteral("Pendência fora de uma transação"));
+    if (Pendencia *existente = this->pendencia(chave))
+        return *existente;
+    pendencias_.emplace_back(chave, std::move(pendencia));
+    return *pendencias_.back().second;
+}
+
+void Banco::concluirPendencias()
+{
+    for (auto &[nome, p] : pendencias_)
+        p->concluir(*this);
+    pendencias_.clear();
 }
 
 QDateTime Banco::dataHoraServidor()
@@ -343,8 +382,10 @@ void Transacao::confirmar()
         throw ErroBanco(QStringLiteral("Nenhuma transação ativa"));
     ativa_ = false;
     try {
+        banco_.concluirPendencias();
         banco_.executar(QStringLiteral("COMMIT"));
     } catch (...) {
+        banco_.pendencias_.clear();
         banco_.emTransacao_ = false;
         try {
             if (!banco_.perdida_)
@@ -362,6 +403,7 @@ void Transacao::desfazer()
         return;
     ativa_ = false;
     banco_.emTransacao_ = false;
+    banco_.pendencias_.clear();
     // A lost connection took the transaction with it.
     if (!banco_.perdida_)
         banco_.executar(QStringLiteral("ROLLBACK"));
@@ -384,6 +426,7 @@ Comando::Comando(Banco &banco, const QString &sql, const QString &tabela)
             banco_.falhou(preparado_->query.lastError(), sql);
     }
     query_ = &preparado_->query;
+    leitor_ = LeitorDeLinhas(*query_);
 }
 
 Comando::~Comando()
@@ -444,6 +487,8 @@ Comando &Comando::bind(const QString &nome, const QVariant &valor, const QString
 
 Comando &Comando::executar()
 {
+    leitor_.reiniciar();
+    ++banco_.comandos_;
     if (!query_->exec())
         banco_.falhou(query_->lastError(), sql_);
     return *this;
@@ -463,20 +508,6 @@ bool Comando::primeira()
 QVariant Comando::valor(int indice) const
 {
     return query_->value(indice);
-}
-
-QVariant Comando::valor(const QString &coluna) const
-{
-    const int i = query_->record().indexOf(coluna);
-    if (i < 0)
-        throw ErroBanco(QStringLiteral("Coluna inexistente: ") + coluna);
-    return query_->value(i);
-}
-
-QString Comando::texto(const QString &coluna) const
-{
-    const QVariant v = valor(coluna);
-    return v.isNull() ? QString() : v.toString().trimmed();
 }
 
 QString Comando::texto(int indice) const

@@ -11,8 +11,13 @@
 #include <QString>
 #include <QVariant>
 #include <QHash>
+#include <functional>
 #include <memory>
 #include <stdexcept>
+#include <utility>
+#include <vector>
+
+#include "leitor_de_linhas.h"
 
 namespace ktrm::db {
 
@@ -94,10 +99,27 @@ public:
     // Read from the server at each call, never cached.
     QDateTime dataHoraServidor();
     QDate dataServidor() { return dataHoraServidor().date(); }
-    QString horaServidor() { return dataHoraServidor().toString(QStringLiteral("HH:mm:ss")); }
+    // "HH:mm:ss", read as text: nothing to parse, no time-zone lookup.
+    QString horaServidor();
 
     // Runs a statement without parameters (schema changes, pragmas).
     void executar(const QString &sql);
+
+    // Statements sent to the server so far on this connection (transaction
+    // control included): the round trips a rule costs, for tests and benchmarks.
+    qint64 comandosExecutados() const { return comandos_; }
+
+    // Work a rule leaves for the end of the current transaction, one per key:
+    // run just before COMMIT, in the order first registered, and dropped on
+    // any other way out. A rule that would write one row again and again in
+    // one transaction keeps the value itself and writes it once here.
+    class Pendencia {
+    public:
+        virtual ~Pendencia() = default;
+        virtual void concluir(Banco &banco) = 0;
+    };
+    Pendencia *pendencia(const QString &chave) const;
+    Pendencia &registrarPendencia(const QString &chave, std::unique_ptr<Pendencia> pendencia);
 
 private:
     friend class Transacao;
@@ -117,6 +139,10 @@ private:
     void garantirConexao();
     // Throws the error; a connection error marks the connection as lost.
     [[noreturn]] void falhou(const QSqlError &erro, const QString &sql);
+    void concluirPendencias();
+
+    std::vector<std::pair<QString, std::unique_ptr<Pendencia>>> pendencias_;
+    qint64 comandos_ = 0;
 
     QHash<QString, std::shared_ptr<Preparado>> preparados_;
     ConfiguracaoBanco configuracao_;
@@ -165,9 +191,11 @@ public:
     bool proxima();
     bool primeira();   // executes and moves to the first row; false when there is none
     QVariant valor(int indice) const;
-    QVariant valor(const QString &coluna) const;
+    // By name through the row reader: the name's position is looked up once
+    // per execution. A name the statement lacks throws, naming it.
+    QVariant valor(const QString &coluna) const { return leitor_.valor(coluna); }
     // A text column read trimmed; NULL reads as "".
-    QString texto(const QString &coluna) const;
+    QString texto(const QString &coluna) const { return leitor_.texto(coluna); }
     QString texto(int indice) const;
     int linhasAfetadas() const;
     QSqlQuery &query() { return *query_; }
@@ -178,6 +206,7 @@ private:
     Banco &banco_;
     std::shared_ptr<Banco::Preparado> preparado_;   // a reused statement, or one of its own
     QSqlQuery *query_ = nullptr;
+    LeitorDeLinhas leitor_;
     QString sql_;
     QString tabela_;
 };

@@ -102,12 +102,27 @@ void aplicarEsquema(Banco &banco, const Catalogo &catalogo)
                     banco.executar(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(t.nome, definicao(d, c)));
         }
         for (const Indice &i : t.indices)
-            if (!indices.contains(i.nome.toLower()))
+            if (!indices.contains(i.nome.toLower())) {
+                QStringList elementos;
+                for (const QString &e : i.colunas)
+                    elementos << d.elementoDeIndice(e);
                 banco.executar(QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
                                    .arg(i.unico ? QStringLiteral("UNIQUE ") : QString(), i.nome, t.nome,
-                                        i.colunas.join(QStringLiteral(", "))));
+                                        elementos.join(QStringLiteral(", "))));
+            }
     }
+    // SQLite never gathers statistics by itself, and without them it picks
+    // the first index that matches (the company's records for an employee's).
+    // PostgreSQL's autovacuum keeps its own.
+    if (banco.motor() == Motor::SQLite)
+        atualizarEstatisticas(banco);
     transacao.confirmar();
+}
+
+void atualizarEstatisticas(Banco &banco)
+{
+    for (const QString &sql : banco.dialeto().estatisticas())
+        banco.executar(sql);
 }
 
 }  // namespace ktrm::db

@@ -26,6 +26,8 @@ struct Coluna {
 
 struct Indice {
     QString nome;
+    // Columns, or "UPPER(Coluna)" for the index of a case-insensitive prefix
+    // search (Dialeto::comecaCom), written the way each engine needs it.
     QStringList colunas;
     bool unico = false;
 };
@@ -76,7 +78,12 @@ QString ajustarAoTamanho(const Coluna &coluna, const QString &texto);
 
 // Creates the missing tables and indexes and adds the missing columns.
 // Never drops or changes what is there.
+// On SQLite it ends by gathering the planner's statistics.
 void aplicarEsquema(Banco &banco, const Catalogo &catalogo);
+
+// Gathers the planner's statistics; run after a large import. Inside or
+// outside a transaction.
+void atualizarEstatisticas(Banco &banco);
 
 // Names of the tables and of a table's columns as the database has them (lower case).
 QStringList tabelasExistentes(Banco &banco);

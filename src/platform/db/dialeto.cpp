@@ -1,5 +1,7 @@
 #include "dialeto.h"
 
+#include <QRegularExpression>
+
 namespace ktrm::db {
 
 namespace {
@@ -14,6 +16,19 @@ QString literal(const QString &texto)
 class DialetoSQLite final : public Dialeto {
 public:
     QString agora() const override { return QStringLiteral("datetime('now','localtime')"); }
+    QString horaAgora() const override { return QStringLiteral("time('now','localtime')"); }
+    // ROUND prints and reads back the decimal; adding 0.0 turns -0 into 0.
+    QString arredondar(const QString &e, int casas) const override
+    {
+        return QStringLiteral("(ROUND(%1, %2) + 0.0)").arg(e).arg(casas);
+    }
+    QString expressaoDeBusca(const QString &coluna) const override { return QStringLiteral("UPPER(%1)").arg(coluna); }
+    QString maiorCaractere() const override { return QStringLiteral("char(1114111)"); }
+    // Sampling a thousand rows per index keeps this to milliseconds at any size.
+    QStringList estatisticas() const override
+    {
+        return {QStringLiteral("PRAGMA analysis_limit=1000"), QStringLiteral("ANALYZE")};
+    }
     QString paraAtualizar() const override { return {}; }
     QString inicioDeTransacao() const override { return QStringLiteral("BEGIN IMMEDIATE"); }
     QString bloqueioDeEsquema() const override { return {}; }
@@ -45,7 +60,7 @@ public:
 
     QString sqlTabelas() const override
     {
-        return QStringLiteral("SELECT lower(name) FROM sqlite_master WHERE type = 'table'");
+        return QStringLiteral("SELECT lower(name) FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite!_%' ESCAPE '!'");
     }
     QString sqlColunas() const override
     {
@@ -64,6 +79,17 @@ public:
     {
         return QStringLiteral("CAST(date_trunc('second', clock_timestamp()) AS timestamp)");
     }
+    QString horaAgora() const override { return QStringLiteral("to_char(clock_timestamp(), 'HH24:MI:SS')"); }
+    QString arredondar(const QString &e, int casas) const override
+    {
+        return QStringLiteral("CAST(ROUND(CAST(%1 AS NUMERIC), %2) AS DOUBLE PRECISION)").arg(e).arg(casas);
+    }
+    QString expressaoDeBusca(const QString &coluna) const override
+    {
+        return QStringLiteral("(UPPER(%1) COLLATE \"C\")").arg(coluna);
+    }
+    QString maiorCaractere() const override { return QStringLiteral("chr(1114111)"); }
+    QStringList estatisticas() const override { return {QStringLiteral("ANALYZE")}; }
     QString paraAtualizar() const override { return QStringLiteral(" FOR UPDATE"); }
     QString inicioDeTransacao() const override { return QStringLiteral("BEGIN"); }
     QString bloqueioDeEsquema() const override { return QStringLiteral("SELECT pg_advisory_xact_lock(741852)"); }
@@ -110,6 +136,23 @@ public:
 };
 
 }  // namespace
+
+QString Dialeto::comecaCom(const QString &coluna, const QString &parametro) const
+{
+    const QString e = expressaoDeBusca(coluna);
+    const QString p = QStringLiteral("UPPER(:") + parametro + QLatin1Char(')');
+    // U+10FFFF sorts after every character, so the range holds exactly the
+    // texts that start with the prefix.
+    return QStringLiteral("%1 >= %2 AND %1 < %2 || %3").arg(e, p, maiorCaractere());
+}
+
+QString Dialeto::elementoDeIndice(const QString &elemento) const
+{
+    static const QRegularExpression maiusculas(QStringLiteral("^\\s*UPPER\\s*\\(\\s*(\\w+)\\s*\\)\\s*$"),
+                                               QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = maiusculas.match(elemento);
+    return m.hasMatch() ? expressaoDeBusca(m.captured(1)) : elemento;
+}
 
 std::unique_ptr<Dialeto> Dialeto::para(Motor motor)
 {

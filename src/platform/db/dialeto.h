@@ -14,6 +14,25 @@ public:
 
     // Expression for the server's current date and time (local, no zone).
     virtual QString agora() const = 0;
+    // The server's time of day as text "HH:mm:ss".
+    virtual QString horaAgora() const = 0;
+    // A number expression rounded to `casas` decimals, the way
+    // arredondarQuantidade does it (half away from zero, never -0).
+    virtual QString arredondar(const QString &expressao, int casas) const = 0;
+
+    // Case-insensitive "starts with" that an index on UPPER(coluna) serves:
+    // a range from the upper-cased text to the same text followed by the
+    // highest character. Bind the typed text to :parametro as it is (no LIKE
+    // escapes). UPPER(col) LIKE UPPER(:p) reads the whole index on SQLite.
+    QString comecaCom(const QString &coluna, const QString &parametro) const;
+    // UPPER(coluna) as the prefix search compares it (on PostgreSQL in byte
+    // order, which the range needs whatever the database's collation).
+    virtual QString expressaoDeBusca(const QString &coluna) const = 0;
+    // How an index element of the catalogue is written: a column, or
+    // "UPPER(coluna)" for the prefix search's index.
+    QString elementoDeIndice(const QString &elemento) const;
+    // Statements that gather the planner's statistics (bounded on SQLite).
+    virtual QStringList estatisticas() const = 0;
     // Suffix of a SELECT that locks the rows it reads until the transaction ends.
     virtual QString paraAtualizar() const = 0;
     virtual QString inicioDeTransacao() const = 0;
@@ -26,6 +45,10 @@ public:
     virtual QString sqlIndices() const = 0;
 
     static std::unique_ptr<Dialeto> para(Motor motor);
+
+protected:
+    // An expression for U+10FFFF, the highest character.
+    virtual QString maiorCaractere() const = 0;
 };
 
 }  // namespace ktrm::db
