@@ -5,7 +5,7 @@
 #include <QLocalSocket>
 #include <QStandardPaths>
 
-namespace ktrm {
+namespace ktrm::files {
 
 QString caminhoDoSocket(const QString &nome)
 {
@@ -51,4 +51,4 @@ bool OuvinteLocal::ouvindo() const
     return servidor_->isListening();
 }
 
-}  // namespace ktrm
+}  // namespace ktrm::files

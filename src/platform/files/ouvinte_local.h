@@ -9,7 +9,7 @@
 
 class QLocalServer;
 
-namespace ktrm {
+namespace ktrm::files {
 
 inline const QString NomeDoSocketPrincipal = QStringLiteral("TForm_Principal");
 inline const QByteArray MensagemFechar = QByteArrayLiteral("close");
@@ -31,4 +31,4 @@ private:
     QLocalServer *servidor_;
 };
 
-}  // namespace ktrm
+}  // namespace ktrm::files

@@ -1,11 +1,11 @@
-#include "app/ouvinte_local.h"
-#include "app/principal.h"
+#include "platform/files/compilacao.h"
+#include "platform/files/ouvinte_local.h"
 
 #include <QLocalSocket>
 #include <QSignalSpy>
 #include <QtTest>
 
-using namespace ktrm;
+using namespace ktrm::files;
 
 class TestOuvinteLocal : public QObject {
     Q_OBJECT
