@@ -23,6 +23,7 @@ private Q_SLOTS:
     void atualizar();
     void servidorFora();
     void semModuloEscolhido();
+    void cinquentaMegabytes();
 
 private:
     QTemporaryDir runtime_;
@@ -224,6 +225,45 @@ void TestFluxoDeAtualizacao::semModuloEscolhido()
     QVERIFY(fluxo.escolhaVisivel());
     fluxo.avancar(-1);
     QCOMPARE(tela.mensagens, QStringList{QStringLiteral("Você precisa escolher um Modulo para atualização")});
+}
+
+// Not a timed test: prints how long a 50 MB signed archive takes to
+// download, check and unpack on loopback, for the README.
+void TestFluxoDeAtualizacao::cinquentaMegabytes()
+{
+    ServidorFtpDeTeste ftp;
+    QVERIFY(ftp.iniciado());
+    QTemporaryDir pasta;
+    const QString marcador = pasta.filePath(QStringLiteral("iniciado.txt"));
+    QByteArray programa = teste::scriptDoModulo(marcador, "grande") + "exit 0\n";
+    QByteArray enchimento(50 * 1024 * 1024 - programa.size(), Qt::Uninitialized);
+    quint32 x = 2463534242u;
+    for (char &c : enchimento) {
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        c = char(x);
+    }
+    programa += enchimento;
+    const QString zip = pasta.filePath(QStringLiteral("publicado.zip"));
+    QVERIFY(teste::criarZip(zip, {{"KTRM.Exe", programa}}));
+    const QByteArray publicado = ler(zip);
+    QFile::remove(zip);
+    ftp.publicar(QStringLiteral("KTRM.Zip"), publicado);
+    const files::ParDeChaves chaves = files::gerarParDeChaves();
+    ftp.publicar(QStringLiteral("KTRM.Zip.sig"), *files::assinar(chaves.secreta, publicado));
+
+    teste::TelaGravadora tela;
+    atualizador::FluxoDeAtualizacao fluxo(configuracao(ftp.porta(), chaves.publica), pasta.path(), tela);
+    fluxo.avancar(-1);
+    QElapsedTimer relogio;
+    relogio.start();
+    QCOMPARE(fluxo.avancar(Ktrm), atualizador::FluxoDeAtualizacao::Fim::FecharAtualizador);
+    const qint64 ms = relogio.elapsed();
+    QVERIFY(tela.mensagens.isEmpty());
+    QCOMPARE(QFileInfo(pasta.filePath(QStringLiteral("KTRM"))).size(), programa.size());
+    qInfo("50 MB assinados: download, verificação e extração em %lld ms", ms);
+    QTRY_COMPARE(teste::vezesIniciado(marcador), 1);
 }
 
 QTEST_GUILESS_MAIN(TestFluxoDeAtualizacao)
