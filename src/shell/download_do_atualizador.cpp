@@ -23,6 +23,8 @@ DownloadDoAtualizador::DownloadDoAtualizador(net::ConfiguracaoDeAtualizacao conf
         if (eventos_.registro)
             eventos_.registro(linha);
     });
+    acompanhamento_.inicio = eventos_.inicio;
+    acompanhamento_.andamento = eventos_.andamento;
 }
 
 DownloadDoAtualizador::~DownloadDoAtualizador() = default;
@@ -52,22 +54,8 @@ DownloadDoAtualizador::Resultado DownloadDoAtualizador::baixar()
     if (files::instanciaExiste(atualizador::Classe))
         return {texto::AtualizadorAbertoAoBaixar, false, false, true};
 
-    cancelar_ = false;
-    relogio_.start();
-    const net::ResultadoDoDownload r = net::baixarAssinado(
-        *ftp_, configuracao_.pasta, atualizador::Arquivo, pasta_, configuracao_.chavePublica,
-        [this](qint64 recebidos, qint64 total) {
-            if (cancelar_)
-                return false;
-            if (eventos_.andamento)
-                eventos_.andamento(recebidos, total, net::textosDeProgresso(recebidos, total, relogio_.elapsed()));
-            return true;
-        },
-        [this](qint64 total) {
-            relogio_.restart();
-            if (eventos_.inicio)
-                eventos_.inicio(total);
-        });
+    const net::ResultadoDoDownload r = net::baixarAssinado(*ftp_, configuracao_.pasta, atualizador::Arquivo, pasta_,
+                                                           configuracao_.chavePublica, acompanhamento_);
     if (!r.erro.isEmpty() && eventos_.registro)
         eventos_.registro(r.erro);
     if (eventos_.fim)

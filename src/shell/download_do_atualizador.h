@@ -5,8 +5,6 @@
 
 #include "platform/net/atualizacao.h"
 
-#include <QElapsedTimer>
-#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -42,7 +40,7 @@ public:
         std::function<void(const QString &)> status;    // status bar and log
         std::function<void(const QString &)> registro;  // log only
         std::function<void(qint64 total)> inicio;
-        std::function<void(qint64, qint64, const net::TextosDeProgresso &)> andamento;
+        std::function<void(qint64 recebidos, qint64 total, const net::TextosDeProgresso &)> andamento;
         std::function<void(bool completa)> fim;
         std::function<void(qint64, qint64)> extracao;
     };
@@ -60,7 +58,7 @@ public:
     Resultado conectar();
     // "Download": downloads and finishes.
     Resultado baixar();
-    void cancelar() { cancelar_ = true; }
+    void cancelar() { acompanhamento_.cancelar = true; }
     void desconectar();
 
 private:
@@ -70,8 +68,7 @@ private:
     QString pasta_;
     Eventos eventos_;
     std::unique_ptr<net::SessaoFtp> ftp_;
-    std::atomic<bool> cancelar_{false};
-    QElapsedTimer relogio_;
+    net::Acompanhamento acompanhamento_;
 };
 
 }  // namespace ktrm

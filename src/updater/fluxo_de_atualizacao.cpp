@@ -22,6 +22,10 @@ FluxoDeAtualizacao::FluxoDeAtualizacao(net::ConfiguracaoDeAtualizacao configurac
         };
     ftp_ = std::make_unique<net::SessaoFtp>(configuracao_.servidor,
                                             [this](const QString &linha) { tela_.registro(linha); });
+    acompanhamento_.inicio = [this](qint64 total) { tela_.inicioDaTransferencia(total); };
+    acompanhamento_.andamento = [this](qint64 recebidos, qint64 total, const net::TextosDeProgresso &textos) {
+        tela_.andamento(recebidos, total, textos);
+    };
 }
 
 FluxoDeAtualizacao::~FluxoDeAtualizacao() = default;
@@ -66,20 +70,8 @@ FluxoDeAtualizacao::Fim FluxoDeAtualizacao::atualizar(int modulo)
     }
     tela_.aguarde(texto::Aguarde + m.mensagem);
 
-    cancelar_ = false;
-    relogio_.start();
-    const net::ResultadoDoDownload r = net::baixarAssinado(
-        *ftp_, configuracao_.pasta, m.arquivo, pasta_, configuracao_.chavePublica,
-        [this](qint64 recebidos, qint64 total) {
-            if (cancelar_)
-                return false;
-            tela_.andamento(recebidos, total, net::textosDeProgresso(recebidos, total, relogio_.elapsed()));
-            return true;
-        },
-        [this](qint64 total) {
-            relogio_.restart();
-            tela_.inicioDaTransferencia(total);
-        });
+    const net::ResultadoDoDownload r = net::baixarAssinado(*ftp_, configuracao_.pasta, m.arquivo, pasta_,
+                                                           configuracao_.chavePublica, acompanhamento_);
     if (!r.erro.isEmpty())
         tela_.registro(r.erro);
 

@@ -6,9 +6,7 @@
 
 #include "platform/net/atualizacao.h"
 
-#include <QElapsedTimer>
 #include <QString>
-#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -54,7 +52,7 @@ public:
     // `modulo`: the checked row of the module table, -1 for none.
     Fim avancar(int modulo);
     // From any thread: the transfer in progress stops at its next progress.
-    void cancelar() { cancelar_ = true; }
+    void cancelar() { acompanhamento_.cancelar = true; }
     void desconectar();
 
     bool escolhaVisivel() const { return escolhaVisivel_; }
@@ -71,8 +69,7 @@ private:
     TelaDoAtualizador &tela_;
     Iniciador iniciar_;
     std::unique_ptr<net::SessaoFtp> ftp_;
-    std::atomic<bool> cancelar_{false};
-    QElapsedTimer relogio_;
+    net::Acompanhamento acompanhamento_;
     bool escolhaVisivel_ = false;
     QString legenda_ = texto::Avancar;
 };

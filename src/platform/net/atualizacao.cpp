@@ -5,6 +5,7 @@
 #include "platform/files/ouvinte_local.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSettings>
 #include <QTemporaryFile>
@@ -162,8 +163,18 @@ struct Apagar {
 
 ResultadoDoDownload baixarAssinado(SessaoFtp &ftp, const QString &pastaRemota, const QString &arquivo,
                                    const QString &pastaLocal, const QByteArray &chavePublica,
-                                   const ProgressoFtp &progresso, const std::function<void(qint64)> &inicio)
+                                   Acompanhamento &acompanhamento)
 {
+    acompanhamento.cancelar = false;
+    QElapsedTimer relogio;
+    relogio.start();
+    const ProgressoFtp progresso = [&](qint64 recebidos, qint64 total) {
+        if (acompanhamento.cancelar)
+            return false;
+        if (acompanhamento.andamento)
+            acompanhamento.andamento(recebidos, total, textosDeProgresso(recebidos, total, relogio.elapsed()));
+        return true;
+    };
     ResultadoDoDownload r;
     if (!files::chavePublicaValida(chavePublica)) {
         r.situacao = ResultadoDoDownload::AssinaturaRecusada;
@@ -178,8 +189,9 @@ ResultadoDoDownload baixarAssinado(SessaoFtp &ftp, const QString &pastaRemota, c
         return r;
     }
 
-    // 64 bytes: the progress shown is the archive's.
-    const ResultadoFtp sig = ftp.baixar(pastaRemota, nomeDaAssinatura, assinatura.arquivo);
+    // 64 bytes: the progress shown is the archive's, but a cancel counts.
+    const ResultadoFtp sig = ftp.baixar(pastaRemota, nomeDaAssinatura, assinatura.arquivo,
+                                        [&](qint64, qint64) { return !acompanhamento.cancelar; });
     if (!sig.ok()) {
         r.erro = sig.erro;
         r.cancelado = sig.situacao == ResultadoFtp::Cancelado;
@@ -191,8 +203,9 @@ ResultadoDoDownload baixarAssinado(SessaoFtp &ftp, const QString &pastaRemota, c
     }
 
     const std::optional<qint64> tamanho = ftp.tamanho(pastaRemota, arquivo);
-    if (inicio)
-        inicio(tamanho.value_or(-1));
+    relogio.restart();
+    if (acompanhamento.inicio)
+        acompanhamento.inicio(tamanho.value_or(-1));
     const ResultadoFtp dados = ftp.baixar(pastaRemota, arquivo, pacote.arquivo, progresso, tamanho);
     if (!dados.ok()) {
         r.erro = dados.erro;

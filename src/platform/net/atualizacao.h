@@ -7,6 +7,7 @@
 
 #include <QLocale>
 #include <QString>
+#include <atomic>
 #include <chrono>
 
 namespace ktrm::net {
@@ -61,14 +62,22 @@ struct ResultadoDoDownload {
     QString arquivo;  // where the archive now is, when complete
 };
 
+// Watches one transfer: `inicio` gets the archive's size (-1 unknown) as its
+// transfer begins, `andamento` the bytes so far with the texts to show;
+// `cancelar` (from any thread) stops it at the next progress.
+struct Acompanhamento {
+    std::function<void(qint64 total)> inicio;
+    std::function<void(qint64 recebidos, qint64 total, const TextosDeProgresso &textos)> andamento;
+    std::atomic<bool> cancelar{false};
+};
+
 // Fetches `<arquivo>.sig` and `<arquivo>` into `pastaLocal` under temporary
 // names and keeps them only when both arrived whole and the signature checks
 // against `chavePublica`; then the archive is renamed over the old one. On
 // any failure the temporary files go and the old archive stays as it was.
-// `inicio` is told the archive's size (-1 unknown) as its transfer begins.
 ResultadoDoDownload baixarAssinado(SessaoFtp &ftp, const QString &pastaRemota, const QString &arquivo,
                                    const QString &pastaLocal, const QByteArray &chavePublica,
-                                   const ProgressoFtp &progresso, const std::function<void(qint64)> &inicio = {});
+                                   Acompanhamento &acompanhamento);
 
 // Puts the program `entrada` of the archive in place of `destino`. A
 // program running as `classe` is asked to close first and waited for up to

@@ -130,14 +130,12 @@ void TestFtp::baixarAssinado()
     gravar(local.filePath(QStringLiteral("ktrm.zip")), "arquivo anterior");
     net::SessaoFtp sessao(servidor(ftp.porta()));
     qint64 anunciado = -2, ultimo = 0;
+    net::Acompanhamento acompanhamento;
+    acompanhamento.andamento = [&](qint64 recebidos, qint64, const net::TextosDeProgresso &) { ultimo = recebidos; };
+    acompanhamento.inicio = [&](qint64 total) { anunciado = total; };
     const net::ResultadoDoDownload r = net::baixarAssinado(
         sessao, ServidorFtpDeTeste::Pasta, QStringLiteral("KTRM.Zip"), local.path(),
-        caso == QLatin1String("sem chave") ? QByteArray() : chaves.publica,
-        [&](qint64 recebidos, qint64) {
-            ultimo = recebidos;
-            return true;
-        },
-        [&](qint64 total) { anunciado = total; });
+        caso == QLatin1String("sem chave") ? QByteArray() : chaves.publica, acompanhamento);
 
     QCOMPARE(int(r.situacao), situacao);
     QCOMPARE(r.causa, causa);
@@ -162,13 +160,15 @@ void TestFtp::cancelar()
     gravar(local.filePath(QStringLiteral("KTRM.Zip")), "arquivo anterior");
 
     net::SessaoFtp sessao(servidor(ftp.porta()));
-    bool transferindo = false;
     QElapsedTimer relogio;
     relogio.start();
-    const net::ResultadoDoDownload r = net::baixarAssinado(
-        sessao, ServidorFtpDeTeste::Pasta, QStringLiteral("KTRM.Zip"), local.path(), chaves.publica,
-        [&](qint64 recebidos, qint64) { return !(transferindo && recebidos > 0); },
-        [&](qint64) { transferindo = true; });
+    net::Acompanhamento acompanhamento;
+    acompanhamento.andamento = [&](qint64 recebidos, qint64, const net::TextosDeProgresso &) {
+        if (recebidos > 0)
+            acompanhamento.cancelar = true;
+    };
+    const net::ResultadoDoDownload r = net::baixarAssinado(sessao, ServidorFtpDeTeste::Pasta, QStringLiteral("KTRM.Zip"),
+                                                           local.path(), chaves.publica, acompanhamento);
     QCOMPARE(r.situacao, net::ResultadoDoDownload::FalhaNaTransferencia);
     QVERIFY(r.cancelado);
     QVERIFY(relogio.elapsed() < 15000);
