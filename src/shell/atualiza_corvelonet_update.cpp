@@ -242,8 +242,8 @@ void TForm_AtualizaCorveloNetUpDate::terminou(const DownloadDoAtualizador::Resul
     // Events still queued from the worker come first.
     QCoreApplication::sendPostedEvents(this);
     abort_->setEnabled(false);
-    conectar_->setEnabled(!r.conectado && !r.fecharJanela);
-    baixar_->setEnabled(r.conectado && !r.fecharJanela);
+    conectar_->setEnabled(!r.conectado && !r.fecharJanela && !r.encerrado);
+    baixar_->setEnabled(r.conectado && !r.fecharJanela && !r.encerrado);
     finalizar_->setEnabled(false);
     QPointer<TForm_AtualizaCorveloNetUpDate> viva(this);
     if (r.erro)

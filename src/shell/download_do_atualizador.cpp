@@ -86,7 +86,7 @@ DownloadDoAtualizador::Resultado DownloadDoAtualizador::finalizar(const QString 
     case net::ResultadoDaSubstituicao::ProgramaAberto:
         return {net::texto::fecharModulo(atualizador::Nome), false, false, false};
     case net::ResultadoDaSubstituicao::FalhaNaExtracao:
-        return {net::texto::naoFoiPossivelAtualizar(atualizador::Nome, s.causa), true, false, false};
+        return {net::texto::naoFoiPossivelAtualizar(atualizador::Nome, s.causa), true, false, false, true};
     case net::ResultadoDaSubstituicao::Substituido:
         break;
     }

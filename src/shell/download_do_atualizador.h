@@ -49,6 +49,7 @@ public:
         bool erro = false;          // shown as an error
         bool fecharJanela = false;
         bool conectado = false;
+        bool encerrado = false;     // only the window's close button is left
     };
 
     DownloadDoAtualizador(net::ConfiguracaoDeAtualizacao configuracao, QString pasta, Eventos eventos);

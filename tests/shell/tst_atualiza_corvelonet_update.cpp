@@ -138,6 +138,7 @@ void TestAtualizaCorveloNetUpDate::instalaComUmConectar_data()
     QTest::newRow("outra chave") << "outra chave";
     QTest::newRow("pela metade") << "metade";
     QTest::newRow("servidor fora") << "fora";
+    QTest::newRow("nome hostil") << "hostil";
 }
 
 // Missing updater, "Yes": one press of "Conectar" connects, downloads,
@@ -150,7 +151,10 @@ void TestAtualizaCorveloNetUpDate::instalaComUmConectar()
     const QString marcador = QDir(pasta()).filePath(QStringLiteral("iniciado.txt"));
     const QByteArray programa = teste::scriptDoModulo(marcador, "atualizador");
     const QString zip = QDir(pasta()).filePath(QStringLiteral("publicado"));
-    QVERIFY(teste::criarZip(zip, {{"CorveloNetUpDate.Exe", programa}}));
+    teste::EntradasZip entradas{{"CorveloNetUpDate.Exe", programa}};
+    if (caso == QLatin1String("hostil"))
+        entradas.append({QByteArray("../CorveloNetUpDate"), QByteArray("fora da pasta")});
+    QVERIFY(teste::criarZip(zip, entradas));
     const QByteArray publicado = ler(zip);
     QFile::remove(zip);
     ftp.publicar(QStringLiteral("CorveloNetUpDate.Zip"), publicado);
@@ -184,6 +188,10 @@ void TestAtualizaCorveloNetUpDate::instalaComUmConectar()
     else if (caso == QLatin1String("outra chave"))
         esperados << net::texto::naoFoiPossivelAtualizar(QStringLiteral("CorveloNetUpDate"),
                                                          QStringLiteral("A assinatura do arquivo CorveloNetUpDate.Zip não confere"));
+    else if (caso == QLatin1String("hostil"))
+        esperados << net::texto::naoFoiPossivelAtualizar(
+            QStringLiteral("CorveloNetUpDate"),
+            QStringLiteral("O arquivo CorveloNetUpDate.Zip contém um nome inválido: ../CorveloNetUpDate"));
     else if (caso == QLatin1String("metade"))
         esperados << net::texto::erroDeDownload(QStringLiteral("CorveloNetUpDate"), c.suporte);
     else
@@ -197,8 +205,11 @@ void TestAtualizaCorveloNetUpDate::instalaComUmConectar()
         QCOMPARE(ler(QDir(pasta()).filePath(QStringLiteral("CorveloNetUpDate.Zip"))), publicado);
     } else {
         QVERIFY(!QFile::exists(instalado));
-        QVERIFY(!QFile::exists(QDir(pasta()).filePath(QStringLiteral("CorveloNetUpDate.Zip"))));
+        // A signed archive stays even when its contents are refused.
+        QCOMPARE(QFile::exists(QDir(pasta()).filePath(QStringLiteral("CorveloNetUpDate.Zip"))),
+                 caso == QLatin1String("hostil"));
     }
+    QVERIFY(!QFile::exists(QDir(pasta()).filePath(QStringLiteral("../CorveloNetUpDate"))));
     // The download installs; it starts nothing.
     QVERIFY(s_->desktop.programas.isEmpty());
     QCOMPARE(teste::vezesIniciado(marcador), 0);
