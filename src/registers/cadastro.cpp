@@ -61,17 +61,7 @@ void Cadastro::carregar(const QString &condicao, const QString &parametro, const
     db::Comando c(sessao_.banco(), sql);
     if (!parametro.isEmpty())
         c.bind(parametro, valor);
-    c.executar();
-    QList<QVariantList> linhas;
-    while (c.proxima()) {
-        QVariantList linha;
-        for (const QString &coluna : descricao_.colunas) {
-            const QVariant v = c.valor(coluna);
-            linha << (v.typeId() == QMetaType::QString ? QVariant(v.toString().trimmed()) : v);
-        }
-        linhas << linha;
-    }
-    linhas_.definirLinhas(std::move(linhas));
+    linhas_.carregar(c);
     atual_ = linhas_.rowCount() > 0 ? 0 : -1;
     carregarBuffer();
 }

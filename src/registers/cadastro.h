@@ -52,7 +52,7 @@ struct DescricaoDeCadastro {
     QString consulta;
     QString condicaoFixa;
     QString ordem;                   // ORDER BY of the list
-    QStringList colunas;             // columns of a row, as the list reads them
+    QStringList colunas;             // columns of a row, in the order of the query's select list
     QStringList colunasGravadas;     // written by insert and change (the key included)
     QHash<QString, Caixa> caixas;    // how typed letters are stored per column
     QList<CriterioDeBusca> criterios;

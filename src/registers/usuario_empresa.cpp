@@ -64,11 +64,7 @@ void TForm_UsuarioEmpresa::pesquisar()
                                        + condicaoComecaCom(QStringLiteral("Fantasia"), QStringLiteral("Fantasia"))
                                        + QStringLiteral(" ORDER BY Fantasia"));
     c.bind(QStringLiteral("Fantasia"), padraoQueComecaCom(fantasia_->text().trimmed()));
-    c.executar();
-    QList<QVariantList> linhas;
-    while (c.proxima())
-        linhas.append({c.texto(0), c.texto(1), c.texto(2)});
-    empresas_.definirLinhas(std::move(linhas));
+    empresas_.carregar(c);
     if (empresas_.rowCount() == 0) {
         sessao_.dialogos().mensagem(QStringLiteral("Empresa não Encontrada"));
         fantasia_->setFocus();

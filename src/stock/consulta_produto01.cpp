@@ -50,8 +50,10 @@ std::optional<int> TForm_ConsultaProduto01::escolherProduto()
 
 BuscaDeCesta::BuscaDeCesta(Sessao &sessao, QWidget *janela)
     : sessao_(sessao)
-    , consulta_({QStringLiteral("CodigoDaCesta"), QStringLiteral("Descricao"), QStringLiteral("Ativo"),
-                 QStringLiteral("Saldo")})
+    , consulta_(QList<db::ColunaDoModelo>{{QStringLiteral("CodigoDaCesta")},
+                                          {QStringLiteral("Descricao")},
+                                          {QStringLiteral("Ativo")},
+                                          db::colunaDeQuantidade(QStringLiteral("Saldo"))})
     , seletor_(new TForm_ConsultaProduto01(janela))
 {
     seletor_->definirFonte(&consulta_);
@@ -64,11 +66,7 @@ std::optional<CestaEscolhida> BuscaDeCesta::buscar(const QString &texto)
                       + condicaoComecaCom(QStringLiteral("Descricao"), QStringLiteral("Descricao"))
                       + QStringLiteral(" AND Ativo = 'SIM' ORDER BY Descricao"));
     c.bind(QStringLiteral("Descricao"), padraoQueComecaCom(texto.trimmed()));
-    c.executar();
-    QList<QVariantList> linhas;
-    while (c.proxima())
-        linhas.append({c.texto(0), c.texto(1), c.texto(2), c.valor(3).isNull() ? 0.0 : c.valor(3).toDouble()});
-    consulta_.definirLinhas(std::move(linhas));
+    consulta_.carregar(c);
     if (consulta_.rowCount() == 0) {
         sessao_.dialogos().mensagem(QStringLiteral("Produto não encontrado!"));
         return std::nullopt;

@@ -1,6 +1,7 @@
 #include "extrato_produto_impressao.h"
 
 #include "platform/db/banco.h"
+#include "platform/print/report_frame.h"
 
 namespace ktrm {
 
@@ -50,52 +51,41 @@ print::ReportSettings TForm_ExtratoProdutoImpressao::configuracao()
 
 bool TForm_ExtratoProdutoImpressao::ImprimirExtrato(const Extrato &extrato, const QDate &hoje)
 {
-    print::TextReport relatorio(impressao_, configuracao());
-    if (!relatorio.setup())
-        return false;
-    compor(relatorio, extrato, hoje);
-    relatorio.close();
-    return true;
+    return print::printReport(impressao_, configuracao(),
+                              [&](print::TextReport &relatorio) { compor(relatorio, extrato, hoje); });
 }
 
 void TForm_ExtratoProdutoImpressao::compor(print::TextReport &r, const Extrato &e, const QDate &hoje)
 {
     const QString regua(133, QLatin1Char('-'));
-    const auto cabecalho = [&] {
-        r.write(1, 1, QStringLiteral("Data: ") + data(hoje));
-        r.write(1, 53, u"EXTRATO DE MOVIMENTACAO DE CESTAS");
-        r.write(1, 122, QStringLiteral("Pagina:  ") + QStringLiteral("%1").arg(r.pageNumber(), 3, 10, QLatin1Char('0')));
-        r.write(2, 1, regua);
-        r.write(3, 1, QStringLiteral("Codigo/Cesta..:     ") + e.codigoDaCesta + QLatin1Char('-') + e.descricao);
-        r.write(3, 106, u"Saldo Atual...:     ");
-        r.writeNumber(3, 126, e.saldoAtual, u"%8.3f");
-        r.write(4, 1, QStringLiteral("Periodo.......:     ") + data(e.de.date()) + QStringLiteral(" A ") + data(e.ate.date()));
-        r.write(5, 1, regua);
-        r.write(6, 1, u"Login      Data/Movim Tipo/Movim           Documento  Historico                                           Entrada     Saida     Saldo");
-        r.write(7, 1, regua);
-    };
-
-    cabecalho();
-    int linha = 8;
+    print::ReportFrame quadro(r, [&](print::TextReport &cab, int pagina) {
+        cab.write(1, 1, QStringLiteral("Data: ") + data(hoje));
+        cab.write(1, 53, u"EXTRATO DE MOVIMENTACAO DE CESTAS");
+        cab.write(1, 122, QStringLiteral("Pagina:  ") + print::pageNumberText(pagina));
+        cab.write(2, 1, regua);
+        cab.write(3, 1, QStringLiteral("Codigo/Cesta..:     ") + e.codigoDaCesta + QLatin1Char('-') + e.descricao);
+        cab.write(3, 106, u"Saldo Atual...:     ");
+        cab.writeNumber(3, 126, e.saldoAtual, u"%8.3f");
+        cab.write(4, 1, QStringLiteral("Periodo.......:     ") + data(e.de.date()) + QStringLiteral(" A ") + data(e.ate.date()));
+        cab.write(5, 1, regua);
+        cab.write(6, 1, u"Login      Data/Movim Tipo/Movim           Documento  Historico                                           Entrada     Saida     Saldo");
+        cab.write(7, 1, regua);
+        return 8;
+    }, 60);
     for (const LinhaDoExtrato &l : e.linhas) {
-        if (linha > 60) {
-            r.newPage();
-            cabecalho();
-            linha = 8;
-        }
-        r.write(linha, 1, l.login);
-        r.write(linha, 12, data(l.movimento.date()));
-        r.write(linha, 23, l.tipo);
-        r.write(linha, 44, l.documento);
-        r.write(linha, 55, l.descricao.left(50));
+        print::ReportLine linha = quadro.body();
+        linha.write(1, l.login);
+        linha.write(12, data(l.movimento.date()));
+        linha.write(23, l.tipo);
+        linha.write(44, l.documento);
+        linha.write(55, l.descricao.left(50));
         if (!l.entrada.isNull())
-            r.writeNumber(linha, 106, l.entrada.toDouble(), u"%8.3f");
+            linha.writeNumber(106, l.entrada.toDouble(), u"%8.3f");
         if (!l.saida.isNull())
-            r.writeNumber(linha, 116, l.saida.toDouble(), u"%8.3f");
-        r.writeNumber(linha, 126, l.saldo.isNull() ? 0.0 : l.saldo.toDouble(), u"%8.3f");
-        ++linha;
+            linha.writeNumber(116, l.saida.toDouble(), u"%8.3f");
+        linha.writeNumber(126, l.saldo.isNull() ? 0.0 : l.saldo.toDouble(), u"%8.3f");
     }
-    r.write(linha, 1, regua);
+    quadro.next().write(1, regua);
 }
 
 }  // namespace ktrm

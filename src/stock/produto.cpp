@@ -64,7 +64,7 @@ static DescricaoDaJanela janelaDeProdutos()
     j.grade = {{QStringLiteral("CodigoDaCesta"), QStringLiteral("Código")},
                {QStringLiteral("Descricao"), QStringLiteral("Descrição da Cesta"), 300},
                {QStringLiteral("Ativo"), QStringLiteral("Ativo")},
-               {QStringLiteral("Saldo"), QStringLiteral("Saldo"), 0, Qt::AlignRight | Qt::AlignVCenter, 3}};
+               {QStringLiteral("Saldo"), QStringLiteral("Saldo")}};
     j.campoConsultar = QStringLiteral("Edit_Produto");
     j.rotuloConsultar = QStringLiteral("Consultar Cesta");
     j.dicaConsultar = QStringLiteral("Digite o Nome da Cesta");
@@ -79,22 +79,19 @@ static DescricaoDaJanela janelaDeProdutos()
     return j;
 }
 
-static QString quantidadeNoExtrato(const QVariant &valor)
-{
-    if (valor.isNull())
-        return {};
-    QLocale local;
-    local.setNumberOptions(QLocale::OmitGroupSeparator);
-    return local.toString(valor.toDouble(), 'f', 3);
-}
-
 TForm_Produto::TForm_Produto(Sessao &sessao, QWidget *parent)
     : JanelaDeCadastro(sessao, cadastroDeProdutos(), janelaDeProdutos(), parent)
     , produtoEmpresa_({QStringLiteral("Empresa"), QStringLiteral("Fantasia"), QStringLiteral("RazaoSocial")})
     , consultaEmpresa_({QStringLiteral("Empresa"), QStringLiteral("Fantasia"), QStringLiteral("RazaoSocial")})
-    , extrato_({QStringLiteral("Movimento"), QStringLiteral("Tipo"), QStringLiteral("Documento"),
-                QStringLiteral("Entrada"), QStringLiteral("Saida"), QStringLiteral("Saldo"), QStringLiteral("Descricao")})
+    , extrato_(QList<db::ColunaDoModelo>{{QStringLiteral("Movimento"), {}, db::ColunaDoModelo::Data},
+                                         {QStringLiteral("Tipo")},
+                                         {QStringLiteral("Documento")},
+                                         db::colunaDeQuantidade(QStringLiteral("Entrada")),
+                                         db::colunaDeQuantidade(QStringLiteral("Saida")),
+                                         db::colunaDeQuantidade(QStringLiteral("Saldo")),
+                                         {QStringLiteral("Descricao")}})
 {
+    cadastro().linhas().descrever(db::colunaDeQuantidade(QStringLiteral("Saldo")));
     montarEmpresas();
     montarExtrato();
 
@@ -201,14 +198,13 @@ void TForm_Produto::montarExtrato()
     grade->setObjectName(QStringLiteral("DBGrid_Extrato"));
     grade->setSelectionBehavior(QAbstractItemView::SelectRows);
     grade->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    const Qt::Alignment direita = Qt::AlignRight | Qt::AlignVCenter;
     grade->setModel(ui::visaoDeColunas(&extrato_,
                                        {{QStringLiteral("Movimento"), QStringLiteral("Data Movimento"), 130},
                                         {QStringLiteral("Tipo"), QStringLiteral("Tipo Movimento"), 140},
                                         {QStringLiteral("Documento"), QStringLiteral("Documento")},
-                                        {QStringLiteral("Entrada"), QStringLiteral("Entrada"), 0, direita, 3},
-                                        {QStringLiteral("Saida"), QStringLiteral("Saida"), 0, direita, 3},
-                                        {QStringLiteral("Saldo"), QStringLiteral("Saldo"), 0, direita, 3},
+                                        {QStringLiteral("Entrada"), QStringLiteral("Entrada")},
+                                        {QStringLiteral("Saida"), QStringLiteral("Saida")},
+                                        {QStringLiteral("Saldo"), QStringLiteral("Saldo")},
                                         {QStringLiteral("Descricao"), QStringLiteral("Histórico "), 400}},
                                        this));
     ui::aplicarLarguras(grade);
@@ -252,18 +248,16 @@ void TForm_Produto::telaAtualizada()
 void TForm_Produto::carregarEmpresas()
 {
     empresasDe_ = cestaAtual();
-    QList<QVariantList> linhas;
     if (!empresasDe_.isEmpty()) {
         db::Comando c(sessao_.banco(),
                       QStringLiteral("SELECT P.Empresa, E.Fantasia, E.RazaoSocial FROM ProdutoEmpresa P "
                                      "LEFT JOIN Empresa E ON E.Empresa = P.Empresa "
                                      "WHERE P.CodigoDaCesta = :CodigoDaCesta ORDER BY P.Empresa"));
         c.bind(QStringLiteral("CodigoDaCesta"), empresasDe_);
-        c.executar();
-        while (c.proxima())
-            linhas.append({c.texto(0), c.texto(1), c.texto(2)});
+        produtoEmpresa_.carregar(c);
+    } else {
+        produtoEmpresa_.definirLinhas({});
     }
-    produtoEmpresa_.definirLinhas(std::move(linhas));
     if (produtoEmpresa_.rowCount() > 0)
         gradeEmpresas_->setCurrentIndex(gradeEmpresas_->model()->index(0, 0));
 }
@@ -287,11 +281,7 @@ void TForm_Produto::incluirEmpresa()
                                        + condicaoComecaCom(QStringLiteral("Fantasia"), QStringLiteral("Fantasia"))
                                        + QStringLiteral(" ORDER BY Fantasia"));
     c.bind(QStringLiteral("Fantasia"), padraoQueComecaCom(texto));
-    c.executar();
-    QList<QVariantList> linhas;
-    while (c.proxima())
-        linhas.append({c.texto(0), c.texto(1), c.texto(2)});
-    consultaEmpresa_.definirLinhas(std::move(linhas));
+    consultaEmpresa_.carregar(c);
     if (consultaEmpresa_.rowCount() == 0) {
         sessao_.dialogos().mensagem(QStringLiteral("Empresa não encontrada"));
         novaEmpresa_->setFocus();
@@ -356,9 +346,7 @@ void TForm_Produto::carregarExtrato()
         linhasDoExtrato_ = CarregarExtrato(sessao_.banco(), extratoDe_, inicial_->dateTime(), final_->dateTime());
     QList<QVariantList> linhas;
     for (const LinhaDoExtrato &l : linhasDoExtrato_)
-        linhas.append({l.movimento.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")), l.tipo, l.documento,
-                       quantidadeNoExtrato(l.entrada), quantidadeNoExtrato(l.saida), quantidadeNoExtrato(l.saldo),
-                       l.descricao});
+        linhas.append({l.movimento, l.tipo, l.documento, l.entrada, l.saida, l.saldo, l.descricao});
     extrato_.definirLinhas(std::move(linhas));
     extratoVazio_ = linhasDoExtrato_.isEmpty();
     atualizarTela();

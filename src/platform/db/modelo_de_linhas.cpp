@@ -1,19 +1,146 @@
 #include "modelo_de_linhas.h"
 
+#include "banco.h"
+
+#include <QLocale>
+#include <QSqlRecord>
+
 namespace ktrm::db {
 
+QVariant valorLido(const ColunaDoModelo &coluna, const QVariant &valor)
+{
+    if (valor.isNull())
+        return {};
+    switch (coluna.formato) {
+    case ColunaDoModelo::Numero:
+        return valor.toDouble();
+    case ColunaDoModelo::Data:
+        return comoData(valor);
+    case ColunaDoModelo::DataHora:
+        return comoDataHora(valor);
+    case ColunaDoModelo::Texto:
+        break;
+    }
+    // Fixed-width texts come back padded on some engines.
+    return valor.typeId() == QMetaType::QString ? QVariant(valor.toString().trimmed()) : valor;
+}
+
+QString textoMostrado(const ColunaDoModelo &coluna, const QVariant &valor)
+{
+    if (valor.isNull())
+        return {};
+    switch (coluna.formato) {
+    case ColunaDoModelo::Numero: {
+        if (valor.toString().isEmpty())
+            return {};
+        QLocale local;
+        local.setNumberOptions(QLocale::OmitGroupSeparator);
+        return local.toString(valor.toDouble(), 'f', coluna.decimais);
+    }
+    case ColunaDoModelo::Data:
+        return comoData(valor).toString(QStringLiteral("dd/MM/yyyy"));
+    case ColunaDoModelo::DataHora:
+        return comoDataHora(valor).toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    case ColunaDoModelo::Texto:
+        break;
+    }
+    return valor.toString();
+}
+
+QVariant dadoDaColuna(const ColunaDoModelo &coluna, const QVariant &valor, int papel)
+{
+    switch (papel) {
+    case Qt::DisplayRole:
+        return textoMostrado(coluna, valor);
+    case Qt::EditRole:
+        return valor;
+    case Qt::TextAlignmentRole:
+        return cabecalhoDaColuna(coluna, papel);
+    default:
+        return {};
+    }
+}
+
+QVariant cabecalhoDaColuna(const ColunaDoModelo &coluna, int papel)
+{
+    switch (papel) {
+    case Qt::DisplayRole:
+        return coluna.titulo.isEmpty() ? coluna.nome : coluna.titulo;
+    case PapelDoNome:
+        return coluna.nome;
+    case Qt::TextAlignmentRole:
+        return QVariant::fromValue(Qt::AlignVCenter
+                                   | (coluna.formato == ColunaDoModelo::Numero ? Qt::AlignRight : Qt::AlignLeft));
+    default:
+        return {};
+    }
+}
+
+int colunaPeloNome(const QList<ColunaDoModelo> &colunas, const QString &nome)
+{
+    for (int i = 0; i < colunas.size(); ++i)
+        if (colunas.at(i).nome.compare(nome, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+// ---------------------------------------------------------------------------
+
 ModeloDeLinhas::ModeloDeLinhas(QStringList colunas, QObject *parent)
+    : QAbstractTableModel(parent)
+{
+    for (QString &nome : colunas)
+        colunas_.append(ColunaDoModelo{std::move(nome)});
+}
+
+ModeloDeLinhas::ModeloDeLinhas(QList<ColunaDoModelo> colunas, QObject *parent)
     : QAbstractTableModel(parent)
     , colunas_(std::move(colunas))
 {
 }
 
+QStringList ModeloDeLinhas::colunas() const
+{
+    QStringList nomes;
+    for (const ColunaDoModelo &c : colunas_)
+        nomes << c.nome;
+    return nomes;
+}
+
 int ModeloDeLinhas::coluna(const QString &nome) const
 {
-    for (int i = 0; i < colunas_.size(); ++i)
-        if (colunas_.at(i).compare(nome, Qt::CaseInsensitive) == 0)
-            return i;
-    return -1;
+    return colunaPeloNome(colunas_, nome);
+}
+
+void ModeloDeLinhas::descrever(const ColunaDoModelo &coluna)
+{
+    const int c = this->coluna(coluna.nome);
+    if (c < 0)
+        return;
+    colunas_[c] = coluna;
+    Q_EMIT headerDataChanged(Qt::Horizontal, c, c);
+    if (!linhas_.isEmpty())
+        Q_EMIT dataChanged(index(0, c), index(int(linhas_.size()) - 1, c));
+}
+
+void ModeloDeLinhas::carregar(Comando &comando)
+{
+    comando.executar();
+    QSqlQuery &q = comando.query();
+    const int lidas = int(colunas_.size());
+    if (q.record().count() < lidas)
+        throw ErroBanco(QStringLiteral("A consulta devolve %1 colunas; a lista mostra %2")
+                            .arg(q.record().count())
+                            .arg(lidas));
+    QList<QVariantList> linhas;
+    while (q.next()) {
+        QVariantList linha;
+        linha.reserve(lidas);
+        for (int i = 0; i < lidas; ++i)
+            linha << valorLido(colunas_.at(i), q.value(i));
+        linhas << std::move(linha);
+    }
+    definirLinhas(std::move(linhas));
 }
 
 void ModeloDeLinhas::definirLinhas(QList<QVariantList> linhas)
@@ -34,12 +161,12 @@ QVariant ModeloDeLinhas::valor(int linha, const QString &nome) const
 void ModeloDeLinhas::substituirLinha(int linha, QVariantList valores)
 {
     linhas_[linha] = std::move(valores);
-    Q_EMIT dataChanged(index(linha, 0), index(linha, colunas_.size() - 1));
+    Q_EMIT dataChanged(index(linha, 0), index(linha, int(colunas_.size()) - 1));
 }
 
 void ModeloDeLinhas::acrescentarLinha(QVariantList valores)
 {
-    beginInsertRows({}, linhas_.size(), linhas_.size());
+    beginInsertRows({}, int(linhas_.size()), int(linhas_.size()));
     linhas_.append(std::move(valores));
     endInsertRows();
 }
@@ -63,15 +190,18 @@ int ModeloDeLinhas::columnCount(const QModelIndex &pai) const
 
 QVariant ModeloDeLinhas::data(const QModelIndex &indice, int papel) const
 {
-    if (!indice.isValid() || (papel != Qt::DisplayRole && papel != Qt::EditRole))
+    if (!indice.isValid() || indice.column() >= colunas_.size())
         return {};
-    return linhas_.at(indice.row()).value(indice.column());
+    return dadoDaColuna(colunas_.at(indice.column()), linhas_.at(indice.row()).value(indice.column()), papel);
 }
 
 QVariant ModeloDeLinhas::headerData(int secao, Qt::Orientation orientacao, int papel) const
 {
-    if (orientacao == Qt::Horizontal && papel == Qt::DisplayRole && secao >= 0 && secao < colunas_.size())
-        return colunas_.at(secao);
+    if (orientacao == Qt::Horizontal && secao >= 0 && secao < colunas_.size()) {
+        const QVariant v = cabecalhoDaColuna(colunas_.at(secao), papel);
+        if (v.isValid())
+            return v;
+    }
     return QAbstractTableModel::headerData(secao, orientacao, papel);
 }
 

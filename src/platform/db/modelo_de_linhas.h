@@ -1,6 +1,8 @@
 #pragma once
 // The rows a grid shows, read by a query and kept as values. It needs no
-// window, so rules may hold one and tests read it directly.
+// window, so rules may hold one and tests read it directly. The model shows
+// its values as the workstation writes them (three decimals for quantities,
+// dd/MM/yyyy dates) and keeps the raw values for whoever reads them.
 
 #include <QAbstractTableModel>
 #include <QList>
@@ -9,16 +11,57 @@
 
 namespace ktrm::db {
 
-// Rows read by a query, kept as values; the header of each column is its
-// column name until a view gives it a title.
+class Comando;
+
+// A column of a grid's model: the name rules read it by, the title its
+// header shows (the column's name when empty) and how its values show.
+struct ColunaDoModelo {
+    enum Formato {
+        Texto,
+        Numero,     // `decimais` places, in the default locale, no group separator
+        Data,       // dd/MM/yyyy
+        DataHora,   // dd/MM/yyyy HH:mm:ss
+    };
+    QString nome;
+    QString titulo;
+    Formato formato = Texto;
+    int decimais = 0;
+};
+
+// Basket quantities and balances show three decimals wherever they appear.
+inline ColunaDoModelo colunaDeQuantidade(const QString &nome, const QString &titulo = {})
+{
+    return {nome, titulo, ColunaDoModelo::Numero, 3};
+}
+
+// Header role answering a column's name, so a view maps columns by name
+// whatever their titles.
+inline constexpr int PapelDoNome = Qt::UserRole + 1;
+
+// What both grid models share: a value as read (texts trimmed, dates as
+// QDate/QDateTime, numbers as double, NULL kept) and as shown.
+QVariant valorLido(const ColunaDoModelo &coluna, const QVariant &valor);
+QString textoMostrado(const ColunaDoModelo &coluna, const QVariant &valor);
+QVariant dadoDaColuna(const ColunaDoModelo &coluna, const QVariant &valor, int papel);
+QVariant cabecalhoDaColuna(const ColunaDoModelo &coluna, int papel);
+int colunaPeloNome(const QList<ColunaDoModelo> &colunas, const QString &nome);
+
+// Rows read by a query, kept as values.
 class ModeloDeLinhas : public QAbstractTableModel {
     Q_OBJECT
 
 public:
     explicit ModeloDeLinhas(QStringList colunas, QObject *parent = nullptr);
+    explicit ModeloDeLinhas(QList<ColunaDoModelo> colunas, QObject *parent = nullptr);
 
-    const QStringList &colunas() const { return colunas_; }
+    QStringList colunas() const;
     int coluna(const QString &nome) const;   // -1 when absent, compared without case
+    // Gives a column its title and format; the column is found by name.
+    void descrever(const ColunaDoModelo &coluna);
+
+    // Runs the statement and keeps every row it returns, column i of the
+    // model being column i of the statement's select list.
+    void carregar(Comando &comando);
 
     void definirLinhas(QList<QVariantList> linhas);
     const QList<QVariantList> &linhas() const { return linhas_; }
@@ -33,7 +76,7 @@ public:
     QVariant headerData(int secao, Qt::Orientation orientacao, int papel = Qt::DisplayRole) const override;
 
 private:
-    QStringList colunas_;
+    QList<ColunaDoModelo> colunas_;
     QList<QVariantList> linhas_;
 };
 

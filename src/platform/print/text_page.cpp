@@ -15,8 +15,45 @@ constexpr int maxLines = 999;
 TextPage::TextPage(int columns, int linesPerPage, TextStyle blankStyle)
     : columns_(qMax(1, columns)), linesPerPage_(qMax(1, linesPerPage)), blank_(blankStyle)
 {
-    const QList<Cell> blankLine(columns_, Cell{u' ', blank_});
-    lines_ = QList<QList<Cell>>(linesPerPage_, blankLine);
+}
+
+TextStyle TextPage::styleAt(const Line &line, int index) const
+{
+    TextStyle style = blank_;
+    for (const StyleSpan &span : line.spans) {
+        if (span.start > index)
+            break;
+        style = span.style;
+    }
+    return style;
+}
+
+// Gives [from, to) of `line` the style `style`, keeping the spans sorted and
+// free of neighbours of one style.
+void TextPage::setStyle(Line &line, int from, int to, TextStyle style) const
+{
+    if (line.spans.isEmpty() && style == blank_)
+        return;  // most writes: a line all in the default style stays so
+    const TextStyle after = styleAt(line, to);
+    QList<StyleSpan> out;
+    out.reserve(line.spans.size() + 2);
+    const auto add = [&](int start, TextStyle s) {
+        while (!out.isEmpty() && out.last().start >= start)
+            out.removeLast();
+        if (!((out.isEmpty() ? blank_ : out.last().style) == s))
+            out.append(StyleSpan{start, s});
+    };
+    for (const StyleSpan &span : line.spans)
+        if (span.start < from)
+            add(span.start, span.style);
+    add(from, style);
+    if (to < line.text.size()) {
+        add(to, after);
+        for (const StyleSpan &span : line.spans)
+            if (span.start > to)
+                add(span.start, span.style);
+    }
+    line.spans = out;
 }
 
 void TextPage::put(int line, int column, QStringView text, TextStyle style)
@@ -27,52 +64,83 @@ void TextPage::put(int line, int column, QStringView text, TextStyle style)
     }
     if (line > maxLines || column > columns_)
         return;
-    while (lines_.size() < line)
-        lines_.append(QList<Cell>(columns_, Cell{u' ', blank_}));
-    QList<Cell> &cells = lines_[line - 1];
-    for (qsizetype i = 0; i < text.size() && column + i <= columns_; ++i) {
-        const QChar c = text[i];
-        cells[column - 1 + i] = Cell{c.unicode() < 0x20 ? QChar(u' ') : c, style};
+    if (lines_.size() < line)
+        lines_.resize(line);
+    Line &l = lines_[line - 1];
+    const int from = column - 1;
+    const int to = from + int(qMin<qsizetype>(text.size(), columns_ - from));
+    if (to == from)
+        return;
+    const int used = int(l.text.size());
+    if (used < to) {
+        l.text.resize(to, u' ');
+        setStyle(l, used, to, blank_);
     }
+    QChar *cells = l.text.data();
+    for (int i = from; i < to; ++i) {
+        const QChar c = text[i - from];
+        cells[i] = c.unicode() < 0x20 ? QChar(u' ') : c;
+    }
+    setStyle(l, from, to, style);
+}
+
+void TextPage::squeeze()
+{
+    for (Line &l : lines_) {
+        l.text.squeeze();
+        l.spans.squeeze();
+    }
+    lines_.squeeze();
 }
 
 int TextPage::lastUsedLine() const
 {
-    for (int line = lineCount(); line >= 1; --line)
+    for (int line = int(lines_.size()); line >= 1; --line)
         if (!lineText(line).isEmpty())
             return line;
     return 0;
 }
 
-const Cell &TextPage::cell(int line, int column) const
+Cell TextPage::cell(int line, int column) const
 {
-    return lines_.at(line - 1).at(column - 1);
+    if (line < 1 || line > lines_.size() || column < 1)
+        return Cell{u' ', blank_};
+    const Line &l = lines_.at(line - 1);
+    if (column > l.text.size())
+        return Cell{u' ', blank_};
+    return Cell{l.text.at(column - 1), styleAt(l, column - 1)};
 }
 
 QString TextPage::lineText(int line) const
 {
-    if (line < 1 || line > lineCount())
+    if (line < 1 || line > lines_.size())
         return {};
-    QString text;
-    text.reserve(columns_);
-    for (const Cell &c : lines_.at(line - 1))
-        text += c.ch;
-    while (text.endsWith(u' '))
-        text.chop(1);
+    QString text = lines_.at(line - 1).text;
+    qsizetype used = text.size();
+    while (used > 0 && text.at(used - 1) == u' ')
+        --used;
+    text.truncate(used);
     return text;
 }
 
 QList<TextRun> TextPage::runs(int line) const
 {
     QList<TextRun> out;
-    const qsizetype used = lineText(line).size();
+    const QString text = lineText(line);
+    const int used = int(text.size());
     if (used == 0)
         return out;
-    const QList<Cell> &cells = lines_.at(line - 1);
-    for (int i = 0; i < used; ++i) {
-        if (out.isEmpty() || !(out.last().style == cells[i].style))
-            out.append(TextRun{i + 1, QString(), cells[i].style});
-        out.last().text += cells[i].ch;
+    const QList<StyleSpan> &spans = lines_.at(line - 1).spans;
+    int start = 0;
+    TextStyle style = blank_;
+    for (qsizetype i = 0; i <= spans.size(); ++i) {
+        const int end = i < spans.size() ? qMin(spans[i].start, used) : used;
+        if (end > start)
+            out.append(TextRun{start + 1, text.mid(start, end - start), style});
+        if (i == spans.size() || spans[i].start >= used)
+            break;
+        start = spans[i].start;
+        style = spans[i].style;
     }
     return out;
 }

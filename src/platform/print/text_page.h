@@ -2,6 +2,10 @@
 // The page model of the text reports: lines x columns of styled cells. The
 // preview, the printers and the text file all read this model, so they show
 // the same thing.
+//
+// A long report holds thousands of pages until it is previewed, so a page
+// keeps each line as its text plus the spans where the style changes, not
+// one object per cell: 2,000 pages of 66 x 140 take tens of MB, not hundreds.
 
 #include "platform/print/report_settings.h"
 #include "platform/print/text_style.h"
@@ -37,21 +41,40 @@ public:
     int columns() const { return columns_; }
     int linesPerPage() const { return linesPerPage_; }
     // Lines the page holds: its length, or more when a write ran past it.
-    int lineCount() const { return int(lines_.size()); }
+    int lineCount() const { return qMax(linesPerPage_, int(lines_.size())); }
     // The last line holding a non-blank character; 0 for an empty page.
     int lastUsedLine() const;
 
-    const Cell &cell(int line, int column) const;
+    Cell cell(int line, int column) const;
     // The line's characters without trailing blanks.
     QString lineText(int line) const;
     // The line cut into runs of one style, trailing blanks left out.
     QList<TextRun> runs(int line) const;
 
+    // Gives back the room a line kept for growing; called once a page is
+    // finished.
+    void squeeze();
+
 private:
+    // Where a style starts on a line; it lasts up to the next span.
+    struct StyleSpan {
+        int start;  // from 0
+        TextStyle style;
+    };
+    // A line's characters up to its last written cell, blanks where nothing
+    // was written. No spans: the whole line is in the blank style.
+    struct Line {
+        QString text;
+        QList<StyleSpan> spans;
+    };
+
+    TextStyle styleAt(const Line &line, int index) const;
+    void setStyle(Line &line, int from, int to, TextStyle style) const;
+
     int columns_;
     int linesPerPage_;
     TextStyle blank_;
-    QList<QList<Cell>> lines_;
+    QList<Line> lines_;  // only up to the last line written
 };
 
 struct ReportDocument {

@@ -61,6 +61,8 @@ void TextReport::writeNumber(int line, int column, double value, QStringView mas
 void TextReport::newPage()
 {
     const ReportSettings &s = document_.settings;
+    if (!document_.pages.isEmpty())
+        page().squeeze();
     document_.pages.append(TextPage(s.columns, s.linesPerPage, s.resolvedDefaultStyle()));
 }
 
@@ -74,6 +76,7 @@ bool TextReport::close()
     if (closed_)
         return false;
     closed_ = true;
+    page().squeeze();
     if (cancelled_ || !printing_.destination)
         return false;
     printing_.destination->deliver(document_, job_);

@@ -1,7 +1,6 @@
 #include "escolha.h"
 
 #include <QHBoxLayout>
-#include <QLocale>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QSortFilterProxyModel>
@@ -36,7 +35,7 @@ public:
         const ColunaDaGrade *c = orientacao == Qt::Horizontal ? colunaDaVisao(secao) : nullptr;
         if (c && papel == Qt::DisplayRole && !c->titulo.isEmpty())
             return c->titulo;
-        if (c && papel == Qt::TextAlignmentRole)
+        if (c && papel == Qt::TextAlignmentRole && c->alinhamento)
             return QVariant::fromValue(c->alinhamento);
         return QSortFilterProxyModel::headerData(secao, orientacao, papel);
     }
@@ -44,14 +43,8 @@ public:
     QVariant data(const QModelIndex &indice, int papel) const override
     {
         const ColunaDaGrade *c = colunaDaVisao(indice.column());
-        if (c && papel == Qt::TextAlignmentRole)
+        if (c && papel == Qt::TextAlignmentRole && c->alinhamento)
             return QVariant::fromValue(c->alinhamento);
-        if (c && papel == Qt::DisplayRole && c->decimais >= 0) {
-            const QVariant v = QSortFilterProxyModel::data(indice, papel);
-            if (v.isNull() || v.toString().isEmpty())
-                return QString();
-            return QLocale().toString(v.toDouble(), 'f', c->decimais);
-        }
         return QSortFilterProxyModel::data(indice, papel);
     }
 
@@ -76,7 +69,10 @@ private:
         if (!sourceModel())
             return;
         for (int s = 0; s < sourceModel()->columnCount(); ++s) {
-            const QString nome = sourceModel()->headerData(s, Qt::Horizontal).toString();
+            QVariant porNome = sourceModel()->headerData(s, Qt::Horizontal, db::PapelDoNome);
+            if (!porNome.isValid())
+                porNome = sourceModel()->headerData(s, Qt::Horizontal);
+            const QString nome = porNome.toString();
             for (int i = 0; i < colunas_.size(); ++i)
                 if (nome.compare(colunas_.at(i).nome, Qt::CaseInsensitive) == 0) {
                     fonteParaColuna_.insert(s, i);
@@ -111,10 +107,39 @@ QSortFilterProxyModel *visaoDeColunas(QAbstractItemModel *modelo, const QList<Co
 
 void aplicarLarguras(QTableView *grade)
 {
-    if (auto *visao = dynamic_cast<VisaoDeColunas *>(grade->model()))
-        for (int i = 0; i < visao->columnCount(); ++i)
-            if (visao->largura(i) > 0)
-                grade->setColumnWidth(i, visao->largura(i));
+    auto *visao = dynamic_cast<VisaoDeColunas *>(grade->model());
+    if (!visao) {
+        ajustarColunasAoConteudo(grade);
+        return;
+    }
+    ajustarColunasAoConteudo(grade, [visao](int coluna) { return visao->largura(coluna); });
+}
+
+void ajustarColunasAoConteudo(QTableView *grade, const std::function<int(int)> &minima)
+{
+    QAbstractItemModel *modelo = grade->model();
+    if (!modelo)
+        return;
+    // Tied to this model: a grid given another model sizes by that one. Rows
+    // read later (the next page) only widen a column, so scrolling does not
+    // make columns jump.
+    auto ajustar = [grade, modelo, minima](bool soAlargar) {
+        if (grade->model() != modelo)
+            return;
+        for (int i = 0; i < modelo->columnCount(); ++i) {
+            const int antes = grade->columnWidth(i);
+            grade->resizeColumnToContents(i);
+            const int largura = qMax(grade->columnWidth(i), qMax(minima ? minima(i) : 0, soAlargar ? antes : 0));
+            grade->setColumnWidth(i, largura);
+        }
+    };
+    ajustar(false);
+    auto recalcular = [ajustar] { ajustar(false); };
+    auto alargar = [ajustar] { ajustar(true); };
+    QObject::connect(modelo, &QAbstractItemModel::modelReset, grade, recalcular);
+    QObject::connect(modelo, &QAbstractItemModel::rowsInserted, grade, alargar);
+    QObject::connect(modelo, &QAbstractItemModel::dataChanged, grade, alargar);
+    QObject::connect(modelo, &QAbstractItemModel::headerDataChanged, grade, recalcular);
 }
 
 // ---------------------------------------------------------------------------

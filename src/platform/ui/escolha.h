@@ -11,6 +11,7 @@
 #include <QList>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <optional>
 
 class QPushButton;
@@ -22,15 +23,15 @@ class QWidget;
 
 namespace ktrm::ui {
 
-// A column the grid shows: the model's column (by header name), its title,
-// width in pixels (0 = natural), alignment, and for numbers the decimals
-// shown (-1 = as they come; 3 shows "0.000" in the workstation's locale).
+// A column the grid shows: the model's column (by name), the title this grid
+// gives it (empty = the model's own), the least width in pixels (columns
+// grow to their content) and the alignment (none = the model's). How values
+// read (decimals, dates) is the model's business.
 struct ColunaDaGrade {
     QString nome;
     QString titulo;
     int largura = 0;
-    Qt::Alignment alinhamento = Qt::AlignLeft | Qt::AlignVCenter;
-    int decimais = -1;
+    Qt::Alignment alinhamento = {};
 };
 
 // Navigator with First, Prior, Next and Last over a grid.
@@ -50,8 +51,12 @@ private:
 // Shows the named columns of `modelo` with their titles; an empty list shows all.
 QSortFilterProxyModel *visaoDeColunas(QAbstractItemModel *modelo, const QList<ColunaDaGrade> &colunas,
                                       QObject *parent);
-// Gives a grid over visaoDeColunas() the widths of its columns.
+// Sizes a grid over visaoDeColunas() to its content, never under the widths
+// its columns ask for.
 void aplicarLarguras(QTableView *grade);
+// Makes every column of the grid as wide as its widest text or title, and
+// again whenever the rows change; `minima` gives a column's least width.
+void ajustarColunasAoConteudo(QTableView *grade, const std::function<int(int)> &minima = {});
 
 class Escolha : public QDialog {
     Q_OBJECT

@@ -84,6 +84,7 @@ private slots:
     void goldenPages();
 
     void laterWritesOverwriteAndTextIsCut();
+    void stylesFollowTheLastWriteOfEachCell();
     void positionsBeforeLineOrColumnOneAreIgnored();
     void writeRightEndsAtItsColumn();
     void writingPastThePageLengthLengthensThatPage();
@@ -184,6 +185,35 @@ void TstPrintText::laterWritesOverwriteAndTextIsCut()
     QCOMPARE(page.lineText(3), QString());
     QCOMPARE(page.lineText(4), QStringLiteral("tab here"));
     QCOMPARE(page.cell(1, 3).style.pitch, 10);  // the default pitch filled in
+}
+
+void TstPrintText::stylesFollowTheLastWriteOfEachCell()
+{
+    const ReportDocument d = written(small(5, 20), [](TextReport &r) {
+        r.write(1, 1, u"aaaaaaaaaa", Bold);
+        r.write(1, 4, u"pp");                // splits the bold run
+        r.write(1, 9, u"EEEEEE", Expanded);  // covers its end, runs past it
+        r.write(1, 2, u"bbbbbb", Bold);      // joins the first run, covers "pp"
+        r.write(2, 5, u"x", Bold);           // blanks before it stay plain
+        r.write(3, 1, u"kept  ", Bold);      // trailing blanks are no run
+    });
+    const TextPage &page = d.pages.at(0);
+    QCOMPARE(page.lineText(1), QStringLiteral("abbbbbbaEEEEEE"));
+    const QList<TextRun> runs = page.runs(1);
+    QCOMPARE(runs.size(), 2);
+    QCOMPARE(runs[0].text, QStringLiteral("abbbbbba"));
+    QVERIFY(runs[0].style.bold);
+    QCOMPARE(runs[1].column, 9);
+    QVERIFY(runs[1].style.expanded && !runs[1].style.bold);
+    const QList<TextRun> second = page.runs(2);
+    QCOMPARE(second.size(), 2);
+    QCOMPARE(second[0].text, QStringLiteral("    "));
+    QVERIFY(!second[0].style.bold);
+    QCOMPARE(second[1].column, 5);
+    QCOMPARE(page.runs(3).size(), 1);
+    QCOMPARE(page.runs(3)[0].text, QStringLiteral("kept"));
+    QVERIFY(!page.cell(1, 15).style.expanded);  // never written: the blank style
+    QCOMPARE(page.cell(4, 1).ch, QChar(u' '));
 }
 
 void TstPrintText::positionsBeforeLineOrColumnOneAreIgnored()
