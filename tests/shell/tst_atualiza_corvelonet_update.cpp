@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
@@ -43,6 +44,7 @@ private:
     std::unique_ptr<db::Banco> banco_;
     std::unique_ptr<teste::SessaoDeTeste> s_;
     bool abriu_ = false;
+    QStringList registro_;   // the window's log, as it was seen
 };
 
 namespace {
@@ -66,6 +68,7 @@ void TestAtualizaCorveloNetUpDate::init()
     banco_ = base_.recomecar();
     s_ = std::make_unique<teste::SessaoDeTeste>(*banco_);
     abriu_ = false;
+    registro_.clear();
 }
 
 void TestAtualizaCorveloNetUpDate::conectarNaJanela()
@@ -78,6 +81,12 @@ void TestAtualizaCorveloNetUpDate::conectarNaJanela()
         abriu_ = true;
         if (!clicado) {
             clicado = true;
+            const QListWidget *log = teste::filho<QListWidget>(*janela, "DebugListBox");
+            connect(log->model(), &QAbstractItemModel::rowsInserted, this,
+                    [this, log](const QModelIndex &, int primeira, int ultima) {
+                        for (int i = primeira; i <= ultima; ++i)
+                            registro_ << log->item(i)->text();
+                    });
             vistos = int(s_->dialogos.mostrados.size());
             teste::filho<QPushButton>(*janela, "Button_Conectar")->click();
         } else if (s_->dialogos.mostrados.size() > vistos) {
@@ -210,6 +219,13 @@ void TestAtualizaCorveloNetUpDate::instalaComUmConectar()
                  caso == QLatin1String("hostil"));
     }
     QVERIFY(!QFile::exists(QDir(pasta()).filePath(QStringLiteral("../CorveloNetUpDate"))));
+    // The dialogue is in the log; the password never is.
+    if (caso != QLatin1String("fora"))
+        QVERIFY(registro_.contains(QStringLiteral("->> USER atualiza")));
+    for (const QString &linha : std::as_const(registro_)) {
+        QVERIFY2(!linha.startsWith(QLatin1String("->> PASS")), qPrintable(linha));
+        QVERIFY2(!linha.contains(ServidorFtpDeTeste::Senha), qPrintable(linha));
+    }
     // The download installs; it starts nothing.
     QVERIFY(s_->desktop.programas.isEmpty());
     QCOMPARE(teste::vezesIniciado(marcador), 0);
