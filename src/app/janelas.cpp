@@ -48,7 +48,7 @@ void configurarImpressora(Configuracao &configuracao, TForm_Principal &principal
     dialogo.setSettings(print::PrinterSettings::load(configuracao.settings()));
     if (dialogo.exec() == QDialog::Accepted) {
         dialogo.settings().save(configuracao.settings());
-        configuracao.settings().sync();
+        configuracao.gravar();
         // The next report prints on the printer just chosen.
         print::Printing impressao = principal.sessao().impressao();
         impressao.printer = dialogo.settings();

@@ -7,6 +7,7 @@
 #include "platform/security/dialogos_de_login.h"
 #include "platform/security/seguranca.h"
 #include "platform/ui/dialogos.h"
+#include "platform/ui/guarda_de_eventos.h"
 #include "platform/ui/navegador_de_teclas.h"
 #include "principal.h"
 #include "shell/base_de_dados.h"
@@ -23,7 +24,7 @@ using namespace ktrm;
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
+    ui::AplicacaoProtegida app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("KTRM"));
 
     auto splash = std::make_unique<TForm_Rb>();
@@ -34,7 +35,9 @@ int main(int argc, char *argv[])
 
     Configuracao configuracao(QApplication::applicationDirPath());
     ui::DialogosQt dialogos;
+    app.definirDialogos(&dialogos);
     try {
+        configuracao.verificar();
         ArquivoHost host(configuracao.pasta(), configuracao.chaveDoHost(), dialogos);
         db::Banco banco(host.configuracaoDoBanco());
         banco.abrir();
@@ -62,8 +65,12 @@ int main(int argc, char *argv[])
 
         files::OuvinteLocal ouvinte(files::NomeDoSocketPrincipal);
         QObject::connect(&ouvinte, &files::OuvinteLocal::fecharPedido, &principal, &QWidget::close);
+        // From here on a database error is a window's: the guard shows it and the program goes on.
         return app.exec();
-    } catch (const EncerrarPrograma &) {
+    } catch (const EncerrarPrograma &e) {
+        splash.reset();
+        if (!e.motivo().isEmpty())
+            dialogos.aviso(e.motivo());
         return 1;
     } catch (const db::ErroBanco &e) {
         splash.reset();

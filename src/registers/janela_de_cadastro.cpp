@@ -1,11 +1,13 @@
 #include "janela_de_cadastro.h"
 
 #include "platform/db/banco.h"
+#include "platform/ui/dialogos.h"
+#include "shell/recusa.h"
+#include "platform/ui/campos.h"
 #include "shell/sessao.h"
 #include "shell/tabelas.h"
 
 #include <QComboBox>
-#include <QFocusEvent>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -23,6 +25,7 @@ JanelaDeCadastro::JanelaDeCadastro(Sessao &sessao, DescricaoDeCadastro cadastro,
                                    QWidget *parent)
     : QWidget(parent)
     , sessao_(sessao)
+    , saida_(*this)
     , cadastro_(sessao, std::move(cadastro))
     , janela_(std::move(janela))
 {
@@ -73,7 +76,7 @@ void JanelaDeCadastro::montarConsulta(QWidget *pagina)
     consulta_->setToolTip(janela_.dicaConsultar);
     if (janela_.consultaEmMaiusculas)
         ui::aplicarCaixa(consulta_, Caixa::Maiusculas);
-    consulta_->installEventFilter(this);
+    saida_.aoSair(consulta_, [this] { pesquisar(); });
     auto *rotuloOrdem = new QLabel(QStringLiteral("Ordem"), pagina);
     rotuloOrdem->setBuddy(ordem_);
     auto *rotuloConsultar = new QLabel(janela_.rotuloConsultar, pagina);
@@ -88,7 +91,7 @@ void JanelaDeCadastro::montarConsulta(QWidget *pagina)
     criterios->addWidget(consulta_, 1);
     layout->addLayout(criterios);
 
-    connect(ordem_, &QComboBox::currentIndexChanged, this, [this] { consulta_->setFocus(); });
+    connect(ordem_, &QComboBox::currentIndexChanged, this, [this] { saida_.focar(consulta_); });
     connect(grade_->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex &indice) {
                 if (indice.isValid() && indice.row() != cadastro_.atual() && cadastro_.irPara(indice.row())) {
@@ -107,7 +110,7 @@ void JanelaDeCadastro::montarManutencao(QWidget *pagina)
             auto *edit = new QLineEdit(pagina);
             edit->setReadOnly(campo.somenteLeitura);
             if (const db::Coluna *c = catalogoDoSistema().coluna(cadastro_.descricao().tabela + QLatin1Char('.') + campo.coluna))
-                edit->setMaxLength(c->largura);
+                ui::limitarCaracteres(edit, c->largura);
             ui::aplicarCaixa(edit, cadastro_.descricao().caixas.value(campo.coluna, Caixa::Livre));
             connect(edit, &QLineEdit::textEdited, this, [this, campo, edit] { digitado(campo, edit); });
             controle = edit;
@@ -166,21 +169,29 @@ void JanelaDeCadastro::montarBotoes(QBoxLayout *layout)
     connect(sair_, &QPushButton::clicked, this, &QWidget::close);
 }
 
-bool JanelaDeCadastro::eventFilter(QObject *objeto, QEvent *evento)
+void JanelaDeCadastro::mostrarRecusa(const Recusa &recusa)
 {
-    if (objeto == consulta_ && evento->type() == QEvent::FocusOut && saiuDoCampo(static_cast<QFocusEvent *>(evento)))
-        pesquisar();
-    return QWidget::eventFilter(objeto, evento);
+    sessao_.dialogos().mensagem(recusa.mensagem());
+    if (!recusa.controle().isEmpty())
+        if (auto *controle = findChild<QWidget *>(recusa.controle()))
+            saida_.focar(controle);
 }
 
 void JanelaDeCadastro::pesquisar()
 {
     bool encontrou = false;
-    consulta_->setText(cadastro_.pesquisar(ordem_->currentIndex(), consulta_->text(), &encontrou));
+    try {
+        consulta_->setText(cadastro_.pesquisar(ordem_->currentIndex(), consulta_->text(), &encontrou));
+    } catch (const Recusa &r) {
+        sessao_.dialogos().erro(r.mensagem());
+        return;
+    }
     mostrarBuffer();
     atualizarTela();
-    if (!encontrou && !consulta_->text().trimmed().isEmpty())
-        consulta_->setFocus();
+    if (!encontrou && !consulta_->text().trimmed().isEmpty()) {
+        sessao_.dialogos().mensagem(cadastro_.descricao().mensagens.naoEncontrado);
+        saida_.focar(consulta_);
+    }
 }
 
 void JanelaDeCadastro::digitado(const CampoDaJanela &campo, QWidget *controle)
@@ -246,14 +257,18 @@ void JanelaDeCadastro::novo()
     mostrarBuffer();
     atualizarTela();
     if (auto *inicial = findChild<QWidget *>(janela_.campoInicial))
-        inicial->setFocus();
+        saida_.focar(inicial);
 }
 
 void JanelaDeCadastro::gravar()
 {
     if (!cadastro_.podeGravar())
         return;
-    cadastro_.gravar();
+    try {
+        cadastro_.gravar();
+    } catch (const Recusa &r) {
+        mostrarRecusa(r);
+    }
     mostrarBuffer();
     atualizarTela();
 }
@@ -271,7 +286,13 @@ void JanelaDeCadastro::excluir()
 {
     if (!cadastro_.podeExcluir())
         return;
-    cadastro_.excluir();
+    if (cadastro_.descricao().confirmaExclusao && !sessao_.dialogos().confirma(QStringLiteral("Confirma a exclusão ? ")))
+        return;
+    try {
+        cadastro_.excluir();
+    } catch (const Recusa &r) {
+        mostrarRecusa(r);
+    }
     mostrarBuffer();
     atualizarTela();
 }

@@ -3,7 +3,10 @@
 // criterion list and the search field, a maintenance page with one field per
 // column, and the button bar. What differs between registers is data.
 
-#include "cadastro.h"
+#include "platform/ui/campos.h"
+#include "platform/ui/escolha.h"
+#include "platform/ui/saida_de_campo.h"
+#include "shell/cadastro.h"
 
 #include <QWidget>
 
@@ -16,6 +19,12 @@ class QTabWidget;
 class QTableView;
 
 namespace ktrm {
+class Recusa;
+}
+
+namespace ktrm {
+
+class Sessao;
 
 struct CampoDaJanela {
     enum Tipo { Texto, SimNao, Lista };
@@ -61,7 +70,6 @@ public:
     Cadastro &cadastro() { return cadastro_; }
 
 protected:
-    bool eventFilter(QObject *objeto, QEvent *evento) override;
     // The register's print; only where the register prints.
     virtual void imprimir() {}
     // After every change of state or row, once the buttons are set: where a
@@ -73,7 +81,10 @@ protected:
     QWidget *paginaDeManutencao() const { return manutencao_; }
     QFormLayout *formularioDeManutencao() const;
     QPushButton *botaoImprimir() const { return imprimir_; }
+    // Shows a rule's refusal and puts the focus on the control it names.
+    void mostrarRecusa(const Recusa &recusa);
     Sessao &sessao_;
+    ui::SaidaDeCampo saida_;
 
 private:
     void montarConsulta(QWidget *pagina);

@@ -2,30 +2,6 @@
 
 namespace ktrm {
 
-DescricaoDeCadastro cadastroDeOcorrencias()
-{
-    DescricaoDeCadastro d;
-    d.tabela = QStringLiteral("Ocorrencia");
-    d.chave = QStringLiteral("Ocorrencia");
-    d.largura = 3;
-    d.serie = series::Ocorrencia;
-    d.consulta = QStringLiteral(
-        "SELECT Ocorrencia, PagaEntrega, ReterFicha, Estornar, EnviaEmail, Descricao FROM Ocorrencia");
-    d.ordem = QStringLiteral("Ocorrencia");
-    d.colunas = {QStringLiteral("Ocorrencia"), QStringLiteral("PagaEntrega"), QStringLiteral("ReterFicha"),
-                 QStringLiteral("Estornar"),   QStringLiteral("EnviaEmail"),  QStringLiteral("Descricao")};
-    d.colunasGravadas = d.colunas;
-    d.caixas = {{QStringLiteral("Descricao"), Caixa::Maiusculas}};
-    d.criterios = {{QStringLiteral("Por Código"), CriterioDeBusca::Codigo, QStringLiteral("Ocorrencia")},
-                   {QStringLiteral("Por Descrição"), CriterioDeBusca::Texto, QStringLiteral("Descricao")}};
-    d.referencias = {{QStringLiteral("MovimentoOcorrencia"), QStringLiteral("Ocorrencia")},
-                     {QStringLiteral("Retorno"), QStringLiteral("TipoDeOcorrencia")},
-                     {QStringLiteral("EnvioEmailOcorrencia"), QStringLiteral("Ocorrencia")}};
-    d.mensagens = {QStringLiteral("Ocorrência não encontrada"), QStringLiteral("Ocorrencia não cadastrada"),
-                   QStringLiteral("Ocorrência não incluida"), QStringLiteral("Ocorrência não poderá ser excluída")};
-    return d;
-}
-
 static DescricaoDaJanela janelaDeOcorrencias()
 {
     DescricaoDaJanela j;

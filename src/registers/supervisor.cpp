@@ -2,28 +2,6 @@
 
 namespace ktrm {
 
-DescricaoDeCadastro cadastroDeSupervisores()
-{
-    DescricaoDeCadastro d;
-    d.tabela = QStringLiteral("Supervisor");
-    d.chave = QStringLiteral("CodigoDoSupervisor");
-    d.largura = 3;
-    d.serie = series::Supervisor;
-    d.consulta = QStringLiteral("SELECT CodigoDoSupervisor, NomeDoSupervisor, EmailDoSupervisor FROM Supervisor");
-    d.ordem = QStringLiteral("CodigoDoSupervisor");
-    d.colunas = {QStringLiteral("CodigoDoSupervisor"), QStringLiteral("NomeDoSupervisor"),
-                 QStringLiteral("EmailDoSupervisor")};
-    d.colunasGravadas = d.colunas;
-    d.caixas = {{QStringLiteral("NomeDoSupervisor"), Caixa::Maiusculas},
-                {QStringLiteral("EmailDoSupervisor"), Caixa::Minusculas}};
-    d.criterios = {{QStringLiteral("Por Código"), CriterioDeBusca::Codigo, QStringLiteral("CodigoDoSupervisor")},
-                   {QStringLiteral("Por Nome"), CriterioDeBusca::Texto, QStringLiteral("NomeDoSupervisor")}};
-    d.referencias = {{QStringLiteral("Vendedor"), QStringLiteral("CodigoDoSupervisor")}};
-    d.mensagens = {QStringLiteral("Supervisor não Encontrado!"), QStringLiteral("Supervisor não Cadastrado!"),
-                   QStringLiteral("Supervisor não Incluido!"), QStringLiteral("Supervisor não poderá ser Excluído!")};
-    return d;
-}
-
 static DescricaoDaJanela janelaDeSupervisores()
 {
     DescricaoDaJanela j;

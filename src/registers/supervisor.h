@@ -1,11 +1,10 @@
 #pragma once
 // Sales supervisors: each seller reports to one and gets its e-mail notices.
 
+#include "cadastros.h"
 #include "janela_de_cadastro.h"
 
 namespace ktrm {
-
-DescricaoDeCadastro cadastroDeSupervisores();
 
 class TForm_Supervisor : public JanelaDeCadastro {
     Q_OBJECT

@@ -1,13 +1,11 @@
 #include "usuario_empresa.h"
 
-#include "cadastro.h"
+#include "empresas.h"
 #include "platform/ui/campos.h"
-#include "platform/db/banco.h"
 #include "platform/ui/dialogos.h"
 #include "shell/sessao.h"
 
 #include <QComboBox>
-#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,6 +17,7 @@ namespace ktrm {
 TForm_UsuarioEmpresa::TForm_UsuarioEmpresa(Sessao &sessao, QWidget *parent)
     : ui::Escolha(QStringLiteral("Empresa"), parent)
     , sessao_(sessao)
+    , saida_(*this)
     , empresas_({QStringLiteral("Empresa"), QStringLiteral("Fantasia"), QStringLiteral("RazaoSocial")})
 {
     setObjectName(QStringLiteral("Form_UsuarioEmpresa"));
@@ -27,7 +26,7 @@ TForm_UsuarioEmpresa::TForm_UsuarioEmpresa(Sessao &sessao, QWidget *parent)
     fantasia_->setObjectName(QStringLiteral("Edit_Fantasia"));
     fantasia_->setMaxLength(60);
     ui::emMaiusculas(fantasia_);
-    fantasia_->installEventFilter(this);
+    saida_.aoSair(fantasia_, [this] { pesquisar(); });
     opcao_ = new QComboBox(this);
     opcao_->setObjectName(QStringLiteral("ComboBox_Opcao"));
     opcao_->addItems({QStringLiteral("Ativos"), QStringLiteral("Inativos"), QStringLiteral("Todos")});
@@ -51,23 +50,12 @@ TForm_UsuarioEmpresa::TForm_UsuarioEmpresa(Sessao &sessao, QWidget *parent)
     resize(640, 360);
 }
 
-bool TForm_UsuarioEmpresa::eventFilter(QObject *objeto, QEvent *evento)
-{
-    if (objeto == fantasia_ && evento->type() == QEvent::FocusOut && saiuDoCampo(static_cast<QFocusEvent *>(evento)))
-        pesquisar();
-    return ui::Escolha::eventFilter(objeto, evento);
-}
-
 void TForm_UsuarioEmpresa::pesquisar()
 {
-    db::Comando c(sessao_.banco(), QStringLiteral("SELECT Empresa, Fantasia, RazaoSocial FROM Empresa WHERE ")
-                                       + condicaoComecaCom(QStringLiteral("Fantasia"), QStringLiteral("Fantasia"))
-                                       + QStringLiteral(" ORDER BY Fantasia"));
-    c.bind(QStringLiteral("Fantasia"), padraoQueComecaCom(fantasia_->text().trimmed()));
-    empresas_.carregar(c);
+    empresas_.definirLinhas(EmpresasPelaFantasia(sessao_.banco(), fantasia_->text()));
     if (empresas_.rowCount() == 0) {
         sessao_.dialogos().mensagem(QStringLiteral("Empresa não Encontrada"));
-        fantasia_->setFocus();
+        saida_.focar(fantasia_);
     } else {
         definirLinhaAtual(0);
     }

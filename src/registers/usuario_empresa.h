@@ -5,6 +5,7 @@
 // search, option and row between showings.
 
 #include "platform/ui/escolha.h"
+#include "platform/ui/saida_de_campo.h"
 
 class QComboBox;
 class QLineEdit;
@@ -32,11 +33,9 @@ public:
     // Lists the companies whose trade name starts with the typed text.
     void pesquisar();
 
-protected:
-    bool eventFilter(QObject *objeto, QEvent *evento) override;
-
 private:
     Sessao &sessao_;
+    ui::SaidaDeCampo saida_;
     db::ModeloDeLinhas empresas_;
     QLineEdit *fantasia_;
     QComboBox *opcao_;

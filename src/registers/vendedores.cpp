@@ -2,33 +2,6 @@
 
 namespace ktrm {
 
-DescricaoDeCadastro cadastroDeVendedores()
-{
-    DescricaoDeCadastro d;
-    d.tabela = QStringLiteral("Vendedor");
-    d.chave = QStringLiteral("CodigoDoVendedor");
-    d.largura = 3;
-    d.serie = series::Vendedor;
-    // Sellers are listed with their supervisor's name; one without a known
-    // supervisor is stored but not listed.
-    d.consulta = QStringLiteral("SELECT V.CodigoDoVendedor, V.NomeDoVendedor, V.EmailDoVendedor, V.CodigoDoSupervisor, "
-                                "S.NomeDoSupervisor FROM Vendedor V, Supervisor S");
-    d.condicaoFixa = QStringLiteral("V.CodigoDoSupervisor = S.CodigoDoSupervisor");
-    d.ordem = QStringLiteral("V.CodigoDoVendedor");
-    d.colunas = {QStringLiteral("CodigoDoVendedor"), QStringLiteral("NomeDoVendedor"), QStringLiteral("EmailDoVendedor"),
-                 QStringLiteral("CodigoDoSupervisor"), QStringLiteral("NomeDoSupervisor")};
-    d.colunasGravadas = {QStringLiteral("CodigoDoVendedor"), QStringLiteral("NomeDoVendedor"),
-                         QStringLiteral("CodigoDoSupervisor"), QStringLiteral("EmailDoVendedor")};
-    d.caixas = {{QStringLiteral("NomeDoVendedor"), Caixa::Maiusculas},
-                {QStringLiteral("EmailDoVendedor"), Caixa::Minusculas}};
-    d.criterios = {{QStringLiteral("Por Código"), CriterioDeBusca::Codigo, QStringLiteral("V.CodigoDoVendedor")},
-                   {QStringLiteral("Por Nome"), CriterioDeBusca::Texto, QStringLiteral("V.NomeDoVendedor")}};
-    d.referencias = {{QStringLiteral("Empresa"), QStringLiteral("CodigoDoVendedor")}};
-    d.mensagens = {QStringLiteral("Vendedor não Encontrado!"), QStringLiteral("Vendedor não Cadastrado!"),
-                   QStringLiteral("Vendedor não Incluido!"), QStringLiteral("Vendedor não poderá ser Excluído!")};
-    return d;
-}
-
 static DescricaoDaJanela janelaDeVendedores()
 {
     DescricaoDaJanela j;

@@ -1,11 +1,10 @@
 #pragma once
 // Sellers: each client company has one, and each seller a supervisor.
 
+#include "cadastros.h"
 #include "janela_de_cadastro.h"
 
 namespace ktrm {
-
-DescricaoDeCadastro cadastroDeVendedores();
 
 class TForm_Vendedores : public JanelaDeCadastro {
     Q_OBJECT

@@ -20,10 +20,9 @@ static void criarLicenca(db::Banco &banco, ui::Dialogos &dialogos)
     const QString titulo = QStringLiteral("Dados da Empresa");
     QString cgc;
     for (;;) {
-        const auto digitado = dialogos.pedeComMascara(titulo, QStringLiteral("Digite o CNPJ ou CPF da Empresa"),
-                                                      QStringLiteral("99.999.999/9999-99"));
+        const auto digitado = dialogos.pedeComMascara(titulo, PerguntaDoCgcCpf, QStringLiteral("99.999.999/9999-99"));
         if (!digitado)
-            throw EncerrarPrograma(QStringLiteral("Dados da empresa não informados"));
+            throw EncerrarPrograma(QStringLiteral("CNPJ ou CPF da empresa não informado. O programa será encerrado."));
         if (ValidaCgcCpf(*digitado)) {
             cgc = *digitado;
             break;
@@ -32,7 +31,7 @@ static void criarLicenca(db::Banco &banco, ui::Dialogos &dialogos)
     }
     const auto nome = dialogos.pedeTexto(titulo, QStringLiteral("Digite o Nome da Empresa"));
     if (!nome || nome->trimmed().isEmpty())
-        throw EncerrarPrograma(QStringLiteral("Dados da empresa não informados"));
+        throw EncerrarPrograma(QStringLiteral("Nome da empresa não informado. O programa será encerrado."));
 
     db::Transacao transacao(banco);
     if (!temLicenca(banco))

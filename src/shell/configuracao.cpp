@@ -1,7 +1,12 @@
 #include "configuracao.h"
 
+#include "host.h"
+
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+
+#include <sys/stat.h>
 
 namespace ktrm {
 
@@ -9,6 +14,36 @@ Configuracao::Configuracao(const QString &pasta)
     : pasta_(pasta)
     , settings_(std::make_unique<QSettings>(QDir(pasta).filePath(QStringLiteral("KTRM.Ini")), QSettings::IniFormat))
 {
+}
+
+Configuracao::~Configuracao()
+{
+    try {
+        gravar();
+    } catch (const std::runtime_error &) {
+        // Nothing left to tell it to: the program is ending.
+    }
+}
+
+void Configuracao::verificar() const
+{
+    const QString arquivo = settings_->fileName();
+    QFile leitura(arquivo);
+    if ((QFileInfo::exists(arquivo) && !leitura.open(QIODevice::ReadOnly)) || settings_->status() == QSettings::FormatError)
+        throw EncerrarPrograma(QStringLiteral("Não foi possível ler o arquivo ") + arquivo);
+}
+
+void Configuracao::gravar()
+{
+    // It may hold passwords and keys: readable by its owner only, from the moment it exists.
+    const mode_t mascara = ::umask(077);
+    settings_->sync();
+    ::umask(mascara);
+    if (settings_->status() == QSettings::AccessError)
+        throw std::runtime_error(
+            (QStringLiteral("Não foi possível gravar o arquivo ") + settings_->fileName()).toStdString());
+    if (QFileInfo::exists(settings_->fileName()))
+        QFile::setPermissions(settings_->fileName(), QFile::ReadOwner | QFile::WriteOwner);
 }
 
 QString Configuracao::valor(const QString &chave, const QString &padrao) const
@@ -19,9 +54,7 @@ QString Configuracao::valor(const QString &chave, const QString &padrao) const
 void Configuracao::definir(const QString &chave, const QString &valor)
 {
     settings_->setValue(chave, valor);
-    settings_->sync();
-    // It may hold passwords and keys.
-    QFile::setPermissions(settings_->fileName(), QFile::ReadOwner | QFile::WriteOwner);
+    gravar();
 }
 
 QString Configuracao::chaveDoHost() const

@@ -13,6 +13,13 @@ class Configuracao {
 public:
     // `pasta`: the folder of the program (tests pass their own).
     explicit Configuracao(const QString &pasta);
+    ~Configuracao();
+
+    // An existing KTRM.Ini that cannot be read ends the start-up, naming it.
+    void verificar() const;
+    // Writes pending changes, readable by the owner only; a failure throws
+    // std::runtime_error naming the file.
+    void gravar();
 
     QString pasta() const { return pasta_; }
     QString valor(const QString &chave, const QString &padrao = {}) const;

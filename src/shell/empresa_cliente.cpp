@@ -1,8 +1,9 @@
 #include "empresa_cliente.h"
 
 #include "platform/db/banco.h"
-#include "platform/db/gravador.h"
+#include "platform/ui/campos.h"
 #include "platform/ui/dialogos.h"
+#include "recusa.h"
 #include "sessao.h"
 
 #include <QComboBox>
@@ -68,7 +69,7 @@ QLineEdit *TForm_EmpresaCliente::campo(const char *nome, const QString &rotulo, 
 {
     auto *edit = new QLineEdit;
     edit->setObjectName(QString::fromLatin1(nome));
-    edit->setMaxLength(largura);
+    ui::limitarCaracteres(edit, largura);
     form_->addRow(rotulo, edit);
     connect(edit, &QLineEdit::textEdited, this, [this] { definirEditando(true); });
     return edit;
@@ -111,26 +112,20 @@ void TForm_EmpresaCliente::SpeedButton_GravarClick()
 {
     if (!editando_)
         return;
-    db::Valores valores{{QStringLiteral("ImpressaoLaser"), DBComboBox_Laser->currentText()},
-                        {QStringLiteral("UltimaNota"), DBEdit3->text()},
-                        {QStringLiteral("NomeParaEmail"), DBEdit4->text()},
-                        {QStringLiteral("Email"), DBEdit5->text()},
-                        {QStringLiteral("Usuario"), DBEdit6->text()},
-                        {QStringLiteral("Smtp"), DBEdit8->text()},
-                        {QStringLiteral("Site"), DBEdit9->text()}};
-    // An empty password field keeps the stored password.
-    if (!DBEdit7->text().isEmpty())
-        valores.append({QStringLiteral("Senha"), DBEdit7->text()});
+    Licenca dados;
+    dados.impressaoLaser = DBComboBox_Laser->currentText();
+    dados.ultimaNota = DBEdit3->text();
+    dados.nomeParaEmail = DBEdit4->text();
+    dados.email = DBEdit5->text();
+    dados.usuario = DBEdit6->text();
+    dados.senha = DBEdit7->text();
+    dados.smtp = DBEdit8->text();
+    dados.site = DBEdit9->text();
     try {
-        db::Transacao transacao(sessao_.banco());
-        const int linhas = db::atualizar(sessao_.banco(), QStringLiteral("LicencaNaMolvaric"), valores,
-                                         QStringLiteral("CgcCpfDaEmpresaLicenciada = :OLD_CgcCpfDaEmpresaLicenciada"),
-                                         {{QStringLiteral("OLD_CgcCpfDaEmpresaLicenciada"), chave_}});
-        if (linhas == 0) {
-            sessao_.dialogos().erro(QStringLiteral("Os dados da empresa não foram encontrados"));
-            return;
-        }
-        transacao.confirmar();
+        GravarLicenca(sessao_.banco(), chave_, dados);
+    } catch (const Recusa &r) {
+        sessao_.dialogos().erro(r.mensagem());
+        return;
     } catch (const db::ErroBanco &e) {
         sessao_.dialogos().erro(e.textoDoServidor());
         return;

@@ -1,6 +1,10 @@
 #include "funcoes.h"
 
+#include <QLocale>
+#include <QRegularExpression>
+
 #include <array>
+#include <cmath>
 #include <limits>
 
 namespace ktrm {
@@ -46,6 +50,26 @@ QString EspacosADireita(const QString &texto, int largura)
 QString EspacosAEsquerda(const QString &texto, int largura)
 {
     return texto.rightJustified(largura, QLatin1Char(' '));
+}
+
+std::optional<double> LerValor(const QString &texto)
+{
+    QLocale local;
+    const QString t = texto.trimmed();
+    const QString simples = QStringLiteral("^[-+]?\\d*(%1\\d*)?$").arg(QRegularExpression::escape(local.decimalPoint()));
+    if (!QRegularExpression(simples).match(t).hasMatch())
+        return std::nullopt;
+    local.setNumberOptions(QLocale::RejectGroupSeparator);
+    bool ok = false;
+    const double valor = local.toDouble(t, &ok);
+    if (!ok || !std::isfinite(valor))
+        return std::nullopt;
+    return valor;
+}
+
+QString MensagemDeConversao(const QString &texto)
+{
+    return QStringLiteral("'%1' não é um valor de ponto flutuante válido").arg(texto);
 }
 
 // Modulo 11 with the Brazilian rule: remainder 0 or 1 gives 0.

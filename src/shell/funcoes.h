@@ -2,6 +2,7 @@
 // Padding, CNPJ/CPF checks and the check digit of delivery-record numbers.
 
 #include <QString>
+#include <optional>
 #include <stdexcept>
 
 namespace ktrm {
@@ -19,6 +20,14 @@ QString IncrementaComZeros(const QString &texto, qint64 incremento, int largura)
 QString ZerosAEsquerda(qint64 numero, int largura);
 QString EspacosADireita(const QString &texto, int largura);
 QString EspacosAEsquerda(const QString &texto, int largura);
+
+// A decimal number as the operator types it in the workstation's notation
+// (the program's default locale: "1,5" in Brazil). Anything else is no
+// value: group separators ("1.500" is not 1.5 nor 1500 there), exponents,
+// "nan" and "inf".
+std::optional<double> LerValor(const QString &texto);
+// The conversion message for a text that is not a decimal number.
+QString MensagemDeConversao(const QString &texto);
 
 // Texts as they come from masked fields ("99.999.999/9999-99", "999.999.999-99").
 bool ValidaCgcCpf(const QString &textoMascarado);

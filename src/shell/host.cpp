@@ -9,6 +9,9 @@
 #include <QSettings>
 
 #include <cctype>
+#include <optional>
+
+#include <sys/stat.h>
 
 namespace ktrm {
 
@@ -78,6 +81,14 @@ QString Embaralha(const QString &modo, const QString &texto, const QString &chav
     return {};
 }
 
+bool EmbaralhaAceita(const QString &texto)
+{
+    for (const QChar c : texto)
+        if (c.unicode() < 1 || c.unicode() > 254)
+            return false;
+    return true;
+}
+
 // ---------------------------------------------------------------------------
 
 ArquivoHost::ArquivoHost(const QString &pasta, const QString &chave, Dialogos &dialogos)
@@ -96,36 +107,72 @@ QString ArquivoHost::ler(const QString &chave)
 {
     QFile arquivo(caminho());
     if (!arquivo.open(QIODevice::ReadOnly))
-        throw EncerrarPrograma(QStringLiteral("Não foi possível ler ") + caminho());
+        throw EncerrarPrograma(QStringLiteral("Não foi possível ler o arquivo ") + caminho());
     arquivo.close();
     QSettings ini(caminho(), QSettings::IniFormat);
     if (ini.status() != QSettings::NoError)
-        throw EncerrarPrograma(QStringLiteral("Não foi possível ler ") + caminho());
+        throw EncerrarPrograma(QStringLiteral("Não foi possível ler o arquivo ") + caminho());
     return ini.value(QStringLiteral("Host/") + chave).toString();
+}
+
+static QString encerra(const QString &oQueFalta)
+{
+    return oQueFalta + QStringLiteral(" não informado. O programa será encerrado.");
+}
+
+void ArquivoHost::primeiraExecucao()
+{
+    const bool postgres = dialogos_.confirma(PerguntaDoMotor);
+    std::optional<QString> servidor;
+    std::optional<QString> login;
+    if (postgres) {
+        servidor = dialogos_.pedeTexto(QStringLiteral("Identificação do Servidor"),
+                                       QStringLiteral("Digite o Nome ou IP do Servidor"));
+        if (!servidor || servidor->trimmed().isEmpty())
+            throw EncerrarPrograma(encerra(QStringLiteral("Servidor")));
+        login = dialogos_.pedeTexto(QStringLiteral("Login do Servidor SQL"), QStringLiteral("Digite o Login do Servidor SQL"));
+        if (!login || login->trimmed().isEmpty())
+            throw EncerrarPrograma(encerra(QStringLiteral("Login do servidor")));
+    } else {
+        servidor = dialogos_.pedeTexto(QStringLiteral("Arquivo do Banco de Dados"),
+                                       QStringLiteral("Digite o Nome do Arquivo do Banco de Dados"),
+                                       QStringLiteral("Cesta.db"));
+        if (!servidor || servidor->trimmed().isEmpty())
+            throw EncerrarPrograma(encerra(QStringLiteral("Arquivo do banco de dados")));
+    }
+    QString senha;
+    while (postgres) {
+        const auto digitada = dialogos_.pedeTexto(QStringLiteral("Senha do Servidor SQL"),
+                                                  QStringLiteral("Digite a Senha do Servidor SQL"), {}, true);
+        senha = digitada.value_or(QString());
+        // Stored as "?" it would never match again.
+        if (EmbaralhaAceita(senha))
+            break;
+        dialogos_.aviso(SenhaNaoGravavel);
+    }
+
+    {
+        // Readable by its owner only, from the moment it exists.
+        const mode_t mascara = ::umask(077);
+        QSettings ini(caminho(), QSettings::IniFormat);
+        ini.setValue(QStringLiteral("Host/Motor"), postgres ? QStringLiteral("PostgreSQL") : QStringLiteral("SQLite"));
+        ini.setValue(QStringLiteral("Host/Servidor"), *servidor);
+        if (login)
+            ini.setValue(QStringLiteral("Host/Login"), login->trimmed());
+        ini.setValue(QStringLiteral("Host/Password"), senha.isEmpty() ? QString() : Embaralha(QStringLiteral("E"), senha, chave_));
+        ini.sync();
+        ::umask(mascara);
+        if (ini.status() != QSettings::NoError)
+            throw EncerrarPrograma(QStringLiteral("Não foi possível gravar o arquivo ") + caminho());
+    }
+    QFile::setPermissions(caminho(), QFile::ReadOwner | QFile::WriteOwner);
+    criadoAgora_ = true;
 }
 
 QString ArquivoHost::LerServidor()
 {
-    if (QFileInfo::exists(caminho()))
-        return ler(QStringLiteral("Servidor")).trimmed();
-
-    const auto servidor =
-        dialogos_.pedeTexto(QStringLiteral("Identificação do Servidor"), QStringLiteral("Digite o Nome ou IP do Servidor"));
-    const auto senha = dialogos_.pedeTexto(QStringLiteral("Senha do Servidor SQL"),
-                                           QStringLiteral("Digite a Senha do Servidor SQL"), {}, true);
-    if (!servidor || servidor->trimmed().isEmpty())
-        throw EncerrarPrograma(QStringLiteral("Servidor não informado"));
-
-    {
-        QSettings ini(caminho(), QSettings::IniFormat);
-        ini.setValue(QStringLiteral("Host/Servidor"), *servidor);
-        const QString typed = senha.value_or(QString());
-        ini.setValue(QStringLiteral("Host/Password"), typed.isEmpty() ? QString() : Embaralha(QStringLiteral("E"), typed, chave_));
-        ini.sync();
-        if (ini.status() != QSettings::NoError)
-            throw EncerrarPrograma(QStringLiteral("Não foi possível gravar ") + caminho());
-    }
-    QFile::setPermissions(caminho(), QFile::ReadOwner | QFile::WriteOwner);
+    if (!QFileInfo::exists(caminho()))
+        primeiraExecucao();
     return ler(QStringLiteral("Servidor")).trimmed();
 }
 
@@ -147,6 +194,12 @@ db::ConfiguracaoBanco ArquivoHost::configuracaoDoBanco()
                                                                                      : db::Motor::SQLite;
     if (c.motor == db::Motor::SQLite) {
         c.arquivo = QDir(pasta_).absoluteFilePath(servidor);
+        // A database that went missing is not silently replaced by an empty one.
+        const QFileInfo arquivo(c.arquivo);
+        if (!criadoAgora_ && !arquivo.exists())
+            throw EncerrarPrograma(QStringLiteral("O arquivo do banco de dados não existe: ") + c.arquivo);
+        if (!criadoAgora_ && arquivo.size() == 0)
+            throw EncerrarPrograma(QStringLiteral("O arquivo do banco de dados está vazio: ") + c.arquivo);
     } else {
         c.servidor = servidor;
         bool ok = false;

@@ -22,14 +22,23 @@ class Dialogos;
 }
 using ui::Dialogos;
 
-// The program cannot go on and ends quietly (the operator was told already or chose so).
+// The program cannot go on and ends; the start-up shows the reason first
+// (an empty reason: the operator was told already).
 class EncerrarPrograma : public std::runtime_error {
 public:
     explicit EncerrarPrograma(const QString &motivo)
         : std::runtime_error(motivo.toStdString())
+        , motivo_(motivo)
     {
     }
+    QString motivo() const { return motivo_; }
+
+private:
+    QString motivo_;
 };
+
+// Whether Embaralha gives the text back: every character from code 1 to 254.
+bool EmbaralhaAceita(const QString &texto);
 
 // Mode "E" scrambles, "D" unscrambles, any other mode gives "". `sorteio`
 // gives the random seed (0-255); tests pass a fixed one.
@@ -41,19 +50,31 @@ public:
     ArquivoHost(const QString &pasta, const QString &chave, Dialogos &dialogos);
 
     QString caminho() const;
-    // Server name, trimmed. On the first run asks for server and password and
-    // writes the file; an empty server ends the program with no file written.
+    // Server name, trimmed. On the first run asks which engine, then the
+    // server (or the SQLite file), login and password, and writes the file;
+    // an empty answer ends the program with no file written.
     QString LerServidor();
     QString LerSenhaServidor();
     // Everything needed to connect: runs LerServidor and LerSenhaServidor.
+    // With a Host.Ini from an earlier run, a missing or empty SQLite file is
+    // refused (naming it): only a first run makes a new database.
     db::ConfiguracaoBanco configuracaoDoBanco();
 
 private:
     QString ler(const QString &chave);
+    void primeiraExecucao();
 
     QString pasta_;
     QString chave_;
     Dialogos &dialogos_;
+    bool criadoAgora_ = false;
 };
+
+inline const QString PerguntaDoMotor =
+    QStringLiteral("O banco de dados fica num servidor PostgreSQL?\n\n"
+                   "Sim: servidor PostgreSQL, para várias estações.\n"
+                   "Não: arquivo SQLite nesta pasta, para uma estação.");
+inline const QString SenhaNaoGravavel =
+    QStringLiteral("A senha tem caracteres que não podem ser gravados (como \"€\"). Digite outra senha.");
 
 }  // namespace ktrm

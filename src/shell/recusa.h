@@ -1,6 +1,8 @@
 #pragma once
-// A rule refused what the operator asked, with the window's own message.
-// Nothing was written; the window shows the text as it stands.
+// A rule refused what the operator asked, with the window's own message and,
+// where the refusal is about one field, the component name of the control
+// the window puts the focus on. Nothing was written; the window shows the
+// text as it stands.
 
 #include <QString>
 #include <stdexcept>
@@ -9,15 +11,19 @@ namespace ktrm {
 
 class Recusa : public std::runtime_error {
 public:
-    explicit Recusa(const QString &mensagem)
+    explicit Recusa(const QString &mensagem, const QString &controle = {})
         : std::runtime_error(mensagem.toStdString())
         , mensagem_(mensagem)
+        , controle_(controle)
     {
     }
     QString mensagem() const { return mensagem_; }
+    // objectName of the control to focus; empty when the refusal is about no one field.
+    QString controle() const { return controle_; }
 
 private:
     QString mensagem_;
+    QString controle_;
 };
 
 }  // namespace ktrm

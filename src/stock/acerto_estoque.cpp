@@ -5,12 +5,11 @@
 #include "platform/db/banco.h"
 #include "platform/ui/campos.h"
 #include "platform/ui/dialogos.h"
-#include "registers/cadastro.h"
+#include "shell/funcoes.h"
 #include "shell/recusa.h"
 #include "shell/sessao.h"
 
 #include <QComboBox>
-#include <QFocusEvent>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -23,6 +22,7 @@ namespace ktrm {
 TForm_AcertoEstoque::TForm_AcertoEstoque(Sessao &sessao, QWidget *parent)
     : QWidget(parent)
     , sessao_(sessao)
+    , saidaDeCampo_(*this)
     , busca_(sessao, this)
 {
     setObjectName(QStringLiteral("Form_AcertoEstoque"));
@@ -66,6 +66,13 @@ TForm_AcertoEstoque::TForm_AcertoEstoque(Sessao &sessao, QWidget *parent)
     rotuloHistorico_ = new QLabel(QStringLiteral("Histórico"), this);
     rotuloHistorico_->setObjectName(QStringLiteral("Label_Historico"));
     rotuloHistorico_->setBuddy(historico_);
+    // The reason's row keeps its place while hidden, so the other fields
+    // keep their size when it appears.
+    for (QWidget *w : {static_cast<QWidget *>(rotuloHistorico_), static_cast<QWidget *>(historico_)}) {
+        QSizePolicy politica = w->sizePolicy();
+        politica.setRetainSizeWhenHidden(true);
+        w->setSizePolicy(politica);
+    }
     corpo->addRow(rotuloHistorico_, historico_);
     layout->addLayout(corpo);
 
@@ -79,7 +86,7 @@ TForm_AcertoEstoque::TForm_AcertoEstoque(Sessao &sessao, QWidget *parent)
     baixo->addWidget(produto_, 1);
     layout->addLayout(baixo);
 
-    produto_->installEventFilter(this);
+    saidaDeCampo_.aoSairAlterado(produto_, [this] { buscarCesta(); });
     connect(tipo_, &QComboBox::currentTextChanged, this, &TForm_AcertoEstoque::tipoMudou);
     connect(novo_, &QPushButton::clicked, this, &TForm_AcertoEstoque::novoAcerto);
     connect(gravar_, &QPushButton::clicked, this, &TForm_AcertoEstoque::gravar);
@@ -100,28 +107,22 @@ TForm_AcertoEstoque::TForm_AcertoEstoque(Sessao &sessao, QWidget *parent)
 void TForm_AcertoEstoque::showEvent(QShowEvent *evento)
 {
     QWidget::showEvent(evento);
-    produto_->setFocus();
-}
-
-bool TForm_AcertoEstoque::eventFilter(QObject *objeto, QEvent *evento)
-{
-    if (objeto == produto_ && evento->type() == QEvent::FocusOut && saiuDoCampo(static_cast<QFocusEvent *>(evento)))
-        buscarCesta();
-    return QWidget::eventFilter(objeto, evento);
+    saidaDeCampo_.focar(produto_);
 }
 
 void TForm_AcertoEstoque::buscarCesta()
 {
     const std::optional<CestaEscolhida> cesta = busca_.buscar(produto_->text());
     if (!cesta) {
-        produto_->setFocus();
+        saidaDeCampo_.focar(produto_);
         return;
     }
     codigoDaCesta_->setText(cesta->codigo);
     descricao_->setText(cesta->descricao);
     produto_->setText(cesta->descricao);
     saldo_->setText(textoDaQuantidade(cesta->saldo));
-    tipo_->setFocus();
+    saidaDeCampo_.pesquisado(produto_);
+    saidaDeCampo_.focar(tipo_);
 }
 
 void TForm_AcertoEstoque::mostrarHistorico(bool visivel)
@@ -144,7 +145,7 @@ void TForm_AcertoEstoque::tipoMudou()
         saida_->show();
         entrada_->hide();
         entrada_->setText(QStringLiteral("0"));
-        saida_->setFocus();
+        saidaDeCampo_.focar(saida_);
     }
 }
 
@@ -154,7 +155,7 @@ void TForm_AcertoEstoque::gravar()
     const QString codigo = codigoDaCesta_->text();
     if (!TiposDeAcerto.contains(tipo)) {
         sessao_.dialogos().mensagem(MensagemTipoInvalido);
-        tipo_->setFocus();
+        saidaDeCampo_.focar(tipo_);
         return;
     }
     const bool saida = tipo == tipo_estoque::AcertoDeSaida;
@@ -168,7 +169,7 @@ void TForm_AcertoEstoque::gravar()
     QLineEdit *campo = saida ? saida_ : entrada_;
     const std::optional<double> quantidade = lerQuantidade(campo->text());
     if (!quantidade) {
-        sessao_.dialogos().erro(QStringLiteral("'%1' não é um valor de ponto flutuante válido").arg(campo->text()));
+        sessao_.dialogos().erro(MensagemDeConversao(campo->text()));
         return;
     }
     try {
@@ -192,7 +193,8 @@ void TForm_AcertoEstoque::novoAcerto()
         e->clear();
     tipo_->setCurrentIndex(-1);
     tipo_->setEditText({});
-    produto_->setFocus();
+    saidaDeCampo_.esquecer(produto_);
+    saidaDeCampo_.focar(produto_);
 }
 
 }  // namespace ktrm

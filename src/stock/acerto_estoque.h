@@ -4,6 +4,7 @@
 // next adjustment being typed.
 
 #include "consulta_produto01.h"
+#include "platform/ui/saida_de_campo.h"
 
 #include <QWidget>
 
@@ -21,7 +22,6 @@ public:
     explicit TForm_AcertoEstoque(Sessao &sessao, QWidget *parent = nullptr);
 
 protected:
-    bool eventFilter(QObject *objeto, QEvent *evento) override;
     void showEvent(QShowEvent *evento) override;
 
 private:
@@ -32,6 +32,7 @@ private:
     void novoAcerto();
 
     Sessao &sessao_;
+    ui::SaidaDeCampo saidaDeCampo_;
     BuscaDeCesta busca_;
     QLineEdit *produto_;
     QLineEdit *codigoDaCesta_;

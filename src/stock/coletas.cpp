@@ -5,12 +5,11 @@
 #include "platform/ui/campos.h"
 #include "platform/ui/dialogos.h"
 #include "platform/ui/mascara.h"
-#include "registers/cadastro.h"
+#include "shell/funcoes.h"
 #include "shell/recusa.h"
 #include "shell/sessao.h"
 
 #include <QComboBox>
-#include <QFocusEvent>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -23,6 +22,7 @@ namespace ktrm {
 TForm_Coletas::TForm_Coletas(Sessao &sessao, QWidget *parent)
     : QWidget(parent)
     , sessao_(sessao)
+    , saida_(*this)
     , busca_(sessao, this)
 {
     setObjectName(QStringLiteral("Form_Coletas"));
@@ -55,6 +55,10 @@ TForm_Coletas::TForm_Coletas(Sessao &sessao, QWidget *parent)
     mesReferencia_ = new QLineEdit(this);
     mesReferencia_->setObjectName(QStringLiteral("DBEdit_MesReferencia"));
     ui::aplicarMascara(*mesReferencia_, QStringLiteral("99/9999"));
+    // The period's dates show to the right of the month, which keeps its
+    // width whether they show or not.
+    mesReferencia_->setMinimumWidth(mesReferencia_->fontMetrics().horizontalAdvance(QStringLiteral("00/00000")) + 16);
+    mesReferencia_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     auto *periodo = new QHBoxLayout;
     periodo->addWidget(mesReferencia_);
     const char *nomes[] = {"Label_De", "Label_DataEntregaInicial", "Label_A", "Label_DataEntregaFinal"};
@@ -79,9 +83,10 @@ TForm_Coletas::TForm_Coletas(Sessao &sessao, QWidget *parent)
     baixo->addWidget(produto_, 1);
     layout->addLayout(baixo);
 
-    for (QWidget *w : {static_cast<QWidget *>(produto_), static_cast<QWidget *>(entrada_),
-                       static_cast<QWidget *>(mesReferencia_)})
-        w->installEventFilter(this);
+    // Leaving the search unchanged keeps the basket and company chosen.
+    saida_.aoSairAlterado(produto_, [this] { buscarCesta(); });
+    saida_.aoSair(entrada_, [this] { conferirEntrada(); });
+    saida_.aoSair(mesReferencia_, [this] { mostrarPeriodo(); });
     connect(novo_, &QPushButton::clicked, this, &TForm_Coletas::novaColeta);
     connect(gravar_, &QPushButton::clicked, this, &TForm_Coletas::gravar);
     connect(cancelar_, &QPushButton::clicked, this, [this] {
@@ -99,32 +104,20 @@ TForm_Coletas::TForm_Coletas(Sessao &sessao, QWidget *parent)
 void TForm_Coletas::showEvent(QShowEvent *evento)
 {
     QWidget::showEvent(evento);
-    produto_->setFocus();
-}
-
-bool TForm_Coletas::eventFilter(QObject *objeto, QEvent *evento)
-{
-    if (evento->type() == QEvent::FocusOut && saiuDoCampo(static_cast<QFocusEvent *>(evento))) {
-        if (objeto == produto_)
-            buscarCesta();
-        else if (objeto == entrada_)
-            conferirEntrada();
-        else if (objeto == mesReferencia_)
-            mostrarPeriodo();
-    }
-    return QWidget::eventFilter(objeto, evento);
+    saida_.focar(produto_);
 }
 
 void TForm_Coletas::buscarCesta()
 {
     const std::optional<CestaEscolhida> cesta = busca_.buscar(produto_->text());
     if (!cesta) {
-        produto_->setFocus();
+        saida_.focar(produto_);
         return;
     }
     codigoDaCesta_->setText(cesta->codigo);
     descricao_->setText(cesta->descricao);
     produto_->setText(cesta->descricao);
+    saida_.pesquisado(produto_);
     saldo_->setText(textoDaQuantidade(cesta->saldo));
 
     empresa_->clear();
@@ -135,14 +128,14 @@ void TForm_Coletas::buscarCesta()
     while (c.proxima())
         empresa_->addItem(c.texto(1) + QStringLiteral("  ") + c.texto(0), c.texto(0));
     empresa_->setCurrentIndex(-1);
-    empresa_->setFocus();
+    saida_.focar(empresa_);
 }
 
 void TForm_Coletas::conferirEntrada()
 {
     if (lerQuantidade(entrada_->text()).value_or(0) <= 0) {
         sessao_.dialogos().mensagem(QStringLiteral("Entrada na permitida - Saldo menor ou igual a zero"));
-        entrada_->setFocus();
+        saida_.focar(entrada_);
     }
 }
 
@@ -168,7 +161,7 @@ void TForm_Coletas::mostrarPeriodo()
     if (!c.primeira()) {
         mostrarDatasDoPeriodo(false);
         sessao_.dialogos().mensagem(QStringLiteral("Período não Cadastrado!"));
-        mesReferencia_->setFocus();
+        saida_.focar(mesReferencia_);
         return;
     }
     datasDoPeriodo_[0]->setText(QStringLiteral("de"));
@@ -180,9 +173,15 @@ void TForm_Coletas::mostrarPeriodo()
 
 void TForm_Coletas::gravar()
 {
+    const std::optional<double> entrada = lerQuantidade(entrada_->text());
+    if (!entrada && !entrada_->text().trimmed().isEmpty()) {
+        sessao_.dialogos().erro(MensagemDeConversao(entrada_->text()));
+        entrada_->setFocus();
+        return;
+    }
     Coleta coleta;
     coleta.codigoDaCesta = codigoDaCesta_->text();
-    coleta.entrada = lerQuantidade(entrada_->text()).value_or(0);
+    coleta.entrada = entrada.value_or(0);
     coleta.numero = documento_->text();
     coleta.empresa = empresa_->currentIndex() < 0 ? QString() : empresa_->currentData().toString();
     coleta.mesReferencia = mesReferencia();
@@ -191,10 +190,8 @@ void TForm_Coletas::gravar()
     } catch (const Recusa &r) {
         // Nothing was written; what was typed stays for the operator to correct.
         sessao_.dialogos().mensagem(r.mensagem());
-        if (r.mensagem() == MensagemEntradaNaoPermitida)
-            entrada_->setFocus();
-        else if (r.mensagem() == MensagemEscolhaAEmpresa)
-            empresa_->setFocus();
+        if (auto *controle = findChild<QWidget *>(r.controle()); controle && !r.controle().isEmpty())
+            saida_.focar(controle);
         return;
     } catch (const db::ErroBanco &e) {
         sessao_.dialogos().mensagem(MensagemColetaNaoIncluida + QLatin1Char('\r') + e.textoDoServidor());
@@ -210,7 +207,8 @@ void TForm_Coletas::novaColeta()
     for (QLineEdit *e : {codigoDaCesta_, entrada_, documento_, mesReferencia_, descricao_, saldo_, produto_})
         e->clear();
     empresa_->setCurrentIndex(-1);
-    produto_->setFocus();
+    saida_.esquecer(produto_);
+    saida_.focar(produto_);
 }
 
 }  // namespace ktrm

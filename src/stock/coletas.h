@@ -3,6 +3,7 @@
 // entering stock. The window always holds the next pickup being typed.
 
 #include "consulta_produto01.h"
+#include "platform/ui/saida_de_campo.h"
 
 #include <QWidget>
 
@@ -20,7 +21,6 @@ public:
     explicit TForm_Coletas(Sessao &sessao, QWidget *parent = nullptr);
 
 protected:
-    bool eventFilter(QObject *objeto, QEvent *evento) override;
     void showEvent(QShowEvent *evento) override;
 
 private:
@@ -33,6 +33,7 @@ private:
     QString mesReferencia() const;
 
     Sessao &sessao_;
+    ui::SaidaDeCampo saida_;
     BuscaDeCesta busca_;
     QLineEdit *produto_;
     QLineEdit *codigoDaCesta_;

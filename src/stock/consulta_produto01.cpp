@@ -3,7 +3,8 @@
 #include "estoque.h"
 #include "platform/db/banco.h"
 #include "platform/ui/dialogos.h"
-#include "registers/cadastro.h"
+#include "platform/db/textos.h"
+#include "shell/funcoes.h"
 #include "shell/sessao.h"
 
 #include <QHeaderView>
@@ -63,9 +64,9 @@ std::optional<CestaEscolhida> BuscaDeCesta::buscar(const QString &texto)
 {
     db::Comando c(sessao_.banco(),
                   QStringLiteral("SELECT CodigoDaCesta, Descricao, Ativo, Saldo FROM Produto WHERE ")
-                      + condicaoComecaCom(QStringLiteral("Descricao"), QStringLiteral("Descricao"))
+                      + db::condicaoComecaCom(QStringLiteral("Descricao"), QStringLiteral("Descricao"))
                       + QStringLiteral(" AND Ativo = 'SIM' ORDER BY Descricao"));
-    c.bind(QStringLiteral("Descricao"), padraoQueComecaCom(texto.trimmed()));
+    c.bind(QStringLiteral("Descricao"), db::padraoQueComecaCom(texto.trimmed()));
     consulta_.carregar(c);
     if (consulta_.rowCount() == 0) {
         sessao_.dialogos().mensagem(QStringLiteral("Produto não encontrado!"));
@@ -92,11 +93,7 @@ QString textoDaQuantidade(double valor)
 
 std::optional<double> lerQuantidade(const QString &texto)
 {
-    bool ok = false;
-    const double valor = QLocale::c().toDouble(QString(texto.trimmed()).replace(QLatin1Char(','), QLatin1Char('.')), &ok);
-    if (!ok)
-        return std::nullopt;
-    return valor;
+    return LerValor(texto);
 }
 
 void aceitarQuantidade(QLineEdit &campo)

@@ -52,8 +52,8 @@ private:
     TForm_ConsultaProduto01 *seletor_;
 };
 
-// Quantities on screen: typed with a point or a comma, shown without
-// trailing zeros in the workstation's notation.
+// Quantities on screen, typed and shown in the workstation's notation
+// (LerValor), shown without trailing zeros.
 QString textoDaQuantidade(double valor);
 std::optional<double> lerQuantidade(const QString &texto);
 // What a quantity field accepts while typing.

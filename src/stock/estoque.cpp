@@ -48,6 +48,9 @@ double LancarMovimentoEstoque(db::Banco &banco, const QString &login, const Movi
     exigirTransacao(banco);
     if (m.codigoDaCesta.trimmed().isEmpty())
         throw db::ErroBanco(QStringLiteral("Código da cesta não informado"));
+    // NaN would pass every comparison and reach the balance as NULL.
+    if (!std::isfinite(m.quantidade))
+        throw db::ErroBanco(QStringLiteral("Quantidade inválida: ") + QString::number(m.quantidade));
 
     // The number first: its row is the stock lock, held until the caller commits.
     const QString controle = ProximoNumero(banco, series::ProdutoItem);

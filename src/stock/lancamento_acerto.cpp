@@ -2,7 +2,10 @@
 
 #include "estoque.h"
 #include "platform/db/banco.h"
+#include "shell/funcoes.h"
 #include "shell/recusa.h"
+
+#include <cmath>
 
 namespace ktrm {
 
@@ -11,6 +14,8 @@ double LancarAcertoDeEstoque(db::Banco &banco, const QString &login, const QStri
 {
     if (!TiposDeAcerto.contains(tipo))
         throw Recusa(MensagemTipoInvalido);
+    if (!std::isfinite(quantidade))
+        throw Recusa(MensagemDeConversao(QString::number(quantidade)));
     const bool saida = tipo == tipo_estoque::AcertoDeSaida;
     const double q = arredondarQuantidade(quantidade);
     // The operator sees the balance check first, as before any writing.

@@ -7,6 +7,8 @@
 
 #include <QRegularExpression>
 
+#include <cmath>
+
 namespace ktrm {
 
 QString DocumentoDaColeta(const QString &numero)
@@ -20,10 +22,12 @@ QString DocumentoDaColeta(const QString &numero)
 
 double LancarColeta(db::Banco &banco, const QString &login, const Coleta &coleta)
 {
+    if (!std::isfinite(coleta.entrada))
+        throw Recusa(MensagemDeConversao(QString::number(coleta.entrada)));
     if (arredondarQuantidade(coleta.entrada) <= 0)
-        throw Recusa(MensagemEntradaNaoPermitida);
+        throw Recusa(MensagemEntradaNaoPermitida, QStringLiteral("DBEdit_Entrada"));
     if (coleta.empresa.trimmed().isEmpty())
-        throw Recusa(MensagemEscolhaAEmpresa);
+        throw Recusa(MensagemEscolhaAEmpresa, QStringLiteral("DBLookupComboBox_Empresa"));
     if (coleta.codigoDaCesta.trimmed().isEmpty())
         throw Recusa(MensagemColetaNaoIncluida + QLatin1Char('\r') + QStringLiteral("Cesta não escolhida"));
     const QString documento = DocumentoDaColeta(coleta.numero);

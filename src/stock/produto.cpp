@@ -3,13 +3,13 @@
 #include "deliveries/movimento_relatorio_selecao01_empresa.h"
 #include "estoque.h"
 #include "platform/db/banco.h"
-#include "platform/db/gravador.h"
 #include "platform/ui/dialogos.h"
+#include "registers/empresas.h"
+#include "shell/recusa.h"
 #include "shell/sessao.h"
 
 #include <QComboBox>
 #include <QDateTimeEdit>
-#include <QFocusEvent>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -22,35 +22,6 @@
 #include <QVBoxLayout>
 
 namespace ktrm {
-
-DescricaoDeCadastro cadastroDeProdutos()
-{
-    DescricaoDeCadastro d;
-    d.tabela = QStringLiteral("Produto");
-    d.chave = QStringLiteral("CodigoDaCesta");
-    d.largura = 5;
-    d.serie = series::Produto;
-    d.consulta = QStringLiteral("SELECT CodigoDaCesta, Descricao, Ativo, Saldo FROM Produto");
-    d.ordem = QStringLiteral("Descricao");
-    d.colunas = {QStringLiteral("CodigoDaCesta"), QStringLiteral("Descricao"), QStringLiteral("Ativo"),
-                 QStringLiteral("Saldo")};
-    // The balance belongs to the stock ledger alone.
-    d.colunasGravadas = {QStringLiteral("CodigoDaCesta"), QStringLiteral("Descricao"), QStringLiteral("Ativo")};
-    d.caixas = {{QStringLiteral("Descricao"), Caixa::Maiusculas}};
-    d.criterios = {{QStringLiteral("Por Descrição"), CriterioDeBusca::Texto, QStringLiteral("Descricao")}};
-    d.referencias = {{QStringLiteral("ProdutoItem"), QStringLiteral("CodigoDaCesta")}};
-    d.confirmaExclusao = false;
-    d.mensagens = {QStringLiteral("Produto não Encontrado"), QStringLiteral("Produto não foi Alterado"),
-                   QStringLiteral("Produto não Incluido"),
-                   QStringLiteral("Produto não pode ser deletado porque já tem movimento")};
-    d.valoresIniciais = {{QStringLiteral("Ativo"), QStringLiteral("SIM")}};
-    // Every basket type starts its ledger with an opening row, written with it.
-    d.aoIncluir = [](Sessao &sessao, const QHash<QString, QVariant> &linha) {
-        LancarAberturaDeCesta(sessao.banco(), sessao.usuario().login, linha.value(QStringLiteral("CodigoDaCesta")).toString(),
-                              sessao.relogio().hoje());
-    };
-    return d;
-}
 
 static DescricaoDaJanela janelaDeProdutos()
 {
@@ -136,7 +107,8 @@ void TForm_Produto::montarEmpresas()
             novaEmpresa_->setCursorPosition(cursor);
         }
     });
-    novaEmpresa_->installEventFilter(this);
+    // The text stays after a link: only a changed text searches again.
+    saida_.aoSairAlterado(novaEmpresa_, [this] { incluirEmpresa(); });
     auto *rotulo = new QLabel(QStringLiteral("Nova Empresa"), grupo);
     rotulo->setBuddy(novaEmpresa_);
     excluirEmpresa_ = new QPushButton(QStringLiteral("Excluir E&mpresa"), grupo);
@@ -199,7 +171,7 @@ void TForm_Produto::montarExtrato()
     grade->setSelectionBehavior(QAbstractItemView::SelectRows);
     grade->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grade->setModel(ui::visaoDeColunas(&extrato_,
-                                       {{QStringLiteral("Movimento"), QStringLiteral("Data Movimento"), 130},
+                                       {{QStringLiteral("Movimento"), QStringLiteral("Data Movimento"), 90},
                                         {QStringLiteral("Tipo"), QStringLiteral("Tipo Movimento"), 140},
                                         {QStringLiteral("Documento"), QStringLiteral("Documento")},
                                         {QStringLiteral("Entrada"), QStringLiteral("Entrada")},
@@ -248,26 +220,12 @@ void TForm_Produto::telaAtualizada()
 void TForm_Produto::carregarEmpresas()
 {
     empresasDe_ = cestaAtual();
-    if (!empresasDe_.isEmpty()) {
-        db::Comando c(sessao_.banco(),
-                      QStringLiteral("SELECT P.Empresa, E.Fantasia, E.RazaoSocial FROM ProdutoEmpresa P "
-                                     "LEFT JOIN Empresa E ON E.Empresa = P.Empresa "
-                                     "WHERE P.CodigoDaCesta = :CodigoDaCesta ORDER BY P.Empresa"));
-        c.bind(QStringLiteral("CodigoDaCesta"), empresasDe_);
-        produtoEmpresa_.carregar(c);
-    } else {
-        produtoEmpresa_.definirLinhas({});
-    }
+    QList<QVariantList> linhas;
+    if (!empresasDe_.isEmpty())
+        linhas = EmpresasDaCesta(sessao_.banco(), empresasDe_);
+    produtoEmpresa_.definirLinhas(std::move(linhas));
     if (produtoEmpresa_.rowCount() > 0)
         gradeEmpresas_->setCurrentIndex(gradeEmpresas_->model()->index(0, 0));
-}
-
-bool TForm_Produto::eventFilter(QObject *objeto, QEvent *evento)
-{
-    if (objeto == novaEmpresa_ && evento->type() == QEvent::FocusOut
-        && saiuDoCampo(static_cast<QFocusEvent *>(evento)) && novaEmpresa_->isEnabled())
-        incluirEmpresa();
-    return JanelaDeCadastro::eventFilter(objeto, evento);
 }
 
 void TForm_Produto::incluirEmpresa()
@@ -277,14 +235,10 @@ void TForm_Produto::incluirEmpresa()
     if (texto.isEmpty() || cesta.isEmpty())
         return;
 
-    db::Comando c(sessao_.banco(), QStringLiteral("SELECT Empresa, Fantasia, RazaoSocial FROM Empresa WHERE ")
-                                       + condicaoComecaCom(QStringLiteral("Fantasia"), QStringLiteral("Fantasia"))
-                                       + QStringLiteral(" ORDER BY Fantasia"));
-    c.bind(QStringLiteral("Fantasia"), padraoQueComecaCom(texto));
-    consultaEmpresa_.carregar(c);
+    consultaEmpresa_.definirLinhas(EmpresasPelaFantasia(sessao_.banco(), texto));
     if (consultaEmpresa_.rowCount() == 0) {
         sessao_.dialogos().mensagem(QStringLiteral("Empresa não encontrada"));
-        novaEmpresa_->setFocus();
+        saida_.focar(novaEmpresa_);
         return;
     }
     const std::optional<int> escolhida = listaDeEmpresas_->escolherEmpresa();
@@ -294,13 +248,10 @@ void TForm_Produto::incluirEmpresa()
     }
 
     try {
-        db::Transacao transacao(sessao_.banco());
-        db::inserir(sessao_.banco(), QStringLiteral("ProdutoEmpresa"),
-                    {{QStringLiteral("CodigoDaCesta"), cesta},
-                     {QStringLiteral("Empresa"), consultaEmpresa_.valor(*escolhida, QStringLiteral("Empresa"))}});
-        transacao.confirmar();
-    } catch (const db::ErroBanco &e) {
-        sessao_.dialogos().mensagem(QStringLiteral("Empresa não incluida") + QLatin1Char('\r') + e.textoDoServidor());
+        IncluirEmpresaNaCesta(sessao_.banco(), cesta,
+                              consultaEmpresa_.valor(*escolhida, QStringLiteral("Empresa")).toString());
+    } catch (const Recusa &r) {
+        sessao_.dialogos().mensagem(r.mensagem());
         return;
     }
     carregarEmpresas();
@@ -315,16 +266,9 @@ void TForm_Produto::excluirEmpresa()
     if (cadastro().estado() != Cadastro::Estado::Navegando || linha >= produtoEmpresa_.rowCount())
         return;
     try {
-        db::Transacao transacao(sessao_.banco());
-        db::Comando c(sessao_.banco(),
-                      QStringLiteral("DELETE FROM ProdutoEmpresa WHERE CodigoDaCesta = :CodigoDaCesta AND Empresa = :Empresa"),
-                      QStringLiteral("ProdutoEmpresa"));
-        c.bind(QStringLiteral("CodigoDaCesta"), empresasDe_)
-            .bind(QStringLiteral("Empresa"), produtoEmpresa_.valor(linha, QStringLiteral("Empresa")))
-            .executar();
-        transacao.confirmar();
-    } catch (const db::ErroBanco &) {
-        sessao_.dialogos().mensagem(QStringLiteral("Empresa não pode ser Deletada"));
+        ExcluirEmpresaDaCesta(sessao_.banco(), empresasDe_, produtoEmpresa_.valor(linha, QStringLiteral("Empresa")).toString());
+    } catch (const Recusa &r) {
+        sessao_.dialogos().mensagem(r.mensagem());
         return;
     }
     carregarEmpresas();

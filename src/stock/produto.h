@@ -3,6 +3,7 @@
 // stock statement of a type for a period with its print.
 
 #include "extrato_produto_impressao.h"
+#include "produtos.h"
 #include "registers/janela_de_cadastro.h"
 
 class QDateTimeEdit;
@@ -13,8 +14,6 @@ class QTableView;
 namespace ktrm {
 
 class TForm_MovimentoRelatorioSelecao01Empresa;
-
-DescricaoDeCadastro cadastroDeProdutos();
 
 class TForm_Produto : public JanelaDeCadastro {
     Q_OBJECT
@@ -27,7 +26,6 @@ public:
     const QList<LinhaDoExtrato> &extrato() const { return linhasDoExtrato_; }
 
 protected:
-    bool eventFilter(QObject *objeto, QEvent *evento) override;
     void imprimir() override;
     void telaAtualizada() override;
 

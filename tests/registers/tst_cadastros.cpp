@@ -5,6 +5,7 @@
 #include "registers/usuario_empresa.h"
 #include "registers/vendedores.h"
 #include "support/controles.h"
+#include "shell/recusa.h"
 #include "support/sessao_de_teste.h"
 
 #include <QApplication>
@@ -339,20 +340,24 @@ void TestCadastros::exclusaoRecusadaEnquantoReferenciada()
     const QString mensagem = d.mensagens.exclusaoFalhou;
     const QString contagem = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = '001'").arg(tabela, d.chave);
 
+    // The rule refuses without asking: the confirmation is the window's.
     Cadastro regras(s_->sessao, d);
     regras.abrir();
     QCOMPARE(regras.atual(), 0);
-    s_->dialogos.sim();
-    QVERIFY(!regras.excluir());
-    QCOMPARE(s_->dialogos.mostrados, (QStringList{QStringLiteral("Confirma a exclusão ? "), mensagem}));
+    try {
+        regras.excluir();
+        QFAIL("exclusão aceita");
+    } catch (const Recusa &r) {
+        QCOMPARE(r.mensagem(), mensagem);
+    }
+    QCOMPARE(s_->dialogos.mostrados, QStringList{});
     QCOMPARE(contar(contagem), 1);
     QCOMPARE(regras.linhas().rowCount(), 1);
 
     // Once nothing uses it any more, the row goes.
     const QString tabelaQueRefere = referencia.section(QLatin1Char(' '), 2, 2);
     banco_->executar(QStringLiteral("DELETE FROM ") + tabelaQueRefere);
-    s_->dialogos.sim();
-    QVERIFY(regras.excluir());
+    regras.excluir();
     QCOMPARE(contar(contagem), 0);
     QCOMPARE(regras.linhas().rowCount(), 0);
 }

@@ -1,12 +1,16 @@
+#include "shell/configuracao.h"
 #include "shell/funcoes.h"
 #include "shell/host.h"
 #include "platform/ui/mascara.h"
 #include "support/dialogos_roteirizados.h"
 
+#include <QDir>
 #include <QLineEdit>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 using namespace ktrm;
 
@@ -37,6 +41,10 @@ private Q_SLOTS:
     void primeiraExecucao_data();
     void primeiraExecucao();
     void arquivoExistenteNaoPergunta();
+    void bancoSumidoRecusado_data();
+    void bancoSumidoRecusado();
+    void arquivosDeConfiguracaoComFalha();
+    void configuracaoSoDoDono();
 };
 
 void TestFuncoes::incrementaComZeros_data()
@@ -234,39 +242,152 @@ void TestFuncoes::embaralhaModosETextosInvalidos()
 
 void TestFuncoes::primeiraExecucao_data()
 {
-    QTest::addColumn<QString>("servidor");
-    QTest::addColumn<QString>("senha");
-    QTest::addColumn<bool>("encerra");
-    QTest::newRow("servidor vazio encerra") << "   " << "x" << true;
-    QTest::newRow("sem senha") << "srv01" << "" << false;
-    QTest::newRow("brancos guardados como digitados") << "  srv01  " << "s3nh@" << false;
+    QTest::addColumn<bool>("postgres");
+    QTest::addColumn<QStringList>("respostas");
+    QTest::addColumn<QString>("encerra");   // the reason shown, or empty
+    QTest::addColumn<QString>("senha");     // the password stored
+    const QString fim = QStringLiteral(" não informado. O programa será encerrado.");
+    QTest::newRow("servidor vazio encerra") << true << QStringList{QStringLiteral("   ")} << QStringLiteral("Servidor") + fim << "";
+    QTest::newRow("login vazio encerra") << true << QStringList{QStringLiteral("srv01"), QString()}
+                                         << QStringLiteral("Login do servidor") + fim << "";
+    QTest::newRow("arquivo vazio encerra") << false << QStringList{QString()}
+                                           << QStringLiteral("Arquivo do banco de dados") + fim << "";
+    QTest::newRow("sem senha") << true << QStringList{QStringLiteral("srv01"), QStringLiteral("cesta"), QString()} << ""
+                               << "";
+    QTest::newRow("brancos guardados como digitados")
+        << true << QStringList{QStringLiteral("  srv01  "), QStringLiteral("cesta"), QStringLiteral("s3nh@")} << "" << "s3nh@";
+    QTest::newRow("senha que não se grava é pedida de novo")
+        << true << QStringList{QStringLiteral("srv01"), QStringLiteral("cesta"), QStringLiteral("€uro"), QStringLiteral("euro")}
+        << "" << "euro";
+    QTest::newRow("arquivo SQLite") << false << QStringList{QStringLiteral("Cesta.db")} << "" << "";
 }
 
 void TestFuncoes::primeiraExecucao()
 {
-    QFETCH(QString, servidor);
+    QFETCH(bool, postgres);
+    QFETCH(QStringList, respostas);
+    QFETCH(QString, encerra);
     QFETCH(QString, senha);
-    QFETCH(bool, encerra);
     QTemporaryDir pasta;
     teste::DialogosRoteirizados dialogos;
-    dialogos.responder(servidor).responder(senha);
+    postgres ? dialogos.sim() : dialogos.nao();
+    for (const QString &r : respostas)
+        dialogos.responder(r);
     ArquivoHost host(pasta.path(), chave, dialogos);
 
-    if (encerra) {
-        QVERIFY_THROWS_EXCEPTION(EncerrarPrograma, host.LerServidor());
+    if (!encerra.isEmpty()) {
+        try {
+            host.LerServidor();
+            QFAIL("a resposta vazia deveria encerrar");
+        } catch (const EncerrarPrograma &e) {
+            QCOMPARE(e.motivo(), encerra);
+        }
         QVERIFY(!QFile::exists(host.caminho()));
         return;
     }
+    const QString servidor = respostas.first();
     QCOMPARE(host.LerServidor(), servidor.trimmed());
-    QCOMPARE(dialogos.mostrados,
-             QStringList({QStringLiteral("Digite o Nome ou IP do Servidor"), QStringLiteral("Digite a Senha do Servidor SQL")}));
+    QVERIFY(dialogos.roteiroVazio());
+    QCOMPARE(dialogos.mostrados.first(), PerguntaDoMotor);
+    QCOMPARE(dialogos.mostrados.contains(SenhaNaoGravavel), senha == QLatin1String("euro"));
     QSettings ini(host.caminho(), QSettings::IniFormat);
     QCOMPARE(ini.value(QStringLiteral("Host/Servidor")).toString(), servidor);
+    QCOMPARE(ini.value(QStringLiteral("Host/Motor")).toString(), postgres ? QStringLiteral("PostgreSQL") : QStringLiteral("SQLite"));
     const QString guardada = ini.value(QStringLiteral("Host/Password")).toString();
     QCOMPARE(guardada.isEmpty(), senha.isEmpty());
     QVERIFY(!guardada.contains(senha) || senha.isEmpty());
     QCOMPARE(host.LerSenhaServidor(), senha);
     QCOMPARE(QFile::permissions(host.caminho()) & (QFile::ReadOther | QFile::ReadGroup), QFile::Permissions());
+    // The first run makes the new database: the missing file is no refusal then.
+    const db::ConfiguracaoBanco c = host.configuracaoDoBanco();
+    QCOMPARE(c.motor, postgres ? db::Motor::PostgreSQL : db::Motor::SQLite);
+    if (postgres)
+        QCOMPARE(c.login, QStringLiteral("cesta"));
+}
+
+void TestFuncoes::bancoSumidoRecusado_data()
+{
+    QTest::addColumn<QByteArray>("conteudo");   // empty: no file at all
+    QTest::addColumn<QString>("motivo");
+    QTest::newRow("arquivo inexistente") << QByteArray() << "O arquivo do banco de dados não existe: ";
+    QTest::newRow("arquivo de 0 bytes") << QByteArray("-") << "O arquivo do banco de dados está vazio: ";
+}
+
+void TestFuncoes::bancoSumidoRecusado()
+{
+    // Only a first run makes a new database; later a missing one is named, not replaced.
+    QFETCH(QByteArray, conteudo);
+    QFETCH(QString, motivo);
+    QTemporaryDir pasta;
+    {
+        QSettings ini(pasta.filePath(QStringLiteral("Host.Ini")), QSettings::IniFormat);
+        ini.setValue(QStringLiteral("Host/Servidor"), QStringLiteral("Cesta.db"));
+    }
+    const QString arquivo = QDir(pasta.path()).absoluteFilePath(QStringLiteral("Cesta.db"));
+    if (!conteudo.isEmpty()) {
+        QFile vazio(arquivo);
+        QVERIFY(vazio.open(QIODevice::WriteOnly));
+    }
+    teste::DialogosRoteirizados dialogos;
+    ArquivoHost host(pasta.path(), chave, dialogos);
+    try {
+        host.configuracaoDoBanco();
+        QFAIL("o banco sumido deveria ser recusado");
+    } catch (const EncerrarPrograma &e) {
+        QCOMPARE(e.motivo(), motivo + arquivo);
+    }
+    QCOMPARE(QFileInfo(arquivo).exists(), !conteudo.isEmpty());
+}
+
+void TestFuncoes::arquivosDeConfiguracaoComFalha()
+{
+    // Each failure names the file; a folder in the file's place cannot be
+    // read even by root, and nothing can be written under a file.
+    QTemporaryDir pasta;
+    QVERIFY(QDir(pasta.path()).mkdir(QStringLiteral("Host.Ini")));
+    QVERIFY(QDir(pasta.path()).mkdir(QStringLiteral("KTRM.Ini")));
+    teste::DialogosRoteirizados dialogos;
+    ArquivoHost ilegivel(pasta.path(), chave, dialogos);
+    try {
+        ilegivel.configuracaoDoBanco();
+        QFAIL("Host.Ini ilegível deveria encerrar");
+    } catch (const EncerrarPrograma &e) {
+        QCOMPARE(e.motivo(), QStringLiteral("Não foi possível ler o arquivo ") + ilegivel.caminho());
+    }
+    try {
+        Configuracao(pasta.path()).verificar();
+        QFAIL("KTRM.Ini ilegível deveria encerrar");
+    } catch (const EncerrarPrograma &e) {
+        QCOMPARE(e.motivo(), QStringLiteral("Não foi possível ler o arquivo ") + pasta.filePath(QStringLiteral("KTRM.Ini")));
+    }
+
+    QFile arquivo(pasta.filePath(QStringLiteral("arquivo")));
+    QVERIFY(arquivo.open(QIODevice::WriteOnly));
+    arquivo.close();
+    const QString semEscrita = pasta.filePath(QStringLiteral("arquivo/programa"));
+    dialogos.nao().responder(QStringLiteral("Cesta.db"));
+    ArquivoHost semPasta(semEscrita, chave, dialogos);
+    try {
+        semPasta.LerServidor();
+        QFAIL("a pasta sem escrita deveria encerrar");
+    } catch (const EncerrarPrograma &e) {
+        QCOMPARE(e.motivo(), QStringLiteral("Não foi possível gravar o arquivo ") + semPasta.caminho());
+    }
+}
+
+void TestFuncoes::configuracaoSoDoDono()
+{
+    QTemporaryDir pasta;
+    const mode_t antes = ::umask(022);
+    {
+        Configuracao configuracao(pasta.path());
+        configuracao.settings().setValue(QStringLiteral("Impressora/Fila"), QStringLiteral("epson"));
+        configuracao.gravar();
+    }
+    ::umask(antes);
+    const QString arquivo = pasta.filePath(QStringLiteral("KTRM.Ini"));
+    QVERIFY(QFile::exists(arquivo));
+    QCOMPARE(QFile::permissions(arquivo) & (QFile::ReadOther | QFile::ReadGroup), QFile::Permissions());
 }
 
 void TestFuncoes::arquivoExistenteNaoPergunta()

@@ -9,7 +9,9 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QtTest>
+#include <atomic>
 #include <mutex>
+#include <thread>
 
 using namespace ktrm;
 
@@ -34,6 +36,7 @@ private Q_SLOTS:
     void acertarNumeracao();
     void acertarNumeracaoSemLinhaCriaALinha();
     void conexoesSimultaneasNuncaRepetem();
+    void segundaEstacaoEsperaASerie();
 
     void eventoCortadoEm80();
     void eventoGuardaHoraDoServidorEOperador();
@@ -152,16 +155,15 @@ void TestNumero::conexoesSimultaneasNuncaRepetem()
     constexpr int porEstacao = 40;
     std::mutex trava;
     QStringList tomados;
-    const QStringList erros = teste::emEstacoesSimultaneas(estacoes, [&](int e) {
-        auto banco = base_.conectar();
+    const QStringList erros = teste::emEstacoesSimultaneas(estacoes, [&] { return base_.conectar(); }, [&](int e, db::Banco &banco) {
         for (int i = 0; i < porEstacao; ++i) {
             QString numero;
             if (e % 2 == 0) {
-                numero = ProximoNumero(*banco, series::Controle);
+                numero = ProximoNumero(banco, series::Controle);
             } else {
-                db::Transacao t(*banco);
-                numero = ProximoNumero(*banco, series::Controle);
-                RegistrarOcorrenciaFicha(*banco, numero + DigitoControle(numero), evento::InclusaoIndividual,
+                db::Transacao t(banco);
+                numero = ProximoNumero(banco, series::Controle);
+                RegistrarOcorrenciaFicha(banco, numero + DigitoControle(numero), evento::InclusaoIndividual,
                                          QStringLiteral("E%1").arg(e));
                 t.confirmar();
             }
@@ -173,6 +175,38 @@ void TestNumero::conexoesSimultaneasNuncaRepetem()
     QCOMPARE(tomados.size(), estacoes * porEstacao);
     QCOMPARE(QSet<QString>(tomados.begin(), tomados.end()).size(), estacoes * porEstacao);
     QCOMPARE(guardado(*banco_, QStringLiteral("CONTROLE")), ZerosAEsquerda(estacoes * porEstacao + 1, 11));
+}
+
+void TestNumero::segundaEstacaoEsperaASerie()
+{
+    // A holds the series row inside its transaction; B asks for the next
+    // number meanwhile, waits for A to commit, and gets A's number + 1.
+    const QString primeiro = ProximoNumero(*banco_, series::Controle);
+    db::Transacao deA(*banco_);
+    const QString numeroDeA = ProximoNumero(*banco_, series::Controle);
+    std::atomic<bool> conectada{false}, tomou{false};
+    QString numeroDeB, erroDeB;
+    std::thread b([&] {
+        try {
+            auto banco = base_.conectar();   // a connection lives in the thread that made it
+            conectada = true;
+            numeroDeB = ProximoNumero(*banco, series::Controle);
+        } catch (const std::exception &e) {
+            erroDeB = QString::fromUtf8(e.what());
+        }
+        conectada = true;
+        tomou = true;
+    });
+    while (!conectada)
+        QThread::msleep(5);
+    QThread::msleep(400);
+    const bool esperou = !tomou;
+    deA.confirmar();
+    b.join();
+    QVERIFY2(erroDeB.isEmpty(), qPrintable(erroDeB));
+    QVERIFY(esperou);
+    QCOMPARE(numeroDeA, IncrementaComZeros(primeiro, 1, primeiro.size()));
+    QCOMPARE(numeroDeB, IncrementaComZeros(numeroDeA, 1, numeroDeA.size()));
 }
 
 static QStringList linhasDoLog(db::Banco &banco, const QString &ficha)

@@ -11,6 +11,9 @@
 #include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
@@ -27,6 +30,8 @@ public:
     }
 
 private Q_SLOTS:
+    // Quantities are typed in the workstation's notation, which the program sets.
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil)); }
     void init();
     void cleanup();
 
@@ -36,6 +41,7 @@ private Q_SLOTS:
     void coletaRecusadaFicaComoDigitada_data();
     void coletaRecusadaFicaComoDigitada();
     void periodoEQuantidadeAoSairDosCampos();
+    void coletaSemPeriodoNaoPrendeOOperador();
     void acerto_data();
     void acerto();
 
@@ -292,6 +298,81 @@ void TestEntradasDeEstoque::periodoEQuantidadeAoSairDosCampos()
     QCOMPARE(saldo("00001"), 10.5);
 }
 
+// Driven as an operator would, in an MDI area with real focus moves: leaving
+// a field runs its check once, and the window's own focus moves (after a
+// refusal, a save) run none, so Salvar and Sair do what they say.
+void TestEntradasDeEstoque::coletaSemPeriodoNaoPrendeOOperador()
+{
+    QMdiArea area;
+    area.resize(900, 600);
+    auto *janela = new TForm_Coletas(s_->sessao);
+    janela->setAttribute(Qt::WA_DeleteOnClose);
+    const QPointer<TForm_Coletas> aberta(janela);
+    area.addSubWindow(janela)->show();
+    area.show();
+    area.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&area));
+    // No pick list or other modal window may come up on the way.
+    QStringList modais;
+    QTimer vigia;
+    connect(&vigia, &QTimer::timeout, this, [&] {
+        if (QWidget *modal = QApplication::activeModalWidget()) {
+            modais << modal->objectName();
+            modal->close();
+        }
+    });
+    vigia.start(10);
+    const QStringList &mostrados = s_->dialogos.mostrados;
+
+    auto *produto = filho<QLineEdit>(*janela, "Edit_Produto");
+    auto *empresa = filho<QComboBox>(*janela, "DBLookupComboBox_Empresa");
+    auto *entrada = filho<QLineEdit>(*janela, "DBEdit_Entrada");
+    auto *mes = filho<QLineEdit>(*janela, "DBEdit_MesReferencia");
+    auto *gravar = filho<QPushButton>(*janela, "SpeedButton_Gravar");
+    QTRY_VERIFY(produto->hasFocus());
+    QTest::keyClicks(produto, "CESTA B");
+    QTest::keyClick(produto, Qt::Key_Tab);
+    QVERIFY(empresa->hasFocus());
+    empresa->setCurrentIndex(0);
+    // Passing through the basket search unchanged keeps basket and company.
+    produto->setFocus(Qt::MouseFocusReason);
+    entrada->setFocus(Qt::MouseFocusReason);
+    QCOMPARE(campo(*janela, "DBEdit_CodigoDaCesta"), QStringLiteral("00001"));
+    QCOMPARE(empresa->currentIndex(), 0);
+    QTest::keyClicks(entrada, "5");
+    filho<QLineEdit>(*janela, "DBEdit_Documento")->setFocus(Qt::MouseFocusReason);
+    QTest::keyClicks(QApplication::focusWidget(), "45");
+    mes->setFocus(Qt::MouseFocusReason);
+    QTest::keyClicks(mes, "112026");
+
+    // A month without period: told once, and the focus is back on it.
+    QTest::keyClick(mes, Qt::Key_Tab);
+    QCOMPARE(mostrados, QStringList{QStringLiteral("Período não Cadastrado!")});
+    QVERIFY(mes->hasFocus());
+    QCOMPARE(empresa->currentIndex(), 0);
+
+    // The pickup on that month saves; the next one starts at the search.
+    QTest::mouseClick(gravar, Qt::LeftButton);
+    QCOMPARE(mostrados, QStringList{QStringLiteral("Período não Cadastrado!")});
+    QCOMPARE(saldo("00001"), 15.0);
+    db::Comando c(*banco_, QStringLiteral("SELECT MesReferencia FROM ProdutoItem ORDER BY Controle DESC"));
+    QVERIFY(c.primeira());
+    QCOMPARE(c.texto(0), QStringLiteral("11/2026"));
+    QVERIFY(produto->hasFocus());
+
+    // A refusal: its message once, the focus on the quantity, no search run.
+    QTest::mouseClick(gravar, Qt::LeftButton);
+    QCOMPARE(mostrados, (QStringList{QStringLiteral("Período não Cadastrado!"),
+                                     QStringLiteral("Entrada não permitida - Saldo menor ou igual a zero")}));
+    QVERIFY(entrada->hasFocus());
+
+    // Sair from the refused quantity closes the window without a word.
+    QTest::mouseClick(filho<QPushButton>(*janela, "SpeedButton_Sair"), Qt::LeftButton);
+    QTRY_VERIFY(aberta.isNull());
+    QCOMPARE(mostrados.size(), 2);
+    QCOMPARE(modais, QStringList{});
+}
+
 void TestEntradasDeEstoque::acerto_data()
 {
     QTest::addColumn<QString>("cesta");
@@ -313,6 +394,8 @@ void TestEntradasDeEstoque::acerto_data()
     QTest::newRow("tipo vazio") << "CESTA B" << "" << "3" << invalido << 10.0;
     QTest::newRow("quantidade vazia") << "CESTA B" << "B.O" << ""
                                       << "'' não é um valor de ponto flutuante válido" << 10.0;
+    QTest::newRow("ponto não é a vírgula decimal") << "CESTA B" << "ACERTO DE ENTRADA" << "1.500"
+                                                   << "'1.500' não é um valor de ponto flutuante válido" << 10.0;
 }
 
 void TestEntradasDeEstoque::acerto()

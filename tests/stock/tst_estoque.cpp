@@ -182,16 +182,15 @@ void TestEstoque::movimentosSimultaneosMantemOSaldo()
         cesta(c);
     constexpr int estacoes = 6;
     constexpr int operacoes = 25;
-    const QStringList erros = teste::emEstacoesSimultaneas(estacoes, [&](int e) {
-        auto banco = base_.conectar();
+    const QStringList erros = teste::emEstacoesSimultaneas(estacoes, [&] { return base_.conectar(); }, [&](int e, db::Banco &banco) {
         for (int i = 0; i < operacoes; ++i) {
-            db::Transacao t(*banco);
+            db::Transacao t(banco);
             for (int k = 0; k < cestas.size(); ++k) {
                 const QString &c = cestas[(e + k) % cestas.size()];
                 // Each operation enters 3 and takes out 1: +2 per basket type.
-                LancarMovimentoEstoque(*banco, QStringLiteral("E%1").arg(e),
+                LancarMovimentoEstoque(banco, QStringLiteral("E%1").arg(e),
                                        {c, tipo_estoque::AcertoDeEntrada, QStringLiteral("ENTRADA"), {}, Sentido::Entrada, 3});
-                LancarMovimentoEstoque(*banco, QStringLiteral("E%1").arg(e),
+                LancarMovimentoEstoque(banco, QStringLiteral("E%1").arg(e),
                                        {c, tipo_estoque::SaidaNaRelacao, QStringLiteral("RE 000001"), {}, Sentido::Saida, 1});
             }
             t.confirmar();

@@ -1,5 +1,6 @@
 #include "platform/db/banco.h"
 #include "platform/db/gravador.h"
+#include "shell/funcoes.h"
 #include "shell/recusa.h"
 #include "stock/estoque.h"
 #include "stock/lancamento_acerto.h"
@@ -10,6 +11,8 @@
 
 #include <QtTest>
 #include <atomic>
+#include <cmath>
+#include <limits>
 
 using namespace ktrm;
 
@@ -23,12 +26,16 @@ public:
     }
 
 private Q_SLOTS:
+    // The workstation's notation, as the program sets it.
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil)); }
     void init();
     void coleta_data();
     void coleta();
     void acerto_data();
     void acerto();
     void saidasSimultaneasNaoPassamDoSaldo();
+    void quantidadesHostis_data();
+    void quantidadesHostis();
 
 private:
     void cestaComSaldo(double saldo)
@@ -171,10 +178,9 @@ void TestLancamentos::saidasSimultaneasNaoPassamDoSaldo()
     cestaComSaldo(10);
     constexpr int estacoes = 6;
     std::atomic<int> aceitas{0}, recusadas{0};
-    const QStringList erros = teste::emEstacoesSimultaneas(estacoes, [&](int e) {
-        auto banco = base_.conectar();
+    const QStringList erros = teste::emEstacoesSimultaneas(estacoes, [&] { return base_.conectar(); }, [&](int e, db::Banco &banco) {
         try {
-            LancarAcertoDeEstoque(*banco, QStringLiteral("E%1").arg(e), QStringLiteral("00001"),
+            LancarAcertoDeEstoque(banco, QStringLiteral("E%1").arg(e), QStringLiteral("00001"),
                                   QStringLiteral("ACERTO DE SAIDA"), 5, QStringLiteral("CONTAGEM"));
             ++aceitas;
         } catch (const Recusa &) {
@@ -186,6 +192,70 @@ void TestLancamentos::saidasSimultaneasNaoPassamDoSaldo()
     QCOMPARE(recusadas.load(), estacoes - 2);
     QCOMPARE(SaldoDaCesta(*banco_, QStringLiteral("00001")), 0.0);
     QVERIFY(teste::verificarLivroDeEstoque(*banco_, QStringLiteral("00001")).isEmpty());
+}
+
+void TestLancamentos::quantidadesHostis_data()
+{
+    // What the operator types, or a value that no typing gives but a caller might pass.
+    QTest::addColumn<QString>("digitado");
+    QTest::addColumn<double>("quantidade");   // used when nothing is typed
+    QTest::addColumn<double>("saldoFinal");   // 10: refused
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    QTest::newRow("NaN") << "" << nan << 10.0;
+    QTest::newRow("+inf") << "" << inf << 10.0;
+    QTest::newRow("-inf") << "" << -inf << 10.0;
+    QTest::newRow("'1,5' é um e meio") << "1,5" << 0.0 << 11.5;
+    QTest::newRow("'1.500' não é número") << "1.500" << 0.0 << 10.0;
+    QTest::newRow("'1.5' não é número") << "1.5" << 0.0 << 10.0;
+    QTest::newRow("'nan' digitado") << "nan" << 0.0 << 10.0;
+    QTest::newRow("'1e3' digitado") << "1e3" << 0.0 << 10.0;
+}
+
+void TestLancamentos::quantidadesHostis()
+{
+    QFETCH(QString, digitado);
+    QFETCH(double, quantidade);
+    QFETCH(double, saldoFinal);
+    cestaComSaldo(10);
+    const int antes = linhas();
+    if (!digitado.isEmpty()) {
+        const std::optional<double> lida = LerValor(digitado);
+        QCOMPARE(lida.has_value(), saldoFinal != 10.0);
+        if (!lida) {
+            QCOMPARE(MensagemDeConversao(digitado), QStringLiteral("'%1' não é um valor de ponto flutuante válido").arg(digitado));
+            return;
+        }
+        quantidade = *lida;
+    }
+    const bool aceita = saldoFinal != 10.0;
+    const auto acerto = [&](const QString &tipo) {
+        LancarAcertoDeEstoque(*banco_, QStringLiteral("ANA"), QStringLiteral("00001"), tipo, quantidade, QStringLiteral("X"));
+    };
+    const auto coleta = [&] {
+        LancarColeta(*banco_, QStringLiteral("ANA"), {QStringLiteral("00001"), quantidade, QStringLiteral("1"), QStringLiteral("00001"), {}});
+    };
+    if (aceita) {
+        acerto(tipo_estoque::AcertoDeEntrada);
+        QCOMPARE(SaldoDaCesta(*banco_, QStringLiteral("00001")), saldoFinal);
+        return;
+    }
+    for (const QString &tipo : TiposDeAcerto)
+        QVERIFY_THROWS_EXCEPTION(Recusa, acerto(tipo));
+    QVERIFY_THROWS_EXCEPTION(Recusa, coleta());
+    {
+        db::Transacao t(*banco_);
+        QVERIFY_THROWS_EXCEPTION(db::ErroBanco,
+                                 LancarMovimentoEstoque(*banco_, QStringLiteral("ANA"),
+                                                        {QStringLiteral("00001"), tipo_estoque::Saida, QStringLiteral("X"), {},
+                                                         Sentido::Saida, quantidade}));
+    }
+    QCOMPARE(linhas(), antes);
+    // Read exactly: a NaN balance would read back as NULL, then as 0.
+    db::Comando c(*banco_, QStringLiteral("SELECT Saldo FROM Produto WHERE CodigoDaCesta = '00001'"));
+    QVERIFY(c.primeira());
+    QVERIFY(!c.valor(0).isNull());
+    QVERIFY(c.valor(0).toDouble() == 10.0);
 }
 
 QTEST_GUILESS_MAIN(TestLancamentos)

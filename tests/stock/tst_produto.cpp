@@ -183,7 +183,8 @@ void TestProduto::empresasDaCesta()
     auto *lista = janela.findChild<ui::Escolha *>(QStringLiteral("Form_MovimentoRelatorioSelecao01Empresa"));
     QVERIFY(lista);
     int mostrada = 0;
-    QTimer::singleShot(0, lista, [&] {
+    QTimer vigia;
+    connect(&vigia, &QTimer::timeout, lista, [&] {
         if (!lista->isVisible())
             return;
         ++mostrada;
@@ -195,6 +196,7 @@ void TestProduto::empresasDaCesta()
             lista->botaoOk()->click();
         }
     });
+    vigia.start(10);
     auto *campo = filho<QLineEdit>(janela, "Edit_Empresa");
     QTest::keyClicks(campo, texto);
     sair(campo);
@@ -212,6 +214,11 @@ void TestProduto::empresasDaCesta()
         if (mensagem.endsWith(QLatin1Char('\r')))
             QVERIFY(s_->dialogos.mostrados.first().size() > mensagem.size());
     }
+    // The text stays; leaving it again unchanged searches nothing.
+    sair(campo);
+    QCoreApplication::processEvents();
+    QCOMPARE(mostrada, escolha == -2 ? 0 : 1);
+    QCOMPARE(s_->dialogos.mostrados.size(), mensagem.isEmpty() ? 0 : 1);
 
     // The first link goes with the button, without a question.
     filho<QPushButton>(janela, "SpeedButton_DeletaProdutoEmpresa")->click();
@@ -240,6 +247,9 @@ void TestProduto::extratoImpresso()
     const QAbstractItemModel *lista = filho<QTableView>(janela, "DBGrid_Usuario")->model();
     QCOMPARE(lista->index(0, 3).data().toString(), QLocale().toString(12.5, 'f', 3));
     QCOMPARE(lista->index(1, 3).data().toString(), QString());
+    // The statement dates its rows, without the time.
+    const QAbstractItemModel *extrato = filho<QTableView>(janela, "DBGrid_Extrato")->model();
+    QCOMPARE(extrato->index(0, 0).data().toString(), janela.extrato().first().movimento.date().toString(u"dd/MM/yyyy"));
     QVERIFY(imprimir->isEnabled());
 
     s_->configuracaoDaImpressao.cancelNext();

@@ -4,8 +4,13 @@
 #include "dialeto.h"
 
 #include <QAtomicInt>
+#include <QElapsedTimer>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSqlRecord>
+#include <QThread>
+
+#include <sys/stat.h>
 
 namespace ktrm::db {
 
@@ -53,18 +58,43 @@ static QString textoDoErro(const QSqlError &erro)
     return texto;
 }
 
-ErroBanco::ErroBanco(const QSqlError &erro, Motor motor, const QString &sql)
-    : std::runtime_error((textoDoErro(erro) + (sql.isEmpty() ? QString() : QStringLiteral(" [") + sql + QLatin1Char(']'))).toStdString())
-    , tipo_(classificar(motor, erro.nativeErrorCode()))
-    , codigo_(erro.nativeErrorCode())
-    , texto_(textoDoErro(erro))
+// PostgreSQL gives every error of the server a SQLSTATE; an error without
+// one comes from the client library losing the server ("server closed the
+// connection unexpectedly", "no connection to the server"). A statement on a
+// connection that is not open fails with no error at all.
+static TipoDeErro tipoDoErro(const QSqlError &erro, Motor motor)
 {
-    if (tipo_ == TipoDeErro::Outro && erro.type() == QSqlError::ConnectionError && codigo_.isEmpty())
-        tipo_ = TipoDeErro::Conexao;
+    const QString codigo = erro.nativeErrorCode();
+    if (!codigo.isEmpty())
+        return classificar(motor, codigo);
+    if (erro.type() == QSqlError::ConnectionError || erro.type() == QSqlError::NoError
+        || textoDoErro(erro).isEmpty() || motor == Motor::PostgreSQL)
+        return TipoDeErro::Conexao;
+    return TipoDeErro::Outro;
 }
 
-ErroBanco::ErroBanco(const QString &texto)
+// A connection error always reads as one, with the library's words after it when it has any.
+static QString textoLegivel(const QSqlError &erro, TipoDeErro tipo)
+{
+    const QString texto = textoDoErro(erro);
+    if (tipo != TipoDeErro::Conexao)
+        return texto;
+    return texto.isEmpty() ? SemConexao : SemConexao + QStringLiteral(": ") + texto;
+}
+
+ErroBanco::ErroBanco(const QSqlError &erro, Motor motor, const QString &sql)
+    : std::runtime_error((textoLegivel(erro, tipoDoErro(erro, motor))
+                          + (sql.isEmpty() ? QString() : QStringLiteral(" [") + sql + QLatin1Char(']')))
+                             .toStdString())
+    , tipo_(tipoDoErro(erro, motor))
+    , codigo_(erro.nativeErrorCode())
+    , texto_(textoLegivel(erro, tipo_))
+{
+}
+
+ErroBanco::ErroBanco(const QString &texto, TipoDeErro tipo)
     : std::runtime_error(texto.toStdString())
+    , tipo_(tipo)
     , texto_(texto)
 {
 }
@@ -102,6 +132,55 @@ bool Banco::aberto() const
     return QSqlDatabase::contains(nomeDaConexao_) && conexao().isOpen();
 }
 
+// Created readable by its owner only: the database holds every password
+// hash and the mail password. SQLite gives its -wal and -shm files the
+// database file's mode, and the mask covers the moment they appear.
+class MascaraDeArquivos {
+public:
+    MascaraDeArquivos() { anterior_ = ::umask(077); }
+    ~MascaraDeArquivos() { ::umask(anterior_); }
+
+private:
+    mode_t anterior_;
+};
+
+void Banco::abrirSQLite(QSqlDatabase &db)
+{
+    MascaraDeArquivos mascara;
+    if (!db.open()) {
+        perdida_ = true;
+        throw ErroBanco(db.lastError(), motor());
+    }
+    // Before anything else: a brand-new file opened by several workstations
+    // at once has them all wait for each other from the first statement.
+    executar(QStringLiteral("PRAGMA busy_timeout=60000"));
+    // Switching to WAL needs the file to itself, and SQLite refuses at once
+    // (without waiting) a connection that would otherwise deadlock; it tries
+    // again while others finish theirs.
+    QElapsedTimer relogio;
+    relogio.start();
+    for (;;) {
+        try {
+            Comando modo(*this, QStringLiteral("PRAGMA journal_mode"));
+            if (modo.primeira() && modo.texto(0).compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0)
+                break;
+        } catch (const ErroBanco &e) {
+            if (e.tipo() != TipoDeErro::Ocupado || relogio.elapsed() > 60000)
+                throw;
+        }
+        try {
+            executar(QStringLiteral("PRAGMA journal_mode=WAL"));
+            break;
+        } catch (const ErroBanco &e) {
+            if (e.tipo() != TipoDeErro::Ocupado || relogio.elapsed() > 60000)
+                throw;
+        }
+        QThread::msleep(20 + QRandomGenerator::global()->bounded(30));
+    }
+    executar(QStringLiteral("PRAGMA foreign_keys=ON"));
+    executar(QStringLiteral("PRAGMA synchronous=NORMAL"));
+}
+
 void Banco::abrir()
 {
     if (aberto())
@@ -121,17 +200,41 @@ void Banco::abrir()
         db.setDatabaseName(configuracao_.baseDeDados);
         db.setUserName(configuracao_.login);
         db.setPassword(configuracao_.senha);
-        db.setConnectOptions(QStringLiteral("connect_timeout=15"));
+        // A server that stops answering is given up after a few minutes instead
+        // of freezing the workstation: keepalives find a dead peer, the user
+        // timeout bounds unacknowledged sends, and the server cancels a
+        // statement that runs longer than the system allows.
+        db.setConnectOptions(QStringLiteral("connect_timeout=15;keepalives=1;keepalives_idle=60;"
+                                            "keepalives_interval=10;keepalives_count=6;tcp_user_timeout=120000;"
+                                            "options='-c statement_timeout=%1'")
+                                 .arg(TempoMaximoDeComandoEmSegundos * 1000));
     }
-    if (!db.open())
-        throw ErroBanco(db.lastError(), motor());
+    perdida_ = false;
     if (motor() == Motor::SQLite) {
-        executar(QStringLiteral("PRAGMA journal_mode=WAL"));
-        executar(QStringLiteral("PRAGMA foreign_keys=ON"));
-        executar(QStringLiteral("PRAGMA synchronous=NORMAL"));
+        abrirSQLite(db);
     } else {
+        if (!db.open()) {
+            perdida_ = true;   // the next statement tries again
+            throw ErroBanco(db.lastError(), motor());
+        }
         executar(QStringLiteral("SET client_min_messages TO warning"));
     }
+}
+
+void Banco::garantirConexao()
+{
+    if (emTransacao_ || !perdida_)
+        return;
+    fechar();
+    abrir();
+}
+
+void Banco::falhou(const QSqlError &erro, const QString &sql)
+{
+    ErroBanco e(erro, motor(), sql);
+    if (e.tipo() == TipoDeErro::Conexao)
+        perdida_ = true;
+    throw e;
 }
 
 void Banco::fechar()
@@ -154,9 +257,10 @@ void Banco::executar(const QString &sql)
                                         QRegularExpression::CaseInsensitiveOption);
     if (ddl.match(sql).hasMatch())
         esquecerPreparados();
+    garantirConexao();
     QSqlQuery q(conexao());
     if (!q.exec(sql))
-        throw ErroBanco(q.lastError(), motor(), sql);
+        falhou(q.lastError(), sql);
 }
 
 // PostgreSQL's driver streams forward-only results from the connection, and
@@ -182,7 +286,7 @@ std::shared_ptr<Banco::Preparado> Banco::reservar(const QString &sql)
     novo->query = QSqlQuery(conexao());
     novo->query.setForwardOnly(somenteAvante(motor()));
     if (!novo->query.prepare(sql))
-        throw ErroBanco(novo->query.lastError(), motor(), sql);
+        falhou(novo->query.lastError(), sql);
     novo->emUso = true;
     preparados_.insert(sql, novo);
     return novo;
@@ -209,7 +313,15 @@ Transacao::Transacao(Banco &banco)
 {
     if (banco_.emTransacao_)
         throw ErroBanco(QStringLiteral("Transação já iniciada nesta conexão"));
-    banco_.executar(banco_.dialeto().inicioDeTransacao());
+    try {
+        banco_.executar(banco_.dialeto().inicioDeTransacao());
+    } catch (const ErroBanco &e) {
+        // A server restarted since the last statement: nothing was done yet,
+        // so a new connection is as good as the old one.
+        if (e.tipo() != TipoDeErro::Conexao)
+            throw;
+        banco_.executar(banco_.dialeto().inicioDeTransacao());
+    }
     banco_.emTransacao_ = true;
     ativa_ = true;
 }
@@ -235,7 +347,8 @@ void Transacao::confirmar()
     } catch (...) {
         banco_.emTransacao_ = false;
         try {
-            banco_.executar(QStringLiteral("ROLLBACK"));
+            if (!banco_.perdida_)
+                banco_.executar(QStringLiteral("ROLLBACK"));
         } catch (...) {
         }
         throw;
@@ -249,7 +362,9 @@ void Transacao::desfazer()
         return;
     ativa_ = false;
     banco_.emTransacao_ = false;
-    banco_.executar(QStringLiteral("ROLLBACK"));
+    // A lost connection took the transaction with it.
+    if (!banco_.perdida_)
+        banco_.executar(QStringLiteral("ROLLBACK"));
 }
 
 // ---------------------------------------------------------------------------
@@ -259,13 +374,14 @@ Comando::Comando(Banco &banco, const QString &sql, const QString &tabela)
     , sql_(sql)
     , tabela_(tabela)
 {
+    banco.garantirConexao();
     preparado_ = banco.reservar(sql);
     if (!preparado_) {
         preparado_ = std::make_shared<Banco::Preparado>();
         preparado_->query = QSqlQuery(banco.conexao());
         preparado_->query.setForwardOnly(somenteAvante(banco.motor()));
         if (!preparado_->query.prepare(sql))
-            throw ErroBanco(preparado_->query.lastError(), banco_.motor(), sql);
+            banco_.falhou(preparado_->query.lastError(), sql);
     }
     query_ = &preparado_->query;
 }
@@ -295,6 +411,9 @@ QVariant Comando::paraGravar(const QVariant &valor, const QString &tabela, const
     }
     case QMetaType::QString: {
         const QString texto = valor.toString();
+        // SQLite would store it and PostgreSQL refuse the statement: neither reaches them.
+        if (texto.contains(QChar(0)))
+            throw ErroBanco(QStringLiteral("Texto com caractere nulo não pode ser gravado"));
         if (texto.isNull() || tabela.isEmpty() || !banco_.catalogo())
             return valor;
         const Tabela *t = banco_.catalogo()->tabela(tabela);
@@ -326,7 +445,7 @@ Comando &Comando::bind(const QString &nome, const QVariant &valor, const QString
 Comando &Comando::executar()
 {
     if (!query_->exec())
-        throw ErroBanco(query_->lastError(), banco_.motor(), sql_);
+        banco_.falhou(query_->lastError(), sql_);
     return *this;
 }
 

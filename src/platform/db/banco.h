@@ -44,7 +44,7 @@ enum class TipoDeErro {
 class ErroBanco : public std::runtime_error {
 public:
     explicit ErroBanco(const QSqlError &erro, Motor motor, const QString &sql = {});
-    explicit ErroBanco(const QString &texto);
+    explicit ErroBanco(const QString &texto, TipoDeErro tipo = TipoDeErro::Outro);
 
     TipoDeErro tipo() const { return tipo_; }
     QString codigoNativo() const { return codigo_; }
@@ -58,6 +58,12 @@ private:
 };
 
 TipoDeErro classificar(Motor motor, const QString &codigoNativo);
+
+// What the operator reads when the database cannot be reached.
+inline const QString SemConexao = QStringLiteral("Sem conexão com o banco de dados");
+
+// How long one statement may run before the server cancels it.
+constexpr int TempoMaximoDeComandoEmSegundos = 300;
 
 class Banco {
 public:
@@ -80,6 +86,10 @@ public:
     const Catalogo *catalogo() const { return catalogo_; }
 
     bool emTransacao() const { return emTransacao_; }
+    // A connection error was seen: the connection is opened again before the
+    // next statement outside a transaction, or the next transaction; never
+    // inside one, where the work already done was lost with the connection.
+    bool perdida() const { return perdida_; }
 
     // Read from the server at each call, never cached.
     QDateTime dataHoraServidor();
@@ -102,6 +112,11 @@ private:
     };
     std::shared_ptr<Preparado> reservar(const QString &sql);
     void esquecerPreparados();
+    void abrirSQLite(QSqlDatabase &db);
+    // Outside a transaction, a lost connection is opened again.
+    void garantirConexao();
+    // Throws the error; a connection error marks the connection as lost.
+    [[noreturn]] void falhou(const QSqlError &erro, const QString &sql);
 
     QHash<QString, std::shared_ptr<Preparado>> preparados_;
     ConfiguracaoBanco configuracao_;
@@ -109,6 +124,7 @@ private:
     std::unique_ptr<Dialeto> dialeto_;
     const Catalogo *catalogo_ = nullptr;
     bool emTransacao_ = false;
+    bool perdida_ = false;
 };
 
 // One transaction on the connection: commit is explicit, every other way out

@@ -32,7 +32,7 @@ QString ajustarAoTamanho(const Coluna &coluna, const QString &texto)
 {
     QString t = texto;
     if (coluna.largura > 0 && t.size() > coluna.largura)
-        t.truncate(coluna.largura);
+        t.truncate(posicaoDoCaractere(t, coluna.largura));
     if (coluna.tipo == TipoColuna::TextoFixo) {
         qsizetype fim = t.size();
         while (fim > 0 && t.at(fim - 1) == QLatin1Char(' '))

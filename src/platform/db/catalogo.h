@@ -59,7 +59,19 @@ private:
     QList<Tabela> tabelas_;
 };
 
-// Text cut to a text column's width; fixed-width texts lose trailing blanks.
+// Where the first `caracteres` characters (code points) of a text end, in
+// UTF-16 units: a character outside the basic plane is two units and is
+// never split.
+inline qsizetype posicaoDoCaractere(const QString &texto, qsizetype caracteres)
+{
+    qsizetype i = 0;
+    for (qsizetype n = 0; n < caracteres && i < texto.size(); ++n)
+        i += texto.at(i).isHighSurrogate() && i + 1 < texto.size() && texto.at(i + 1).isLowSurrogate() ? 2 : 1;
+    return i;
+}
+
+// Text cut to a text column's width in characters (code points, as the
+// engines count them); fixed-width texts lose trailing blanks.
 QString ajustarAoTamanho(const Coluna &coluna, const QString &texto);
 
 // Creates the missing tables and indexes and adds the missing columns.

@@ -11,8 +11,10 @@ bool prepararPrimeiroAdministrador(Seguranca &seguranca, PortaDeLogin &porta, ui
     dialogos.mensagem(texto::PrimeiroAdministrador);
     for (;;) {
         const auto novo = porta.pedePrimeiroAdministrador();
-        if (!novo)
+        if (!novo) {
+            dialogos.aviso(texto::SemAdministrador);
             return false;
+        }
         if (normalizarLogin(novo->login).isEmpty() || novo->senha.isEmpty()) {
             dialogos.aviso(texto::InformeLoginESenha);
             continue;

@@ -47,6 +47,8 @@ inline const QString SenhasDiferentes = QStringLiteral("As senhas digitadas não
 inline const QString InformeLoginESenha = QStringLiteral("Informe o login e a senha");
 inline const QString PrimeiroAdministrador =
     QStringLiteral("Não há usuários cadastrados. Cadastre o administrador do sistema.");
+inline const QString SemAdministrador =
+    QStringLiteral("Administrador do sistema não cadastrado. O programa será encerrado.");
 inline const QString SenhaAtualIncorreta = QStringLiteral("A senha atual não confere");
 inline const QString SenhaAlterada = QStringLiteral("Senha alterada com sucesso");
 }  // namespace texto
@@ -56,7 +58,7 @@ inline constexpr int TentativasDeLogin = 3;
 
 // On a database without users asks for the first administrator (login, name
 // and the password typed twice) until it is given or cancelled. False when
-// cancelled. Does nothing and returns true when users exist.
+// cancelled, after saying that the program ends. Does nothing and returns true when users exist.
 bool prepararPrimeiroAdministrador(Seguranca &seguranca, PortaDeLogin &porta, ui::Dialogos &dialogos);
 
 // The user logged in, or nothing when cancelled or refused

@@ -1,8 +1,10 @@
 #include "seguranca.h"
 
 #include "platform/db/banco.h"
+#include "platform/db/dialeto.h"
 #include "platform/db/gravador.h"
 
+#include <QRandomGenerator>
 #include <QSysInfo>
 #include <sodium.h>
 
@@ -50,6 +52,17 @@ bool confereSenha(const QString &hash, const QString &senha)
            == 0;
 }
 
+// A hash of a random text thrown away at once: no password matches it.
+static const QString &hashFicticio()
+{
+    static const QString hash = [] {
+        QByteArray aleatorio(32, Qt::Uninitialized);
+        QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(aleatorio.data()), aleatorio.size() / 4);
+        return hashDeSenha(QString::fromLatin1(aleatorio.toHex()));
+    }();
+    return hash;
+}
+
 QString normalizarLogin(const QString &login)
 {
     return login.trimmed().toUpper();
@@ -60,6 +73,8 @@ Seguranca::Seguranca(db::Banco &banco, QString chaveDaAplicacao, QString computa
     , chave_(std::move(chaveDaAplicacao))
     , computador_(computador.isEmpty() ? QSysInfo::machineHostName() : std::move(computador))
 {
+    // Made before the first login, which would otherwise take longer for an unknown user.
+    hashFicticio();
 }
 
 bool Seguranca::haUsuarios()
@@ -96,6 +111,8 @@ std::optional<Usuario> Seguranca::autenticar(const QString &login, const QString
     db::Comando c(banco_, QStringLiteral("SELECT Senha FROM UCS_USERS WHERE Login = :Login"));
     c.bind(QStringLiteral("Login"), chave);
     if (!c.primeira()) {
+        // As long as a wrong password: the time taken does not tell which logins exist.
+        confereSenha(hashFicticio(), senha);
         historico(chave, evento::UsuarioDesconhecido);
         return std::nullopt;
     }
@@ -145,21 +162,31 @@ void Seguranca::incluirUsuario(const Usuario &usuario, const QString &senha)
     transacao.confirmar();
 }
 
+// Locks the administrators' rows, then counts them: two workstations taking
+// away the last two administrators at once take turns, and the second one
+// counts what the first left. (PostgreSQL refuses FOR UPDATE beside an
+// aggregate, so the keys are read and counted here.)
 static int administradores(db::Banco &banco)
 {
-    db::Comando c(banco, QStringLiteral("SELECT COUNT(*) FROM UCS_USERS WHERE Administrador = 'SIM'"));
-    return c.primeira() ? c.valor(0).toInt() : 0;
+    db::Comando c(banco, QStringLiteral("SELECT Login FROM UCS_USERS WHERE Administrador = 'SIM'")
+                             + banco.dialeto().paraAtualizar());
+    c.executar();
+    int n = 0;
+    while (c.proxima())
+        ++n;
+    return n;
 }
 
 void Seguranca::alterarUsuario(const Usuario &usuario)
 {
     const QString login = normalizarLogin(usuario.login);
     db::Transacao transacao(banco_);
+    const int administradoresAntes = administradores(banco_);
     const auto antes = this->usuario(login);
     if (!antes)
         throw ErroSeguranca(QStringLiteral("Usuário não cadastrado"));
     // Someone must always be able to administer the users.
-    if (antes->administrador && !usuario.administrador && administradores(banco_) <= 1)
+    if (antes->administrador && !usuario.administrador && administradoresAntes <= 1)
         throw ErroSeguranca(QStringLiteral("Deve haver ao menos um administrador"));
     db::atualizar(banco_, QStringLiteral("UCS_USERS"),
                   {{QStringLiteral("Nome"), usuario.nome.trimmed()},
@@ -174,10 +201,11 @@ void Seguranca::excluirUsuario(const QString &login)
 {
     const QString chave = normalizarLogin(login);
     db::Transacao transacao(banco_);
+    const int administradoresAntes = administradores(banco_);
     const auto antes = usuario(chave);
     if (!antes)
         return;
-    if (antes->administrador && administradores(banco_) <= 1)
+    if (antes->administrador && administradoresAntes <= 1)
         throw ErroSeguranca(QStringLiteral("Deve haver ao menos um administrador"));
     db::Comando direitos(banco_, QStringLiteral("DELETE FROM UCS_UACCESS WHERE AppKey = :AppKey AND Login = :Login"));
     direitos.bind(QStringLiteral("AppKey"), chave_).bind(QStringLiteral("Login"), chave).executar();

@@ -1,8 +1,11 @@
 #include "campos.h"
 
+#include "platform/db/catalogo.h"
+
 #include <QBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QValidator>
 
 namespace ktrm::ui {
 
@@ -11,7 +14,7 @@ void aplicarCaixa(QLineEdit *campo, Caixa caixa)
     if (caixa == Caixa::Livre)
         return;
     QObject::connect(campo, &QLineEdit::textEdited, campo, [campo, caixa](const QString &texto) {
-        const QString convertido = caixa == Caixa::Maiusculas ? texto.toUpper() : texto.toLower();
+        const QString convertido = db::comCaixa(texto, caixa);
         if (convertido != texto) {
             const int cursor = campo->cursorPosition();
             campo->setText(convertido);
@@ -39,6 +42,32 @@ BarraDeEntrada criarBarraDeEntrada(QWidget *dono, QBoxLayout *layout)
     barra->addStretch();
     layout->addLayout(barra);
     return b;
+}
+
+namespace {
+
+class LimiteDeCaracteres final : public QValidator {
+public:
+    LimiteDeCaracteres(int caracteres, QObject *dono)
+        : QValidator(dono)
+        , caracteres_(caracteres)
+    {
+    }
+    State validate(QString &texto, int &) const override
+    {
+        return db::posicaoDoCaractere(texto, caracteres_) < texto.size() ? Invalid : Acceptable;
+    }
+
+private:
+    int caracteres_;
+};
+
+}  // namespace
+
+void limitarCaracteres(QLineEdit *campo, int caracteres)
+{
+    campo->setMaxLength(32767);
+    campo->setValidator(new LimiteDeCaracteres(caracteres, campo));
 }
 
 QLineEdit *campoDeTexto(QWidget *dono, const char *nome, bool somenteLeitura)

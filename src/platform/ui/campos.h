@@ -1,6 +1,8 @@
 #pragma once
 // Small pieces the entry windows share.
 
+#include "platform/db/textos.h"
+
 #include <QString>
 
 class QBoxLayout;
@@ -10,7 +12,7 @@ class QWidget;
 
 namespace ktrm::ui {
 
-enum class Caixa { Livre, Maiusculas, Minusculas };
+using db::Caixa;
 
 // Converts what is typed as it is typed, keeping the cursor where it was.
 void aplicarCaixa(QLineEdit *campo, Caixa caixa);
@@ -29,6 +31,11 @@ struct BarraDeEntrada {
     QPushButton *sair;
 };
 BarraDeEntrada criarBarraDeEntrada(QWidget *dono, QBoxLayout *layout);
+
+// The most a field holds, in characters as the columns count them (code
+// points). QLineEdit's own limit counts UTF-16 units: it takes half as many
+// emojis and can keep half of one.
+void limitarCaracteres(QLineEdit *campo, int caracteres);
 
 // A line edit named after its component.
 QLineEdit *campoDeTexto(QWidget *dono, const char *nome, bool somenteLeitura = false);

@@ -6,7 +6,13 @@
 #include "support/banco_de_teste.h"
 #include "support/dialogos_roteirizados.h"
 
+#include "support/estacoes.h"
+#include "shell/host.h"
+
+#include <QTemporaryDir>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 using namespace ktrm;
 
@@ -34,6 +40,13 @@ private Q_SLOTS:
     void esquemaCompletaColunasSemPerderDados();
     void mesmoComandoEmUsoDuasVezes();
     void bancoNovoPedeOsDadosDaEmpresa();
+    void respostaVaziaDaEmpresaDizPorQueEncerra_data();
+    void respostaVaziaDaEmpresaDizPorQueEncerra();
+    void caractereNuloRecusado();
+    void conexaoFechadaVoltaNaProximaTransacao();
+    void limitesDeEspera();
+    void arquivosSoDoDono();
+    void oitoEstacoesAbremUmaBaseNova();
 
 private:
     QString lerTexto(const QString &sql)
@@ -63,6 +76,12 @@ void TestBanco::textosCortadosNaLargura_data()
     QTest::newRow("por caracteres, nao bytes") << acentos << acentos.left(50);
     QTest::newRow("brancos do fim saem do texto fixo") << QStringLiteral("JOAO   ") << QStringLiteral("JOAO");
     QTest::newRow("cabe inteiro") << QStringLiteral("MARIA DA SILVA") << QStringLiteral("MARIA DA SILVA");
+    // Characters outside the basic plane are two UTF-16 units: never split, counted once.
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
+    QTest::newRow("emoji no limite fica inteiro")
+        << QString(49, QLatin1Char('N')) + emoji + QStringLiteral("XY") << QString(49, QLatin1Char('N')) + emoji;
+    QTest::newRow("30 emojis cabem em 50") << emoji.repeated(30) << emoji.repeated(30);
+    QTest::newRow("60 emojis cortados em 50") << emoji.repeated(60) << emoji.repeated(50);
 }
 
 void TestBanco::textosCortadosNaLargura()
@@ -258,6 +277,129 @@ void TestBanco::bancoNovoPedeOsDadosDaEmpresa()
     teste::DialogosRoteirizados nenhumaPergunta;
     prepararBanco(*banco_, nenhumaPergunta);
     QCOMPARE(lerTexto(QStringLiteral("SELECT COUNT(*) FROM LicencaNaMolvaric")).toInt(), 1);
+}
+
+void TestBanco::respostaVaziaDaEmpresaDizPorQueEncerra_data()
+{
+    QTest::addColumn<bool>("cancelaOCnpj");
+    QTest::addColumn<QString>("motivo");
+    QTest::newRow("CNPJ cancelado") << true << "CNPJ ou CPF da empresa não informado. O programa será encerrado.";
+    QTest::newRow("nome vazio") << false << "Nome da empresa não informado. O programa será encerrado.";
+}
+
+void TestBanco::respostaVaziaDaEmpresaDizPorQueEncerra()
+{
+    QFETCH(bool, cancelaOCnpj);
+    QFETCH(QString, motivo);
+    teste::DialogosRoteirizados dialogos;
+    if (cancelaOCnpj)
+        dialogos.cancelar();
+    else
+        // A firm with a CPF types its eleven digits from the start of the CNPJ layout.
+        dialogos.responder(QStringLiteral("52.998.224/725 -  ")).responder(QStringLiteral("   "));
+    try {
+        prepararBanco(*banco_, dialogos);
+        QFAIL("a resposta vazia deveria encerrar");
+    } catch (const EncerrarPrograma &e) {
+        QCOMPARE(e.motivo(), motivo);
+    }
+    QVERIFY(dialogos.mostrados.first().contains(QStringLiteral("52.998.224/725 -")));
+    QVERIFY(!dialogos.mostrados.contains(QStringLiteral("CNPJ/CPF inválido")));
+    QCOMPARE(lerTexto(QStringLiteral("SELECT COUNT(*) FROM LicencaNaMolvaric")).toInt(), 0);
+}
+
+void TestBanco::caractereNuloRecusado()
+{
+    const QString comNulo = QStringLiteral("ANA") + QChar(0) + QStringLiteral("MARIA");
+    QVERIFY_THROWS_EXCEPTION(db::ErroBanco, db::inserir(*banco_, QStringLiteral("Vendedor"),
+                                                        {{QStringLiteral("CodigoDoVendedor"), QStringLiteral("001")},
+                                                         {QStringLiteral("NomeDoVendedor"), comNulo}}));
+    QCOMPARE(lerTexto(QStringLiteral("SELECT COUNT(*) FROM Vendedor")).toInt(), 0);
+}
+
+void TestBanco::conexaoFechadaVoltaNaProximaTransacao()
+{
+    // A statement on a connection that is not open fails as a connection
+    // error with a text the operator can read (the driver gives none) ...
+    banco_->fechar();
+    try {
+        lerTexto(QStringLiteral("SELECT COUNT(*) FROM Numero"));
+        QFAIL("a conexão fechada deveria falhar");
+    } catch (const db::ErroBanco &e) {
+        QCOMPARE(e.tipo(), db::TipoDeErro::Conexao);
+        QVERIFY(e.textoDoServidor().startsWith(db::SemConexao));
+    }
+    QVERIFY(banco_->perdida());
+    // ... and the next transaction opens it again.
+    db::Transacao t(*banco_);
+    banco_->executar(QStringLiteral("INSERT INTO Numero (Serie, Numero) VALUES ('X', '1')"));
+    t.confirmar();
+    QVERIFY(!banco_->perdida());
+    QCOMPARE(lerTexto(QStringLiteral("SELECT COUNT(*) FROM Numero")).toInt(), 1);
+}
+
+void TestBanco::limitesDeEspera()
+{
+    if (banco_->motor() == db::Motor::PostgreSQL) {
+        // A statement the server cannot finish is cancelled after five minutes.
+        QCOMPARE(lerTexto(QStringLiteral("SELECT current_setting('statement_timeout')")), QStringLiteral("5min"));
+    } else {
+        QCOMPARE(lerTexto(QStringLiteral("PRAGMA busy_timeout")).toInt(), 60000);
+        QCOMPARE(lerTexto(QStringLiteral("PRAGMA journal_mode")), QStringLiteral("wal"));
+    }
+}
+
+void TestBanco::arquivosSoDoDono()
+{
+    // Every local user could read the password hashes in a world-readable file.
+    QTemporaryDir pasta;
+    db::ConfiguracaoBanco c;
+    c.arquivo = pasta.filePath(QStringLiteral("Cesta.db"));
+    {
+        const mode_t antes = ::umask(022);
+        db::Banco banco(c);
+        banco.abrir();
+        banco.executar(QStringLiteral("CREATE TABLE T (A INTEGER)"));
+        banco.executar(QStringLiteral("INSERT INTO T VALUES (1)"));
+        ::umask(antes);
+        for (const QString &sufixo : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")}) {
+            struct stat info {};
+            QVERIFY2(::stat(QFile::encodeName(c.arquivo + sufixo).constData(), &info) == 0, qPrintable(sufixo));
+            QVERIFY2((info.st_mode & 077) == 0, qPrintable(c.arquivo + sufixo));
+        }
+    }
+}
+
+void TestBanco::oitoEstacoesAbremUmaBaseNova()
+{
+    // Eight workstations start at the same moment on a database nobody has
+    // opened yet: on SQLite a file that does not exist, on PostgreSQL an
+    // empty database. All of them open it and make the schema.
+    QTemporaryDir pasta;
+    db::ConfiguracaoBanco c = base_.configuracao();
+    if (c.motor == db::Motor::SQLite) {
+        c.arquivo = pasta.filePath(QStringLiteral("Nova.db"));
+    } else {
+        banco_->executar(QStringLiteral("DROP SCHEMA public CASCADE"));
+        banco_->executar(QStringLiteral("CREATE SCHEMA public"));
+    }
+    for (int rodada = 0; rodada < 6; ++rodada) {
+        if (c.motor == db::Motor::SQLite) {
+            QFile::remove(c.arquivo);
+            QFile::remove(c.arquivo + QStringLiteral("-wal"));
+            QFile::remove(c.arquivo + QStringLiteral("-shm"));
+        }
+        const QStringList erros = teste::emEstacoesSimultaneas(
+            8, [&] { return std::make_unique<db::Banco>(c); },
+            [&](int, db::Banco &banco) {
+                banco.abrir();
+                db::aplicarEsquema(banco, catalogoDoSistema());
+            });
+        QVERIFY2(erros.isEmpty(), qPrintable(erros.join(QLatin1Char('\n'))));
+    }
+    auto banco = std::make_unique<db::Banco>(c);
+    banco->abrir();
+    QCOMPARE(db::tabelasExistentes(*banco).size(), catalogoDoSistema().tabelas().size());
 }
 
 QTEST_GUILESS_MAIN(TestBanco)

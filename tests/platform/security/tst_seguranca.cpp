@@ -1,4 +1,5 @@
 #include "platform/db/banco.h"
+#include "platform/db/gravador.h"
 #include "platform/security/administracao_de_usuarios.h"
 #include "platform/security/login.h"
 #include "platform/security/seguranca.h"
@@ -6,11 +7,13 @@
 #include "support/banco_de_teste.h"
 #include "support/controles.h"
 #include "support/dialogos_roteirizados.h"
+#include "support/estacoes.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
+#include <atomic>
 
 using namespace ktrm;
 using namespace ktrm::seguranca;
@@ -33,6 +36,8 @@ private Q_SLOTS:
     void direitosDoUsuarioEDoPerfil();
     void mudancaDeSenha();
     void sempreHaUmAdministrador();
+    void ultimosAdministradoresAoMesmoTempo_data();
+    void ultimosAdministradoresAoMesmoTempo();
     void administracaoIncluiUsuarioEPerfil();
 
 private:
@@ -88,6 +93,8 @@ void TestSeguranca::primeiroAdministradorCanceladoOuComUsuarios()
     porta.cancelar();
     QVERIFY(!prepararPrimeiroAdministrador(*seguranca_, porta, dialogos));
     QVERIFY(!seguranca_->haUsuarios());
+    // The program ends, and says why.
+    QCOMPARE(dialogos.mostrados, (QStringList{texto::PrimeiroAdministrador, texto::SemAdministrador}));
 
     seguranca_->criarPrimeiroAdministrador(QStringLiteral("ADMIN"), {}, QStringLiteral("x"));
     // Users exist: nothing is asked, and no second "first" administrator.
@@ -223,6 +230,47 @@ void TestSeguranca::administracaoIncluiUsuarioEPerfil()
     for (const Usuario &u : seguranca_->usuarios())
         logins << u.login;
     QVERIFY(logins.contains(QStringLiteral("MARIA")));
+}
+
+void TestSeguranca::ultimosAdministradoresAoMesmoTempo_data()
+{
+    QTest::addColumn<bool>("excluir");
+    QTest::newRow("rebaixados") << false;
+    QTest::newRow("excluídos") << true;
+}
+
+void TestSeguranca::ultimosAdministradoresAoMesmoTempo()
+{
+    // Two workstations take away the only two administrators at the same
+    // moment: one of them is refused, and one administrator is left.
+    QFETCH(bool, excluir);
+    const QStringList logins{QStringLiteral("ANA"), QStringLiteral("BIA")};
+    for (int rodada = 0; rodada < 6; ++rodada) {
+        base_.limpar();
+        for (const QString &login : logins)
+            db::inserir(*banco_, QStringLiteral("UCS_USERS"),
+                        {{QStringLiteral("Login"), login}, {QStringLiteral("Nome"), login},
+                         {QStringLiteral("Senha"), QStringLiteral("-")}, {QStringLiteral("Perfil"), QString()},
+                         {QStringLiteral("Administrador"), QStringLiteral("SIM")},
+                         {QStringLiteral("Auditar"), QStringLiteral("NAO")}});
+        std::atomic<int> recusas{0};
+        const QStringList erros = teste::emEstacoesSimultaneas(
+            2, [&] { return base_.conectar(); },
+            [&](int e, db::Banco &banco) {
+                Seguranca estacao(banco, QStringLiteral("a"), QStringLiteral("E%1").arg(e));
+                try {
+                    if (excluir)
+                        estacao.excluirUsuario(logins[e]);
+                    else
+                        estacao.alterarUsuario({logins[e], logins[e], {}, false, false});
+                } catch (const ErroSeguranca &) {
+                    ++recusas;
+                }
+            });
+        QVERIFY2(erros.isEmpty(), qPrintable(erros.join(QLatin1Char('\n'))));
+        QCOMPARE(recusas.load(), 1);
+        QCOMPARE(contar(QStringLiteral("SELECT COUNT(*) FROM UCS_USERS WHERE Administrador = 'SIM'")), 1);
+    }
 }
 
 QTEST_MAIN(TestSeguranca)

@@ -1,10 +1,11 @@
 #pragma once
 // The rules shared by every register window: a register described as data,
 // its list of rows, the row buffer with its states and old values, the
-// searches, and the save and delete of a row. Windows only show them.
+// searches, and the save and delete of a row. Windows only show them: a
+// refusal comes back as Recusa, and the window asks and tells.
 
-#include "platform/ui/campos.h"
-#include "platform/ui/escolha.h"
+#include "platform/db/modelo_de_linhas.h"
+#include "platform/db/textos.h"
 #include "shell/numero.h"
 
 #include <QHash>
@@ -14,11 +15,9 @@
 #include <QVariant>
 #include <functional>
 
-class QFocusEvent;
-
 namespace ktrm {
 
-class Sessao;
+class Contexto;
 
 struct CriterioDeBusca {
     enum Tipo { Codigo, Texto };
@@ -40,7 +39,7 @@ struct MensagensDeCadastro {
     QString exclusaoFalhou;
 };
 
-using Caixa = ui::Caixa;
+using Caixa = db::Caixa;
 
 struct DescricaoDeCadastro {
     QString tabela;
@@ -63,25 +62,14 @@ struct DescricaoDeCadastro {
     QHash<QString, QVariant> valoresIniciais;
     // Further writes of a new row, in its insert's transaction once the row
     // is in (its key included); whatever it throws undoes the whole insert.
-    std::function<void(Sessao &, const QHash<QString, QVariant> &linha)> aoIncluir;
+    std::function<void(Contexto &, const QHash<QString, QVariant> &linha)> aoIncluir;
 };
-
-// Texts the operator types go into LIKE as they are, "%" and "_" included:
-// a search "from the start" is the escaped text followed by "%".
-QString padraoQueComecaCom(const QString &texto);
-// The condition that goes with padraoQueComecaCom().
-QString condicaoComecaCom(const QString &coluna, const QString &parametro);
-
-// Whether a focus-out is the operator leaving the field for another control
-// of the window. A message box or another window taking the focus is not:
-// the search it runs could otherwise show its message again and again.
-bool saiuDoCampo(const QFocusEvent *evento);
 
 class Cadastro {
 public:
     enum class Estado { Navegando, Editando, Inserindo };
 
-    Cadastro(Sessao &sessao, DescricaoDeCadastro descricao);
+    Cadastro(Contexto &contexto, DescricaoDeCadastro descricao);
 
     const DescricaoDeCadastro &descricao() const { return descricao_; }
     db::ModeloDeLinhas &linhas() { return linhas_; }
@@ -92,7 +80,9 @@ public:
 
     // Runs the search of criterion `criterio` for `texto` and returns the text
     // the search field shows afterwards (a code comes back zero-padded).
-    // `encontrou` tells whether any row came back.
+    // `encontrou` tells whether any row came back (the window then says
+    // mensagens.naoEncontrado). A code that is not a number is refused
+    // (Recusa) and the list stays as it was.
     QString pesquisar(int criterio, const QString &texto, bool *encontrou = nullptr);
 
     // The current row of the list (-1 = none). Moving is refused while a row
@@ -108,11 +98,13 @@ public:
     bool definir(const QString &coluna, const QVariant &valor);
 
     void novo();
-    // False when nothing was stored; the buffer then keeps its state and the typed values.
-    bool gravar();
+    // Stores the buffer. On Recusa nothing was stored; the buffer keeps its
+    // state and the typed values.
+    void gravar();
     void cancelar();
-    // False when the row stays (refused, not confirmed or failed).
-    bool excluir();
+    // Deletes the current row (the window asked first where the register
+    // confirms). Recusa: the row stays.
+    void excluir();
 
     bool podeNovo() const { return estado_ == Estado::Navegando; }
     bool podeGravar() const { return estado_ != Estado::Navegando; }
@@ -127,7 +119,7 @@ private:
     bool referenciado(const QString &chave);
     QVariant comCaixa(const QString &coluna, const QVariant &valor) const;
 
-    Sessao &sessao_;
+    Contexto &contexto_;
     DescricaoDeCadastro descricao_;
     db::ModeloDeLinhas linhas_;
     Estado estado_ = Estado::Navegando;

@@ -1,38 +1,16 @@
 #include "cadastro.h"
 
 #include "platform/db/banco.h"
+#include "platform/db/dialeto.h"
 #include "platform/db/gravador.h"
-#include "platform/ui/dialogos.h"
+#include "shell/contexto.h"
 #include "shell/funcoes.h"
-#include "shell/sessao.h"
-
-#include <QFocusEvent>
+#include "shell/recusa.h"
 
 namespace ktrm {
 
-static const QString confirmaExclusao = QStringLiteral("Confirma a exclusão ? ");
-
-QString padraoQueComecaCom(const QString &texto)
-{
-    QString escapado = texto;
-    escapado.replace(QLatin1Char('!'), QStringLiteral("!!"));
-    escapado.replace(QLatin1Char('%'), QStringLiteral("!%"));
-    escapado.replace(QLatin1Char('_'), QStringLiteral("!_"));
-    return escapado + QLatin1Char('%');
-}
-
-QString condicaoComecaCom(const QString &coluna, const QString &parametro)
-{
-    return QStringLiteral("UPPER(%1) LIKE UPPER(:%2) ESCAPE '!'").arg(coluna, parametro);
-}
-
-bool saiuDoCampo(const QFocusEvent *evento)
-{
-    return evento->reason() != Qt::ActiveWindowFocusReason && evento->reason() != Qt::PopupFocusReason;
-}
-
-Cadastro::Cadastro(Sessao &sessao, DescricaoDeCadastro descricao)
-    : sessao_(sessao)
+Cadastro::Cadastro(Contexto &contexto, DescricaoDeCadastro descricao)
+    : contexto_(contexto)
     , descricao_(std::move(descricao))
     , linhas_(descricao_.colunas)
 {
@@ -58,7 +36,7 @@ void Cadastro::carregar(const QString &condicao, const QString &parametro, const
     if (!descricao_.ordem.isEmpty())
         sql += QStringLiteral(" ORDER BY ") + descricao_.ordem;
 
-    db::Comando c(sessao_.banco(), sql);
+    db::Comando c(contexto_.banco(), sql);
     if (!parametro.isEmpty())
         c.bind(parametro, valor);
     linhas_.carregar(c);
@@ -79,20 +57,15 @@ QString Cadastro::pesquisar(int criterio, const QString &texto, bool *encontrou)
             try {
                 mostrado = IncrementaComZeros(texto.trimmed(), 0, descricao_.largura);
             } catch (const ErroDeConversao &e) {
-                sessao_.dialogos().erro(e.texto());
-                if (encontrou)
-                    *encontrou = false;
-                return texto;
+                throw Recusa(e.texto());
             }
             // The field keeps a longer code whole; the key is only that wide.
             carregar(c.coluna + QStringLiteral(" = :Chave"), QStringLiteral("Chave"),
                      mostrado.left(descricao_.largura));
         } else {
-            carregar(condicaoComecaCom(c.coluna, QStringLiteral("Texto")), QStringLiteral("Texto"),
-                     padraoQueComecaCom(texto));
+            carregar(db::condicaoComecaCom(c.coluna, QStringLiteral("Texto")), QStringLiteral("Texto"),
+                     db::padraoQueComecaCom(texto));
         }
-        if (linhas_.rowCount() == 0)
-            sessao_.dialogos().mensagem(descricao_.mensagens.naoEncontrado);
     }
     if (encontrou)
         *encontrou = linhas_.rowCount() > 0;
@@ -129,12 +102,8 @@ QVariantList Cadastro::linhaDoBuffer() const
 
 QVariant Cadastro::comCaixa(const QString &coluna, const QVariant &valor) const
 {
-    switch (descricao_.caixas.value(coluna, Caixa::Livre)) {
-    case Caixa::Maiusculas: return valor.toString().toUpper();
-    case Caixa::Minusculas: return valor.toString().toLower();
-    case Caixa::Livre: break;
-    }
-    return valor;
+    const Caixa caixa = descricao_.caixas.value(coluna, Caixa::Livre);
+    return caixa == Caixa::Livre ? valor : QVariant(db::comCaixa(valor.toString(), caixa));
 }
 
 bool Cadastro::definir(const QString &coluna, const QVariant &valor)
@@ -162,11 +131,11 @@ void Cadastro::cancelar()
     estado_ = Estado::Navegando;
 }
 
-bool Cadastro::gravar()
+void Cadastro::gravar()
 {
     if (estado_ == Estado::Navegando)
-        return true;
-    db::Banco &banco = sessao_.banco();
+        return;
+    db::Banco &banco = contexto_.banco();
     const bool inclusao = estado_ == Estado::Inserindo;
 
     auto valores = [this](bool comChave) {
@@ -190,29 +159,25 @@ bool Cadastro::gravar()
             buffer_.insert(descricao_.chave, ProximoNumero(banco, descricao_.serie));
             db::inserir(banco, descricao_.tabela, valores(true));
             if (descricao_.aoIncluir)
-                descricao_.aoIncluir(sessao_, buffer_);
+                descricao_.aoIncluir(contexto_, buffer_);
         } else {
             const int alteradas = db::atualizar(banco, descricao_.tabela, valores(false),
                                                 descricao_.chave + QStringLiteral(" = :ChaveAntiga"),
                                                 {{QStringLiteral("ChaveAntiga"), antigo_.value(descricao_.chave)}});
-            if (alteradas == 0) {
-                // Another workstation deleted the row meanwhile: nothing was stored.
-                sessao_.dialogos().mensagem(descricao_.mensagens.alteracaoFalhou);
-                return false;
-            }
+            // Another workstation deleted the row meanwhile: nothing was stored.
+            if (alteradas == 0)
+                throw Recusa(descricao_.mensagens.alteracaoFalhou);
         }
         transacao.confirmar();
     } catch (const db::ErroBanco &e) {
         if (inclusao)
             buffer_.remove(descricao_.chave);
-        sessao_.dialogos().mensagem((inclusao ? descricao_.mensagens.inclusaoFalhou : descricao_.mensagens.alteracaoFalhou)
-                                    + QLatin1Char('\r') + e.textoDoServidor());
-        return false;
+        throw Recusa((inclusao ? descricao_.mensagens.inclusaoFalhou : descricao_.mensagens.alteracaoFalhou)
+                     + QLatin1Char('\r') + e.textoDoServidor());
     } catch (const ErroDeConversao &e) {
         if (inclusao)
             buffer_.remove(descricao_.chave);
-        sessao_.dialogos().mensagem(descricao_.mensagens.inclusaoFalhou + QLatin1Char('\r') + e.texto());
-        return false;
+        throw Recusa(descricao_.mensagens.inclusaoFalhou + QLatin1Char('\r') + e.texto());
     }
 
     if (inclusao) {
@@ -223,13 +188,12 @@ bool Cadastro::gravar()
     }
     antigo_ = buffer_;
     estado_ = Estado::Navegando;
-    return true;
 }
 
 bool Cadastro::referenciado(const QString &chave)
 {
     for (const Referencia &r : descricao_.referencias) {
-        db::Comando c(sessao_.banco(),
+        db::Comando c(contexto_.banco(),
                       QStringLiteral("SELECT 1 FROM %1 WHERE %2 = :Chave").arg(r.tabela, r.coluna));
         c.bind(QStringLiteral("Chave"), chave);
         if (c.primeira())
@@ -238,36 +202,35 @@ bool Cadastro::referenciado(const QString &chave)
     return false;
 }
 
-bool Cadastro::excluir()
+void Cadastro::excluir()
 {
     if (!podeExcluir())
-        return false;
-    if (descricao_.confirmaExclusao && !sessao_.dialogos().confirma(confirmaExclusao))
-        return false;
-
+        return;
     const QString chave = buffer_.value(descricao_.chave).toString();
     try {
-        db::Transacao transacao(sessao_.banco());
-        // The tables keep no foreign keys to the registers: the refusal is ours.
-        if (referenciado(chave)) {
-            sessao_.dialogos().mensagem(descricao_.mensagens.exclusaoFalhou);
-            return false;
-        }
-        db::Comando c(sessao_.banco(),
+        db::Transacao transacao(contexto_.banco());
+        // The tables keep no foreign keys to the registers: the refusal is
+        // ours. The row is locked before the references are counted, so a
+        // workstation that locks it to refer to it waits for the delete.
+        db::Comando trava(contexto_.banco(),
+                          QStringLiteral("SELECT %2 FROM %1 WHERE %2 = :Chave").arg(descricao_.tabela, descricao_.chave)
+                              + contexto_.banco().dialeto().paraAtualizar());
+        trava.bind(QStringLiteral("Chave"), chave).executar();
+        if (referenciado(chave))
+            throw Recusa(descricao_.mensagens.exclusaoFalhou);
+        db::Comando c(contexto_.banco(),
                       QStringLiteral("DELETE FROM %1 WHERE %2 = :Chave").arg(descricao_.tabela, descricao_.chave));
         c.bind(QStringLiteral("Chave"), chave);
         c.executar();
         transacao.confirmar();
     } catch (const db::ErroBanco &) {
-        sessao_.dialogos().mensagem(descricao_.mensagens.exclusaoFalhou);
-        return false;
+        throw Recusa(descricao_.mensagens.exclusaoFalhou);
     }
 
     linhas_.removerLinha(atual_);
     if (atual_ >= linhas_.rowCount())
         atual_ = linhas_.rowCount() - 1;
     carregarBuffer();
-    return true;
 }
 
 }  // namespace ktrm
