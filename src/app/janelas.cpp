@@ -8,6 +8,7 @@
 #include "stock/acerto_estoque.h"
 #include "stock/coletas.h"
 #include "stock/produto.h"
+#include "shell/atualiza_corvelonet_update.h"
 #include "shell/configuracao.h"
 #include "shell/empresa_cliente.h"
 #include "shell/sessao.h"
@@ -32,6 +33,10 @@ void registrarJanelasDoSistema(TForm_Principal &principal)
     principal.registrarJanela(QStringLiteral("Form_Produto"), fabrica<TForm_Produto>());
     principal.registrarJanela(QStringLiteral("Form_Coletas"), fabrica<TForm_Coletas>());
     principal.registrarJanela(QStringLiteral("Form_AcertoEstoque"), fabrica<TForm_AcertoEstoque>());
+    principal.registrarAcao(QStringLiteral("AtualizaodoKTRM1"),
+                            [&principal](Sessao &sessao) { AtualizaodoKTRM1Click(sessao, &principal); });
+    principal.registrarAcao(QStringLiteral("DonwloaddoKTRMUpDate1"),
+                            [&principal](Sessao &sessao) { DonwloaddoKTRMUpDate1Click(sessao, &principal); });
     principal.definirImpressora([&principal] {
         configurarImpressora(principal.sessao().configuracao(), principal);
     });

@@ -1,7 +1,8 @@
 #include "idioma.h"
 #include "janelas.h"
-#include "ouvinte_local.h"
 #include "platform/db/banco.h"
+#include "platform/files/compilacao.h"
+#include "platform/files/ouvinte_local.h"
 #include "platform/print/print_setup.h"
 #include "platform/print/report_destination.h"
 #include "platform/security/dialogos_de_login.h"
@@ -58,13 +59,12 @@ int main(int argc, char *argv[])
         if (!principal.entrar())
             return 1;
 
-        principal.setWindowTitle(legendaComCompilacao(
-            principal.windowTitle(), QFileInfo(QApplication::applicationFilePath()).lastModified()));
+        principal.setWindowTitle(files::legendaComCompilacao(principal.windowTitle(), files::dataDoExecutavel()));
         splash.reset();
         principal.show();
 
-        OuvinteLocal ouvinte(NomeDoSocketPrincipal);
-        QObject::connect(&ouvinte, &OuvinteLocal::fecharPedido, &principal, &QWidget::close);
+        files::OuvinteLocal ouvinte(files::NomeDoSocketPrincipal);
+        QObject::connect(&ouvinte, &files::OuvinteLocal::fecharPedido, &principal, &QWidget::close);
         // From here on a database error is a window's: the guard shows it and the program goes on.
         return app.exec();
     } catch (const EncerrarPrograma &e) {

@@ -23,13 +23,6 @@
 
 namespace ktrm {
 
-QString legendaComCompilacao(const QString &legenda, const QDateTime &compilacao, const QLocale &local)
-{
-    return legenda + QStringLiteral(" - Compilação em ")
-           + local.toString(compilacao.date(), local.dateFormat(QLocale::ShortFormat)) + QLatin1Char(' ')
-           + compilacao.toString(QStringLiteral("HH:mm:ss"));
-}
-
 TForm_Principal::TForm_Principal(Sessao &sessao, seguranca::Seguranca &seguranca, seguranca::PortaDeLogin &porta,
                                  QWidget *parent)
     : QMainWindow(parent)

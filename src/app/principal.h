@@ -32,9 +32,6 @@ inline const QString ErroNaNumeracao =
     QStringLiteral("Houve um Erro na Tentativa de Correção da Numeração de Usuário, Tente Novamente");
 }  // namespace texto
 
-// "KTRM - Brovanta - Compilação em " and the executable's date and time.
-QString legendaComCompilacao(const QString &legenda, const QDateTime &compilacao, const QLocale &local = QLocale());
-
 class TForm_Principal : public QMainWindow {
     Q_OBJECT
 public:

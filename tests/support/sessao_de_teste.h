@@ -23,6 +23,7 @@ class DesktopGravador final : public Desktop {
 public:
     QStringList abertos;
     QList<QStringList> programas;   // program followed by its arguments
+    bool recusarProgramas = false;  // as when the program cannot be started
     bool abrir(const QString &arquivoOuEndereco) override
     {
         abertos << arquivoOuEndereco;
@@ -31,7 +32,7 @@ public:
     bool iniciarPrograma(const QString &programa, const QStringList &argumentos) override
     {
         programas << (QStringList{programa} + argumentos);
-        return true;
+        return !recusarProgramas;
     }
 };
 

@@ -6,16 +6,27 @@
 
 #include <QObject>
 #include <QString>
+#include <chrono>
 
 class QLocalServer;
 
-namespace ktrm {
+namespace ktrm::files {
 
 inline const QString NomeDoSocketPrincipal = QStringLiteral("TForm_Principal");
 inline const QByteArray MensagemFechar = QByteArrayLiteral("close");
 
 // Full path of the socket of `nome` in the user's runtime folder.
 QString caminhoDoSocket(const QString &nome);
+
+// The other side: safe to call from any thread, they block without an
+// event loop.
+// True when a program listening as `nome` answers.
+bool instanciaExiste(const QString &nome);
+// Sends it the line "close"; false when none answered.
+bool pedirFechamento(const QString &nome);
+// Waits until nothing answers as `nome`; false when one still does after
+// `prazo`.
+bool aguardarSaida(const QString &nome, std::chrono::milliseconds prazo);
 
 class OuvinteLocal : public QObject {
     Q_OBJECT
@@ -31,4 +42,4 @@ private:
     QLocalServer *servidor_;
 };
 
-}  // namespace ktrm
+}  // namespace ktrm::files

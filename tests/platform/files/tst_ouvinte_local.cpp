@@ -1,17 +1,20 @@
-#include "app/ouvinte_local.h"
-#include "app/principal.h"
+#include "platform/files/compilacao.h"
+#include "platform/files/ouvinte_local.h"
 
 #include <QLocalSocket>
 #include <QSignalSpy>
+#include <QThread>
 #include <QtTest>
+#include <memory>
 
-using namespace ktrm;
+using namespace ktrm::files;
 
 class TestOuvinteLocal : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
     void fechaQuandoPedido();
+    void outroProgramaPedeEAguarda();
     void legendaComADataDaCompilacao();
 };
 
@@ -44,6 +47,42 @@ void TestOuvinteLocal::fechaQuandoPedido()
     arquivo.close();
     OuvinteLocal depois(sobra);
     QVERIFY(depois.ouvindo());
+}
+
+// The updater's side: it blocks, so it runs off this thread while the
+// listener here answers.
+void TestOuvinteLocal::outroProgramaPedeEAguarda()
+{
+    using namespace std::chrono_literals;
+    const QString nome = QStringLiteral("TFORM_TESTE_%1").arg(QCoreApplication::applicationPid());
+    auto esperar = [](auto &&f) {
+        auto *t = QThread::create(std::forward<decltype(f)>(f));
+        t->start();
+        QTRY_VERIFY_WITH_TIMEOUT(t->isFinished(), 10000);
+        delete t;
+    };
+    bool existe = true;
+    esperar([&] { existe = instanciaExiste(nome); });
+    QVERIFY(!existe);
+
+    auto ouvinte = std::make_unique<OuvinteLocal>(nome);
+    QSignalSpy fechar(ouvinte.get(), &OuvinteLocal::fecharPedido);
+    bool pediu = false, saiu = true;
+    // Asked but not closing: the wait gives up at its deadline.
+    esperar([&] {
+        existe = instanciaExiste(nome);
+        pediu = pedirFechamento(nome);
+        saiu = aguardarSaida(nome, 300ms);
+    });
+    QVERIFY(existe);
+    QVERIFY(pediu);
+    QVERIFY(!saiu);
+    QTRY_COMPARE(fechar.count(), 1);
+
+    // Closing a moment after the request: the wait sees it go.
+    QTimer::singleShot(200, [&] { ouvinte.reset(); });
+    esperar([&] { saiu = aguardarSaida(nome, 5000ms); });
+    QVERIFY(saiu);
 }
 
 void TestOuvinteLocal::legendaComADataDaCompilacao()

@@ -3,9 +3,12 @@
 #include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QDeadlineTimer>
+#include <algorithm>
 #include <QStandardPaths>
+#include <QThread>
 
-namespace ktrm {
+namespace ktrm::files {
 
 QString caminhoDoSocket(const QString &nome)
 {
@@ -13,6 +16,39 @@ QString caminhoDoSocket(const QString &nome)
     if (pasta.isEmpty())
         pasta = QDir::tempPath();
     return QDir(pasta).filePath(nome);
+}
+
+bool instanciaExiste(const QString &nome)
+{
+    QLocalSocket s;
+    s.connectToServer(caminhoDoSocket(nome));
+    return s.waitForConnected(1000);
+}
+
+bool pedirFechamento(const QString &nome)
+{
+    QLocalSocket s;
+    s.connectToServer(caminhoDoSocket(nome));
+    if (!s.waitForConnected(1000))
+        return false;
+    s.write(MensagemFechar + '\n');
+    s.waitForBytesWritten(1000);
+    s.disconnectFromServer();
+    if (s.state() != QLocalSocket::UnconnectedState)
+        s.waitForDisconnected(1000);
+    return true;
+}
+
+bool aguardarSaida(const QString &nome, std::chrono::milliseconds prazo)
+{
+    QDeadlineTimer limite(prazo);
+    for (;;) {
+        if (!instanciaExiste(nome))
+            return true;
+        if (limite.hasExpired())
+            return false;
+        QThread::msleep(std::min<qint64>(100, std::max<qint64>(1, limite.remainingTime())));
+    }
 }
 
 OuvinteLocal::OuvinteLocal(const QString &nome, QObject *parent)
@@ -51,4 +87,4 @@ bool OuvinteLocal::ouvindo() const
     return servidor_->isListening();
 }
 
-}  // namespace ktrm
+}  // namespace ktrm::files
