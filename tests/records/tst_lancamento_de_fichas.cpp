@@ -11,7 +11,9 @@
 #include "support/estacoes.h"
 
 #include <QtTest>
+#include <atomic>
 #include <mutex>
+#include <thread>
 
 using namespace ktrm;
 
@@ -43,6 +45,7 @@ private Q_SLOTS:
     void automaticaUsuarioRecusadoNoMeio();
     void automaticaReleOUsuarioEmSuaTransacao();
     void automaticaParaQuandoOPeriodoSeEncerra();
+    void automaticaParaNaPerdaDaConexao();
 
 private:
     teste::EmpresaDeTeste empresa_;
@@ -318,6 +321,50 @@ void TestLancamentoDeFichas::automaticaParaQuandoOPeriodoSeEncerra()
     QCOMPARE(r.interrupcao, MensagemEmpresaSemPeriodoAtivo);
     QCOMPARE(fichasEmitidas(), (QStringList{u[0], "001"}));
     QCOMPARE(fichasPedidas(u[1]), 1);
+    QCOMPARE(fichaImpressa(), QStringLiteral("NAO"));
+}
+
+void TestLancamentoDeFichas::automaticaParaNaPerdaDaConexao()
+{
+    KTRM_SO_NO_MOTOR(PostgreSQL, "a conexão cai com o servidor no ar");
+    confirmacao(QStringLiteral("SIM"));
+    const QStringList u{usuario(1, "ANA"), usuario(1, "BRUNO"), usuario(1, "CARLOS")};
+    // Another workstation holds the second employee, so the run waits there,
+    // inside that employee's transaction, when its connection is cut.
+    auto outra = base_.conectar();
+    db::Transacao daOutra(*outra);
+    db::Comando(*outra, QStringLiteral("SELECT Usuario FROM Usuario WHERE Usuario = :u FOR UPDATE"))
+        .bind(QStringLiteral("u"), u[1])
+        .executar();
+    std::atomic<int> processo{0};
+    ResultadoDaGeracao r;
+    QString erro;
+    std::thread estacao([&] {
+        try {
+            auto banco = base_.conectar();
+            processo = teste::lerValor(*banco, QStringLiteral("SELECT pg_backend_pid()")).toInt();
+            r = GerarFichasAutomaticas(*banco, empresa_.codigo, empresa_.periodo.codigo, Login, Hoje);
+        } catch (const std::exception &e) {
+            erro = QString::fromUtf8(e.what());
+        }
+    });
+    const auto esperando = [&] {
+        return processo != 0
+               && ler(QStringLiteral("SELECT COUNT(*) FROM pg_locks WHERE pid = :p AND NOT granted"), {{"p", int(processo)}})
+                          .toInt()
+                      > 0;
+    };
+    for (int i = 0; i < 500 && !esperando(); ++i)
+        QThread::msleep(10);
+    ler(QStringLiteral("SELECT pg_terminate_backend(:p)"), {{"p", int(processo)}});
+    estacao.join();
+    daOutra.desfazer();
+    QVERIFY2(erro.isEmpty(), qPrintable(erro));
+    QCOMPARE(r.lancadas, 1);
+    QCOMPARE(r.recusadas, 0);
+    QVERIFY(!r.interrupcao.isEmpty());
+    QCOMPARE(fichasEmitidas(), (QStringList{u[0], "001"}));
+    QCOMPARE(fichasPedidas(u[2]), 1);
     QCOMPARE(fichaImpressa(), QStringLiteral("NAO"));
 }
 
