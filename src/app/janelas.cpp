@@ -2,6 +2,8 @@
 
 #include "platform/print/print_setup.h"
 #include "principal.h"
+#include "records/ficha_cadastro_automatico.h"
+#include "records/ficha_exclusao.h"
 #include "registers/ocorrencia.h"
 #include "registers/supervisor.h"
 #include "registers/vendedores.h"
@@ -33,6 +35,8 @@ void registrarJanelasDoSistema(TForm_Principal &principal)
     principal.registrarJanela(QStringLiteral("Form_Produto"), fabrica<TForm_Produto>());
     principal.registrarJanela(QStringLiteral("Form_Coletas"), fabrica<TForm_Coletas>());
     principal.registrarJanela(QStringLiteral("Form_AcertoEstoque"), fabrica<TForm_AcertoEstoque>());
+    principal.registrarJanela(QStringLiteral("Form_FichaCadastroAutomatico"), fabrica<TForm_FichaCadastroAutomatico>());
+    principal.registrarJanela(QStringLiteral("Form_FichaExclusao"), fabrica<TForm_FichaExclusao>());
     principal.registrarAcao(QStringLiteral("AtualizaodoKTRM1"),
                             [&principal](Sessao &sessao) { AtualizaodoKTRM1Click(sessao, &principal); });
     principal.registrarAcao(QStringLiteral("DonwloaddoKTRMUpDate1"),

@@ -114,7 +114,9 @@ db::Catalogo montar()
         usuario.indices = {indice("IX_Usuario_EmpresaRegistro", {"Empresa", "Registro"}),
                            indice("IX_Usuario_Nome", {"Nome"}), indice("IX_Usuario_EmpresaNome", {"Empresa", "Nome"}),
                            indice("IX_Usuario_CodigoBarra", {"CodigoBarra"}),
-                           indice("IX_Usuario_NomeBusca", {"UPPER(Nome)"})};
+                           indice("IX_Usuario_NomeBusca", {"UPPER(Nome)"}),
+                           // A company's active employees in delivery-page order (automatic issue).
+                           indice("IX_Usuario_EmpresaAtivoPagina", {"Empresa", "Ativo", "Pagina", "Nome", "Registro"})};
         c.adicionar(usuario);
     }
     {

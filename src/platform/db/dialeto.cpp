@@ -30,6 +30,7 @@ public:
         return {QStringLiteral("PRAGMA analysis_limit=1000"), QStringLiteral("ANALYZE")};
     }
     QString paraAtualizar() const override { return {}; }
+    QString paraCompartilhar() const override { return {}; }
     QString inicioDeTransacao() const override { return QStringLiteral("BEGIN IMMEDIATE"); }
     QString bloqueioDeEsquema() const override { return {}; }
 
@@ -91,6 +92,7 @@ public:
     QString maiorCaractere() const override { return QStringLiteral("chr(1114111)"); }
     QStringList estatisticas() const override { return {QStringLiteral("ANALYZE")}; }
     QString paraAtualizar() const override { return QStringLiteral(" FOR UPDATE"); }
+    QString paraCompartilhar() const override { return QStringLiteral(" FOR SHARE"); }
     QString inicioDeTransacao() const override { return QStringLiteral("BEGIN"); }
     QString bloqueioDeEsquema() const override { return QStringLiteral("SELECT pg_advisory_xact_lock(741852)"); }
 

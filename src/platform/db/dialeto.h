@@ -35,6 +35,10 @@ public:
     virtual QStringList estatisticas() const = 0;
     // Suffix of a SELECT that locks the rows it reads until the transaction ends.
     virtual QString paraAtualizar() const = 0;
+    // Suffix of a SELECT that keeps the rows it reads from changing until the
+    // transaction ends, while others may still read them (empty on SQLite,
+    // whose one writer already holds everything).
+    virtual QString paraCompartilhar() const = 0;
     virtual QString inicioDeTransacao() const = 0;
     // Statement that makes two workstations creating the schema take turns (may be empty).
     virtual QString bloqueioDeEsquema() const = 0;

@@ -1,0 +1,58 @@
+#include "emissao_de_fichas.h"
+
+#include "platform/db/banco.h"
+#include "platform/db/dialeto.h"
+#include "platform/db/gravador.h"
+#include "shell/funcoes.h"
+#include "shell/numero.h"
+#include "shell/ocorrencia_ficha.h"
+
+namespace ktrm {
+
+std::optional<PeriodoDaFicha> LerPeriodoAtivo(db::Banco &banco, const QString &empresa, const QString &codigo)
+{
+    db::Comando c(banco, QStringLiteral("SELECT MesDeReferencia, DataEntregaInicial, DataEntregaFinal FROM EmpresaPeriodo "
+                                        "WHERE CodigoDoPeriodo = :p AND Empresa = :e AND PeriodoAtivo = 'SIM'")
+                             + banco.dialeto().paraCompartilhar());
+    c.bind(QStringLiteral("p"), codigo).bind(QStringLiteral("e"), empresa);
+    if (codigo.trimmed().isEmpty() || !c.primeira())
+        return std::nullopt;
+    return PeriodoDaFicha{codigo, empresa, c.texto(0), db::comoData(c.valor(1)), db::comoData(c.valor(2))};
+}
+
+QString ProximaOrdem(db::Banco &banco, const QString &usuario, const QString &mesDeReferencia)
+{
+    db::Comando c(banco, QStringLiteral("SELECT MAX(Ordem) FROM Movimento WHERE Usuario = :u AND MesReferencia = :m"));
+    c.bind(QStringLiteral("u"), usuario).bind(QStringLiteral("m"), mesDeReferencia);
+    return IncrementaComZeros(c.primeira() ? c.texto(0) : QString(), 1, 3);
+}
+
+QStringList EmitirFichas(db::Banco &banco, const EmissaoDeFichas &e)
+{
+    QStringList controles;
+    QString ordem = e.ordem;
+    const QDateTime cadastro(e.cadastro, QTime(0, 0));
+    const QDateTime inicial(e.periodo.entregaInicial, QTime(0, 0));
+    const QDateTime fim(e.periodo.entregaFinal, QTime(0, 0));
+    for (int i = 0; i < e.quantidade; ++i) {
+        const QString numero = ProximoNumero(banco, series::Controle);
+        const QString controle = numero + DigitoControle(numero);
+        RegistrarOcorrenciaFicha(banco, controle, e.evento, e.login, e.horaDoServidor);
+        db::inserir(banco, QStringLiteral("Movimento"),
+                    {{QStringLiteral("Controle"), controle},
+                     {QStringLiteral("Cadastro"), cadastro},
+                     {QStringLiteral("Empresa"), e.periodo.empresa},
+                     {QStringLiteral("Usuario"), e.usuario},
+                     {QStringLiteral("MesReferencia"), e.periodo.mesDeReferencia},
+                     {QStringLiteral("Ordem"), ordem},
+                     {QStringLiteral("Login"), e.login},
+                     {QStringLiteral("DataEntregaInicial"), inicial},
+                     {QStringLiteral("DataEntregaFinal"), fim},
+                     {QStringLiteral("CodigoDoPeriodo"), e.periodo.codigo}});
+        controles << controle;
+        ordem = IncrementaComZeros(ordem, 1, 3);
+    }
+    return controles;
+}
+
+}  // namespace ktrm

@@ -1,0 +1,52 @@
+#pragma once
+// What the individual and the automatic issue share: the period read under
+// lock and the writing of one employee's records. Both run inside the
+// caller's transaction, after the "CONTROLE" series row is locked, so every
+// issuer of records takes its turn there before it reads anything.
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace ktrm {
+
+namespace db {
+class Banco;
+}
+
+inline const QString MensagemEmpresaSemPeriodoAtivo = QStringLiteral("Empresa sem período ativo");
+
+struct PeriodoDaFicha {
+    QString codigo;
+    QString empresa;
+    QString mesDeReferencia;
+    QDate entregaInicial;
+    QDate entregaFinal;
+};
+
+// The company's period `codigo` while it is active, kept from changing until
+// the transaction ends; none when it is gone or no longer active.
+std::optional<PeriodoDaFicha> LerPeriodoAtivo(db::Banco &banco, const QString &empresa, const QString &codigo);
+
+// The order the next record of the employee's month gets: the highest
+// "Ordem" of those records plus one ("001" for the first). The issue window
+// shows it as a preview; the issue computes it again under the series lock.
+QString ProximaOrdem(db::Banco &banco, const QString &usuario, const QString &mesDeReferencia);
+
+struct EmissaoDeFichas {
+    const PeriodoDaFicha &periodo;
+    QString usuario;
+    int quantidade = 1;
+    QString ordem;             // of the first record; the next ones follow it
+    QString login;
+    QDate cadastro;            // the workstation's date
+    QString evento;            // the event-log text of each record
+    QString horaDoServidor;    // "HH:mm:ss"
+};
+
+// Takes a "CONTROLE" number per record, logs its event and inserts it.
+// Returns the record numbers, in order.
+QStringList EmitirFichas(db::Banco &banco, const EmissaoDeFichas &emissao);
+
+}  // namespace ktrm

@@ -1,0 +1,46 @@
+#pragma once
+// One delivery record as the windows show it, with its employee's name, its
+// company's name and its period's basket name.
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <optional>
+
+namespace ktrm {
+
+namespace db {
+class Banco;
+}
+
+struct Ficha {
+    QString controle;
+    QDateTime cadastro;
+    QString empresa;
+    QString usuario;
+    QString mesReferencia;
+    QString ordem;
+    QDateTime entrega;   // null while undelivered
+    QString serieRomaneio;
+    QString romaneio;
+    QString serieRelacaoEntrega;
+    QString relacaoEntrega;
+    QString ocorrenciaPendente;
+    QString login;
+    QDateTime entregaInicial;
+    QDateTime entregaFinal;
+    QString codigoDoPeriodo;
+    QString impresso;
+    int quantidadeDeImpressao = 0;
+    QString nomeDaCesta;
+    QString nome;          // the employee's
+    QString razaoSocial;   // the company's
+
+    bool entregue() const { return !entrega.isNull(); }
+};
+
+// The record by its number, whatever became of its employee, company or
+// period (outer joins); none when there is no such record.
+std::optional<Ficha> LerFicha(db::Banco &banco, const QString &controle);
+
+}  // namespace ktrm

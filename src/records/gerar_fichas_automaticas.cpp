@@ -1,0 +1,105 @@
+#include "gerar_fichas_automaticas.h"
+
+#include "emissao_de_fichas.h"
+#include "platform/db/banco.h"
+#include "platform/db/dialeto.h"
+#include "shell/numero.h"
+#include "shell/ocorrencia_ficha.h"
+#include "shell/recusa.h"
+
+#include <QStringList>
+
+#include <algorithm>
+
+namespace ktrm {
+
+namespace {
+
+// The period went inactive between two employees.
+struct PeriodoEncerrado {};
+
+// One employee's transaction; returns the records issued.
+int emitirDoUsuario(db::Banco &banco, const QString &empresa, const QString &codigoDoPeriodo, const QString &usuario,
+                    const QString &login, const QDate &hoje)
+{
+    db::Transacao transacao(banco);
+    BloquearSerie(banco, series::Controle);
+    const auto periodo = LerPeriodoAtivo(banco, empresa, codigoDoPeriodo);
+    if (!periodo)
+        throw PeriodoEncerrado{};
+    db::Comando ler(banco, QStringLiteral("SELECT QuantidadeDeFichas FROM Usuario "
+                                          "WHERE Usuario = :u AND Empresa = :e AND Ativo = 'SIM'")
+                               + banco.dialeto().paraAtualizar());
+    ler.bind(QStringLiteral("u"), usuario).bind(QStringLiteral("e"), empresa);
+    if (!ler.primeira())
+        return 0;   // left the company or the active list meanwhile
+    const int pedidas = ler.valor(0).toInt();
+    const int quantidade = pedidas == 0 ? 1 : std::max(0, pedidas);
+    if (pedidas > 0) {
+        db::Comando zerar(banco, QStringLiteral("UPDATE Usuario SET QuantidadeDeFichas = 0 WHERE Usuario = :u"));
+        zerar.bind(QStringLiteral("u"), usuario).executar();
+    }
+    EmitirFichas(banco, {*periodo, usuario, quantidade, QStringLiteral("001"), login, hoje, evento::InclusaoAutomatica,
+                         banco.horaServidor()});
+    transacao.confirmar();
+    return quantidade;
+}
+
+}  // namespace
+
+int PrevisaoDeFichas(db::Banco &banco, const QString &empresa)
+{
+    db::Comando c(banco, QStringLiteral("SELECT COUNT(*), "
+                                        "SUM(CASE WHEN QuantidadeDeFichas > 1 THEN QuantidadeDeFichas ELSE 0 END), "
+                                        "SUM(CASE WHEN QuantidadeDeFichas > 1 THEN 1 ELSE 0 END) "
+                                        "FROM Usuario WHERE Empresa = :e AND Ativo = 'SIM'"));
+    c.bind(QStringLiteral("e"), empresa);
+    if (!c.primeira())
+        return 0;
+    return c.valor(0).toInt() + c.valor(1).toInt() - c.valor(2).toInt();
+}
+
+ResultadoDaGeracao GerarFichasAutomaticas(db::Banco &banco, const QString &empresa, const QString &periodo,
+                                          const QString &login, const QDate &hoje, const ProgressoDaGeracao &progresso)
+{
+    {
+        db::Comando confirmacao(banco, QStringLiteral("SELECT CadastroConfirmado FROM ConfirmacaoCesta WHERE Empresa = :e"));
+        confirmacao.bind(QStringLiteral("e"), empresa);
+        if (confirmacao.primeira() && confirmacao.texto(0) == QLatin1String("NAO"))
+            throw Recusa(MensagemCadastroNaoConfirmado);
+    }
+    if (!LerPeriodoAtivo(banco, empresa, periodo))
+        throw Recusa(MensagemEmpresaSemPeriodoAtivo);
+
+    QStringList usuarios;
+    {
+        db::Comando lista(banco, QStringLiteral("SELECT Usuario FROM Usuario WHERE Empresa = :e AND Ativo = 'SIM' "
+                                                "ORDER BY Pagina, Nome, Registro, Usuario"));
+        lista.bind(QStringLiteral("e"), empresa).executar();
+        while (lista.proxima())
+            usuarios << lista.texto(0);
+    }
+
+    ResultadoDaGeracao resultado;
+    for (qsizetype i = 0; i < usuarios.size(); ++i) {
+        try {
+            resultado.lancadas += emitirDoUsuario(banco, empresa, periodo, usuarios.at(i), login, hoje);
+        } catch (const PeriodoEncerrado &) {
+            resultado.interrupcao = MensagemEmpresaSemPeriodoAtivo;
+            return resultado;
+        } catch (const db::ErroBanco &erro) {
+            if (erro.tipo() == db::TipoDeErro::Conexao) {
+                resultado.interrupcao = erro.textoDoServidor();
+                return resultado;
+            }
+            ++resultado.recusadas;
+        }
+        if (progresso)
+            progresso(int(i + 1), int(usuarios.size()));
+    }
+    db::Comando marcar(banco, QStringLiteral("UPDATE ConfirmacaoCesta SET FichaImpressa = 'SIM' WHERE Empresa = :e"));
+    marcar.bind(QStringLiteral("e"), empresa).executar();
+    return resultado;
+}
+
+}  // namespace ktrm

@@ -1,0 +1,43 @@
+#pragma once
+// The automatic issue: the records of every active employee of one company
+// for one of its active periods, one transaction per employee.
+
+#include <QDate>
+#include <QString>
+#include <functional>
+
+namespace ktrm {
+
+namespace db {
+class Banco;
+}
+
+inline const QString MensagemCadastroNaoConfirmado = QStringLiteral("Cadastro desta Empresa ainda não foi Confirmado");
+
+// The records a run would issue: one per active employee plus the extra ones
+// of those who ask for more than one.
+int PrevisaoDeFichas(db::Banco &banco, const QString &empresa);
+
+struct ResultadoDaGeracao {
+    int lancadas = 0;     // records issued
+    int recusadas = 0;    // employees whose records could not be written
+    // Why the run stopped before its end (the connection was lost, the period
+    // is no longer active); empty when it went through. What committed stays.
+    QString interrupcao;
+};
+
+// Called after each employee with the number done and the run's size.
+using ProgressoDaGeracao = std::function<void(int feitos, int total)>;
+
+// Refused (Recusa) before anything is written: the company's register is
+// unconfirmed, or the period is not active. Each employee is re-read inside
+// its own transaction, after the "CONTROLE" series row, so a change of
+// QuantidadeDeFichas made during the run counts. An employee whose records
+// cannot be written is rolled back and counted once as refused; a lost
+// connection or a period deactivated meanwhile stops the run. A run that went
+// through marks the company's confirmation row FichaImpressa "SIM".
+ResultadoDaGeracao GerarFichasAutomaticas(db::Banco &banco, const QString &empresa, const QString &periodo,
+                                          const QString &login, const QDate &hoje,
+                                          const ProgressoDaGeracao &progresso = {});
+
+}  // namespace ktrm
