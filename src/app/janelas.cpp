@@ -11,6 +11,7 @@
 #include "shell/atualiza_corvelonet_update.h"
 #include "shell/configuracao.h"
 #include "shell/empresa_cliente.h"
+#include "shell/operador.h"
 #include "shell/sessao.h"
 #include "sobre.h"
 
@@ -27,6 +28,7 @@ void registrarJanelasDoSistema(TForm_Principal &principal)
 {
     principal.registrarJanela(QStringLiteral("Form_Sobre"), fabrica<TForm_Sobre>());
     principal.registrarJanela(QStringLiteral("Form_EmpresaCliente"), fabrica<TForm_EmpresaCliente>());
+    principal.registrarJanela(QStringLiteral("Form_Operador"), fabrica<TForm_Operador>());
     principal.registrarJanela(QStringLiteral("Form_Supervisor"), fabrica<TForm_Supervisor>());
     principal.registrarJanela(QStringLiteral("Form_Vendedores"), fabrica<TForm_Vendedores>());
     principal.registrarJanela(QStringLiteral("Form_Ocorrencia"), fabrica<TForm_Ocorrencia>());
