@@ -1,12 +1,14 @@
 #include "platform/db/gravador.h"
 #include "platform/print/text_page.h"
 #include "shell/impressao_de_protocolo.h"
+#include "shell/limpesa.h"
 #include "shell/operador.h"
 #include "shell/operadores.h"
 #include "support/caso_de_banco.h"
 #include "support/golden.h"
 
 #include <QComboBox>
+#include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyledItemDelegate>
@@ -30,6 +32,9 @@ private Q_SLOTS:
     void operadorNovoEHabilitacao();
     void protocoloImpressoEOutraEmpresaRecarrega();
     void imprimirSemProtocoloNaoImprime();
+    void limpezaSoParaOAdministrador_data();
+    void limpezaSoParaOAdministrador();
+    void limpezaPelaJanela();
 
 private:
     template <typename T> T *filho(QWidget *janela, const char *nome)
@@ -163,6 +168,83 @@ void TestJanelasDeOperador::imprimirSemProtocoloNaoImprime()
     QVERIFY(!janela.BitBtn_ImprimirClick());
     QVERIFY(s_->impressos.deliveries.isEmpty());
     QVERIFY(s_->configuracaoDaImpressao.titlesShown.isEmpty());
+}
+
+void TestJanelasDeOperador::limpezaSoParaOAdministrador_data()
+{
+    QTest::addColumn<QString>("configurado");
+    QTest::addColumn<QString>("login");
+    QTest::addColumn<bool>("marcado");   // administrator flag of the user
+    QTest::addColumn<QString>("recusa");
+    const QString texto = QStringLiteral("Por medidas de segurança, esta opção somente é permitida usuários ");
+    QTest::newRow("login configurado") << QStringLiteral("CHEFE") << QStringLiteral(" CHEFE ") << false << QString();
+    QTest::newRow("outro login") << QStringLiteral("CHEFE") << QStringLiteral("JOAO") << true
+                                 << texto + QStringLiteral("CHEFE!");
+    QTest::newRow("caixa conta") << QStringLiteral("CHEFE") << QStringLiteral("chefe") << false
+                                 << texto + QStringLiteral("CHEFE!");
+    QTest::newRow("sem configuracao, administrador") << QString() << QStringLiteral("ANA") << true << QString();
+    QTest::newRow("sem configuracao, outro") << QString() << QStringLiteral("JOAO") << false
+                                             << texto + QStringLiteral("Administrador!");
+}
+
+void TestJanelasDeOperador::limpezaSoParaOAdministrador()
+{
+    QFETCH(QString, configurado);
+    QFETCH(QString, login);
+    QFETCH(bool, marcado);
+    QFETCH(QString, recusa);
+    if (!configurado.isEmpty())
+        s_->configuracao.definir(QStringLiteral("Seguranca/Administrador"), configurado);
+    db::inserir(*banco_, QStringLiteral("UCS_USERS"),
+                {{QStringLiteral("Login"), login.trimmed()},
+                 {QStringLiteral("Administrador"), marcado ? QStringLiteral("SIM") : QStringLiteral("NAO")}});
+    s_->sessao.definirUsuario({login, QStringLiteral("NOME")});
+    QCOMPARE(LimpezanoBancodeDadosKTRM1Click(s_->sessao), recusa.isEmpty());
+    QCOMPARE(s_->dialogos.mostrados, recusa.isEmpty() ? QStringList() : QStringList{recusa});
+}
+
+void TestJanelasDeOperador::limpezaPelaJanela()
+{
+    auto d = dados();
+    const auto empresa = d.empresa();
+    d.ficha(empresa.periodo, d.usuario(empresa), {.cadastro = QDate(2010, 5, 5)});
+    TForm_Limpesa janela(s_->sessao);
+    auto *inicio = filho<QDateEdit>(&janela, "DateTimePicker_Inicio");
+    auto *fim = filho<QDateEdit>(&janela, "DateTimePicker_Fim");
+    auto *processar = filho<QPushButton>(&janela, "SpeedButton_Processar");
+    const QDate servidor = s_->sessao.dataServidor();
+    QCOMPARE(inicio->date(), QDate(2002, 1, 1));
+    QCOMPARE(fim->date(), servidor.addDays(-731));
+    QVERIFY(!filho<QPushButton>(&janela, "SpeedButton_Cancelar")->isEnabled());
+
+    // One day later: refused.
+    fim->setDate(servidor.addDays(-730));
+    janela.SpeedButton_OkClick();
+    QCOMPARE(s_->dialogos.mostrados.takeLast(), LimpezaDoBanco::mensagemDeIntervaloRecusado());
+    QVERIFY(!processar->isEnabled());
+
+    fim->setDate(servidor.addDays(-731));
+    janela.SpeedButton_OkClick();
+    QVERIFY(processar->isEnabled());
+    QCOMPARE(filho<QLineEdit>(&janela, "Edit_Empresas")->text(), QStringLiteral("1"));
+    // A date changed after "OK" needs "OK" again.
+    fim->setDate(servidor.addDays(-700));
+    QVERIFY(!processar->isEnabled());
+    janela.SpeedButton_ProcessarClick();
+    QCOMPARE(contar(QStringLiteral("Movimento")), 1);
+    QVERIFY(s_->dialogos.mostrados.isEmpty());
+
+    fim->setDate(servidor.addDays(-731));
+    janela.SpeedButton_OkClick();
+    s_->dialogos.sim();
+    janela.SpeedButton_ProcessarClick();
+    QCOMPARE(contar(QStringLiteral("Movimento")), 0);
+    QCOMPARE(s_->dialogos.mostrados.size(), 2);
+    QVERIFY(s_->dialogos.mostrados[0].contains(QStringLiteral("entre 01/01/2002 e ")
+                                               + servidor.addDays(-731).toString(QStringLiteral("dd/MM/yyyy"))));
+    QCOMPARE(s_->dialogos.mostrados[1].section(QLatin1Char('\n'), 0, 1),
+             QStringLiteral("Processo Concluido com Sucesso...\nFichas apagadas: 1"));
+    QVERIFY(filho<QPushButton>(&janela, "SpeedButton_Ok")->isEnabled());
 }
 
 QTEST_MAIN(TestJanelasDeOperador)
