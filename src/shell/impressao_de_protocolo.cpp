@@ -20,20 +20,7 @@ namespace ktrm {
 
 namespace {
 
-QTableView *grade(QWidget *dono, const char *nome, db::ModeloDeLinhas *modelo)
-{
-    auto *g = new QTableView(dono);
-    g->setObjectName(QString::fromLatin1(nome));
-    g->setSelectionBehavior(QAbstractItemView::SelectRows);
-    g->setSelectionMode(QAbstractItemView::SingleSelection);
-    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    g->verticalHeader()->hide();
-    g->setModel(ui::visaoDeColunas(modelo, {}, g));
-    ui::aplicarLarguras(g);
-    return g;
-}
 
-int linhaAtual(const QTableView *g) { return g->currentIndex().isValid() ? g->currentIndex().row() : -1; }
 
 QString emData(const QDate &d) { return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString(); }
 
@@ -66,9 +53,9 @@ TForm_ImpressaoDeProtocolo::TForm_ImpressaoDeProtocolo(Sessao &sessao, QWidget *
     pesquisa->addWidget(Edit_Pesquisa, 1);
     layout->addLayout(pesquisa);
 
-    DBGrid_Empresa = grade(this, "DBGrid_Empresa", &empresas_);
+    DBGrid_Empresa = ui::gradeDeConsulta(this, "DBGrid_Empresa", &empresas_);
     layout->addWidget(DBGrid_Empresa);
-    DBGrid_Protocolo = grade(this, "DBGrid_Protocolo", &protocolos_);
+    DBGrid_Protocolo = ui::gradeDeConsulta(this, "DBGrid_Protocolo", &protocolos_);
     layout->addWidget(DBGrid_Protocolo, 1);
 
     auto *botoes = new QHBoxLayout;
@@ -100,7 +87,7 @@ void TForm_ImpressaoDeProtocolo::Edit_PesquisaExit()
 
 void TForm_ImpressaoDeProtocolo::empresaMudou()
 {
-    const int linha = linhaAtual(DBGrid_Empresa);
+    const int linha = ui::linhaAtual(DBGrid_Empresa);
     CarregarProtocolos(sessao_.banco(),
                        linha < 0 ? QString() : empresas_.valor(linha, QStringLiteral("Empresa")).toString(),
                        protocolos_);
@@ -110,8 +97,8 @@ void TForm_ImpressaoDeProtocolo::empresaMudou()
 
 bool TForm_ImpressaoDeProtocolo::BitBtn_ImprimirClick()
 {
-    const int empresa = linhaAtual(DBGrid_Empresa);
-    const int linha = linhaAtual(DBGrid_Protocolo);
+    const int empresa = ui::linhaAtual(DBGrid_Empresa);
+    const int linha = ui::linhaAtual(DBGrid_Protocolo);
     if (empresa < 0 || linha < 0)
         return false;
     const Protocolo protocolo = protocoloDaLinha(protocolos_, linha, empresas_, empresa);

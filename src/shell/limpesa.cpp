@@ -78,13 +78,7 @@ TForm_Limpesa::TForm_Limpesa(Sessao &sessao, QWidget *parent)
     topo->addStretch();
     layout->addLayout(topo);
 
-    DBGrid_Empresas = new QTableView(this);
-    DBGrid_Empresas->setObjectName(QStringLiteral("DBGrid_Empresas"));
-    DBGrid_Empresas->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid_Empresas->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGrid_Empresas->verticalHeader()->hide();
-    DBGrid_Empresas->setModel(ui::visaoDeColunas(&empresas_, {}, DBGrid_Empresas));
-    ui::aplicarLarguras(DBGrid_Empresas);
+    DBGrid_Empresas = ui::gradeDeConsulta(this, "DBGrid_Empresas", &empresas_);
     layout->addWidget(DBGrid_Empresas, 1);
 
     auto *base = new QGridLayout;

@@ -35,21 +35,7 @@ public:
     }
 };
 
-QTableView *grade(QWidget *dono, const char *nome, db::ModeloDeLinhas *modelo,
-                  const QList<ui::ColunaDaGrade> &colunas = {})
-{
-    auto *g = new QTableView(dono);
-    g->setObjectName(QString::fromLatin1(nome));
-    g->setSelectionBehavior(QAbstractItemView::SelectRows);
-    g->setSelectionMode(QAbstractItemView::SingleSelection);
-    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    g->verticalHeader()->hide();
-    g->setModel(ui::visaoDeColunas(modelo, colunas, g));
-    ui::aplicarLarguras(g);
-    return g;
-}
 
-int linhaAtual(const QTableView *g) { return g->currentIndex().isValid() ? g->currentIndex().row() : -1; }
 
 }  // namespace
 
@@ -64,7 +50,7 @@ TForm_Operador::TForm_Operador(Sessao &sessao, QWidget *parent)
     setWindowTitle(QStringLiteral("Cadastro de Senha (Clientes Externos)"));
     auto *layout = new QVBoxLayout(this);
 
-    DBGrid_Operador = grade(this, "DBGrid_Operador", &operadores_);
+    DBGrid_Operador = ui::gradeDeConsulta(this, "DBGrid_Operador", &operadores_);
     DBGrid_Operador->setItemDelegateForColumn(operadores_.coluna(QStringLiteral("SenhaDoOperador")),
                                               new SenhaMascarada(DBGrid_Operador));
 
@@ -87,7 +73,7 @@ TForm_Operador::TForm_Operador(Sessao &sessao, QWidget *parent)
     auto *lc = new QVBoxLayout(consulta);
     lc->addWidget(DBGrid_Operador);
     lc->addWidget(new QLabel(QStringLiteral("Empresas Controladas")));
-    DBGrid_EmpresasControladas = grade(consulta, "DBGrid_EmpresasControladas", &empresasDoOperador_);
+    DBGrid_EmpresasControladas = ui::gradeDeConsulta(consulta, "DBGrid_EmpresasControladas", &empresasDoOperador_);
     lc->addWidget(DBGrid_EmpresasControladas);
     PageControl->addTab(consulta, QStringLiteral("Consulta"));
 
@@ -109,7 +95,7 @@ TForm_Operador::TForm_Operador(Sessao &sessao, QWidget *parent)
     form->addRow(QStringLiteral("Altera Dados?"), DBComboBox_Altera);
     lm->addLayout(form);
     auto *empresas = new QHBoxLayout;
-    DBGrid_Empresas = grade(manutencao, "DBGrid_Empresas", &todasAsEmpresas_);
+    DBGrid_Empresas = ui::gradeDeConsulta(manutencao, "DBGrid_Empresas", &todasAsEmpresas_);
     empresas->addWidget(DBGrid_Empresas);
     auto *setas = new QVBoxLayout;
     SpeedButton_Adiciona = new QToolButton(manutencao);
@@ -123,7 +109,7 @@ TForm_Operador::TForm_Operador(Sessao &sessao, QWidget *parent)
     setas->addWidget(SpeedButton_Subtrai);
     setas->addStretch();
     empresas->addLayout(setas);
-    DBGrid_EmpresasDoOperador = grade(manutencao, "DBGrid_EmpresasDoOperador", &empresasDoOperador_,
+    DBGrid_EmpresasDoOperador = ui::gradeDeConsulta(manutencao, "DBGrid_EmpresasDoOperador", &empresasDoOperador_,
                                       {{QStringLiteral("Empresa")}, {QStringLiteral("Fantasia")}});
     empresas->addWidget(DBGrid_EmpresasDoOperador);
     lm->addLayout(empresas);
@@ -137,7 +123,7 @@ TForm_Operador::TForm_Operador(Sessao &sessao, QWidget *parent)
     connect(SpeedButton_Adiciona, &QToolButton::clicked, this, &TForm_Operador::SpeedButton_AdicionaClick);
     connect(SpeedButton_Subtrai, &QToolButton::clicked, this, &TForm_Operador::SpeedButton_SubtraiClick);
     const auto editar = [this] {
-        if (!carregando_ && estado_ == Estado::Navegando && linhaAtual(DBGrid_Operador) >= 0)
+        if (!carregando_ && estado_ == Estado::Navegando && ui::linhaAtual(DBGrid_Operador) >= 0)
             definirEstado(Estado::Editando);
     };
     connect(DBEdit_SenhaDoOperador, &QLineEdit::textEdited, this, editar);
@@ -160,7 +146,7 @@ void TForm_Operador::showEvent(QShowEvent *evento)
 
 QString TForm_Operador::loginAtual() const
 {
-    const int linha = linhaAtual(DBGrid_Operador);
+    const int linha = ui::linhaAtual(DBGrid_Operador);
     return linha < 0 ? QString() : operadores_.valor(linha, QStringLiteral("LoginDoOperador")).toString();
 }
 
@@ -179,7 +165,7 @@ void TForm_Operador::carregarOperadores(const QString &selecionar)
 void TForm_Operador::operadorMudou()
 {
     carregando_ = true;
-    const int linha = linhaAtual(DBGrid_Operador);
+    const int linha = ui::linhaAtual(DBGrid_Operador);
     DBEdit_LoginDoOperador->setText(loginAtual());
     DBEdit_SenhaDoOperador->setText(
         linha < 0 ? QString() : operadores_.valor(linha, QStringLiteral("SenhaDoOperador")).toString());
@@ -208,7 +194,7 @@ void TForm_Operador::DataSource_OperadorStateChange()
     DBNavigator_Operador->setEnabled(navegando);
     DBGrid_Operador->setEnabled(navegando);
     BitBtn_Novo->setEnabled(navegando);
-    BitBtn_Excluir->setEnabled(navegando && linhaAtual(DBGrid_Operador) >= 0);
+    BitBtn_Excluir->setEnabled(navegando && ui::linhaAtual(DBGrid_Operador) >= 0);
     BitBtn_Fechar->setEnabled(navegando);
     BitBtn_Salvar->setEnabled(!navegando);
     BitBtn_Cancelar->setEnabled(!navegando);
@@ -273,7 +259,7 @@ void TForm_Operador::BitBtn_ExcluirClick()
 void TForm_Operador::SpeedButton_AdicionaClick()
 {
     const QString login = loginAtual();
-    const int linha = linhaAtual(DBGrid_Empresas);
+    const int linha = ui::linhaAtual(DBGrid_Empresas);
     if (estado_ != Estado::Navegando || login.isEmpty() || linha < 0)
         return;
     try {
@@ -287,7 +273,7 @@ void TForm_Operador::SpeedButton_AdicionaClick()
 void TForm_Operador::SpeedButton_SubtraiClick()
 {
     const QString login = loginAtual();
-    const int linha = linhaAtual(DBGrid_EmpresasDoOperador);
+    const int linha = ui::linhaAtual(DBGrid_EmpresasDoOperador);
     if (estado_ != Estado::Navegando || login.isEmpty() || linha < 0)
         return;
     try {
