@@ -13,6 +13,9 @@
 #include "shell/atualiza_corvelonet_update.h"
 #include "shell/configuracao.h"
 #include "shell/empresa_cliente.h"
+#include "shell/impressao_de_protocolo.h"
+#include "shell/limpesa.h"
+#include "shell/operador.h"
 #include "shell/sessao.h"
 #include "sobre.h"
 
@@ -29,6 +32,16 @@ void registrarJanelasDoSistema(TForm_Principal &principal)
 {
     principal.registrarJanela(QStringLiteral("Form_Sobre"), fabrica<TForm_Sobre>());
     principal.registrarJanela(QStringLiteral("Form_EmpresaCliente"), fabrica<TForm_EmpresaCliente>());
+    principal.registrarJanela(QStringLiteral("Form_Operador"), fabrica<TForm_Operador>());
+    principal.registrarJanela(QStringLiteral("Form_ImpressaoDeProtocolo"), fabrica<TForm_ImpressaoDeProtocolo>());
+    // The purge opens only for the administrator: its window is known to the
+    // window manager, never to the menu, and the menu item asks first.
+    principal.janelas().registrar(QStringLiteral("Form_Limpesa"),
+                                  [&principal] { return new TForm_Limpesa(principal.sessao()); });
+    principal.registrarAcao(QStringLiteral("LimpezanoBancodeDadosKTRM1"), [&principal](Sessao &sessao) {
+        if (LimpezanoBancodeDadosKTRM1Click(sessao))
+            principal.janelas().abrir(QStringLiteral("Form_Limpesa"), ui::ModoDeAbertura::Frente);
+    });
     principal.registrarJanela(QStringLiteral("Form_Supervisor"), fabrica<TForm_Supervisor>());
     principal.registrarJanela(QStringLiteral("Form_Vendedores"), fabrica<TForm_Vendedores>());
     principal.registrarJanela(QStringLiteral("Form_Ocorrencia"), fabrica<TForm_Ocorrencia>());

@@ -179,7 +179,9 @@ db::Catalogo montar()
                   indice("IX_Movimento_Romaneio", {"SerieRomaneio", "Romaneio"}),
                   indice("IX_Movimento_CodigoBarra", {"CodigoBarra"}),
                   indice("IX_Movimento_Cadastro", {"Cadastro"}),
-                  indice("IX_Movimento_Entrega", {"Entrega"})}});
+                  indice("IX_Movimento_Entrega", {"Entrega"}),
+                  // The purge: one company's records of a date range.
+                  indice("IX_Movimento_EmpresaCadastro", {"Empresa", "Cadastro"})}});
     {
         Tabela layout{QStringLiteral("UsuarioImportar"), {T("Codigo", 5), T("Descricao", 30)}, nomes({"Codigo"})};
         for (const char *campo : {"Registro", "Ativo", "Nome", "Endereco", "Bairro", "Cidade", "Uf", "Cep", "Pagina",
@@ -256,7 +258,8 @@ db::Catalogo montar()
                   DH("DataDoEstorno"), T("Login_Estorno", 20), T("Linha1", 130), T("Linha2", 130)},
                  nomes({"Controle", "SerieRelacaoDeEntrega", "RelacaoDeEntrega"}),
                  {indice("IX_Retorno_Relacao", {"SerieRelacaoDeEntrega", "RelacaoDeEntrega"}),
-                  indice("IX_Retorno_Tipo", {"TipoDeOcorrencia"}), indice("IX_Retorno_Situacao", {"Situacao"})}});
+                  indice("IX_Retorno_Tipo", {"TipoDeOcorrencia"}), indice("IX_Retorno_Situacao", {"Situacao"}),
+                  indice("IX_Retorno_Empresa", {"Empresa"})}});
     c.adicionar({QStringLiteral("EnvioEmailOcorrencia"),
                  {T("Sequencial", 12), T("Ficha", 12), T("Ocorrencia", 3), hoje(DH("DataDaOcorrencia")),
                   comPadrao(T("Enviado", 3), "NAO"), comPadrao(T("BaixadaDoRelatorio", 3), "NAO")},

@@ -47,6 +47,7 @@ private Q_SLOTS:
     void frenteENovaPeloMenu();
     void janelasDoSistemaPeloMenu_data();
     void janelasDoSistemaPeloMenu();
+    void limpezaRecusadaSemJanela();
     void auditoriaPorUso();
     void acertarNumeracao();
     void sairFechaOPrograma();
@@ -338,6 +339,20 @@ void TestPrincipal::frenteENovaPeloMenu()
     QCOMPARE(abertas(QStringLiteral("Form_Empresa")), 1);
 }
 
+void TestPrincipal::limpezaRecusadaSemJanela()
+{
+    registrarJanelasDoSistema(*principal_);
+    seguranca_->criarPrimeiroAdministrador(QStringLiteral("ADMIN"), {}, QStringLiteral("x"));
+    seguranca_->incluirUsuario({QStringLiteral("BIA"), QStringLiteral("Bia")}, QStringLiteral("b"));
+    seguranca_->definirDireitosDoUsuario(QStringLiteral("BIA"), {QStringLiteral("LimpezanoBancodeDadosKTRM1")});
+    entrarComo(QStringLiteral("BIA"), QStringLiteral("b"));
+    QVERIFY(item("LimpezanoBancodeDadosKTRM1")->isEnabled());
+    item("LimpezanoBancodeDadosKTRM1")->trigger();
+    QCOMPARE(s_->dialogos.mostrados.last(),
+             QStringLiteral("Por medidas de segurança, esta opção somente é permitida usuários Administrador!"));
+    QCOMPARE(abertas(QStringLiteral("Form_Limpesa")), 0);
+}
+
 void TestPrincipal::janelasDoSistemaPeloMenu_data()
 {
     QTest::addColumn<QString>("item");
@@ -349,6 +364,9 @@ void TestPrincipal::janelasDoSistemaPeloMenu_data()
     QTest::newRow("cestas") << "CadastrodeProdutos1" << "Form_Produto";
     QTest::newRow("coletas") << "EntradadeColetas1" << "Form_Coletas";
     QTest::newRow("acerto de estoque") << "AcertodeEstoque1" << "Form_AcertoEstoque";
+    QTest::newRow("operadores externos") << "OperadoresExternosClientes1" << "Form_Operador";
+    QTest::newRow("protocolo") << "ImpressodeProtocolodeLiberaodeCadasrtro1" << "Form_ImpressaoDeProtocolo";
+    QTest::newRow("limpeza") << "LimpezanoBancodeDadosKTRM1" << "Form_Limpesa";
 }
 
 void TestPrincipal::janelasDoSistemaPeloMenu()

@@ -282,4 +282,20 @@ void Escolha::definirLinhaAtual(int linha)
     navegador_->atualizar();
 }
 
+QTableView *gradeDeConsulta(QWidget *dono, const char *nome, QAbstractItemModel *modelo,
+                            const QList<ColunaDaGrade> &colunas)
+{
+    auto *g = new QTableView(dono);
+    g->setObjectName(QString::fromLatin1(nome));
+    g->setSelectionBehavior(QAbstractItemView::SelectRows);
+    g->setSelectionMode(QAbstractItemView::SingleSelection);
+    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    g->verticalHeader()->hide();
+    g->setModel(visaoDeColunas(modelo, colunas, g));
+    aplicarLarguras(g);
+    return g;
+}
+
+int linhaAtual(const QTableView *grade) { return grade->currentIndex().isValid() ? grade->currentIndex().row() : -1; }
+
 }  // namespace ktrm::ui

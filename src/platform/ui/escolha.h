@@ -51,6 +51,12 @@ private:
 // Shows the named columns of `modelo` with their titles; an empty list shows all.
 QSortFilterProxyModel *visaoDeColunas(QAbstractItemModel *modelo, const QList<ColunaDaGrade> &colunas,
                                       QObject *parent);
+// A read-only grid named `nome` over the named columns of `modelo` (all
+// when empty), whole rows selected one at a time, sized to its content.
+QTableView *gradeDeConsulta(QWidget *dono, const char *nome, QAbstractItemModel *modelo,
+                            const QList<ColunaDaGrade> &colunas = {});
+// The grid's current row, -1 when none.
+int linhaAtual(const QTableView *grade);
 // Sizes a grid over visaoDeColunas() to its content, never under the widths
 // its columns ask for.
 void aplicarLarguras(QTableView *grade);
