@@ -1,5 +1,10 @@
 #include "janelas.h"
 
+#include "deliveries/movimento_relatorio_selecao01.h"
+#include "deliveries/movimento_relatorio_selecao02.h"
+#include "deliveries/movimento_relatorio_selecao03.h"
+#include "deliveries/movimento_relatorio_selecao05.h"
+#include "deliveries/movimento_relatorio_selecao06.h"
 #include "platform/print/print_setup.h"
 #include "principal.h"
 #include "registers/ocorrencia.h"
@@ -33,6 +38,16 @@ void registrarJanelasDoSistema(TForm_Principal &principal)
     principal.registrarJanela(QStringLiteral("Form_Produto"), fabrica<TForm_Produto>());
     principal.registrarJanela(QStringLiteral("Form_Coletas"), fabrica<TForm_Coletas>());
     principal.registrarJanela(QStringLiteral("Form_AcertoEstoque"), fabrica<TForm_AcertoEstoque>());
+    principal.registrarJanela(QStringLiteral("Form_MovimentoRelatorioSelecao01"),
+                              fabrica<TForm_MovimentoRelatorioSelecao01>());
+    principal.registrarJanela(QStringLiteral("Form_MovimentoRelatorioSelecao02"),
+                              fabrica<TForm_MovimentoRelatorioSelecao02>());
+    principal.registrarJanela(QStringLiteral("Form_MovimentoRelatorioSelecao03"),
+                              fabrica<TForm_MovimentoRelatorioSelecao03>());
+    principal.registrarJanela(QStringLiteral("Form_MovimentoRelatorioSelecao05"),
+                              fabrica<TForm_MovimentoRelatorioSelecao05>());
+    principal.registrarJanela(QStringLiteral("Form_MovimentoRelatorioSelecao06"),
+                              fabrica<TForm_MovimentoRelatorioSelecao06>());
     principal.registrarAcao(QStringLiteral("AtualizaodoKTRM1"),
                             [&principal](Sessao &sessao) { AtualizaodoKTRM1Click(sessao, &principal); });
     principal.registrarAcao(QStringLiteral("DonwloaddoKTRMUpDate1"),

@@ -177,7 +177,8 @@ db::Catalogo montar()
                   indice("IX_Movimento_Romaneio", {"SerieRomaneio", "Romaneio"}),
                   indice("IX_Movimento_CodigoBarra", {"CodigoBarra"}),
                   indice("IX_Movimento_Cadastro", {"Cadastro"}),
-                  indice("IX_Movimento_Entrega", {"Entrega"})}});
+                  indice("IX_Movimento_Entrega", {"Entrega"}),
+                  indice("IX_Movimento_OcorrenciaPendente", {"OcorrenciaPendente"})}});
     {
         Tabela layout{QStringLiteral("UsuarioImportar"), {T("Codigo", 5), T("Descricao", 30)}, nomes({"Codigo"})};
         for (const char *campo : {"Registro", "Ativo", "Nome", "Endereco", "Bairro", "Cidade", "Uf", "Cep", "Pagina",
