@@ -5,6 +5,7 @@
 #include "deliveries/movimento_relatorio_selecao03.h"
 #include "deliveries/movimento_relatorio_selecao05.h"
 #include "deliveries/movimento_relatorio_selecao06.h"
+#include "deliveries/movimento_relatorio_selecao08.h"
 #include "platform/print/print_setup.h"
 #include "principal.h"
 #include "registers/ocorrencia.h"
@@ -48,6 +49,8 @@ void registrarJanelasDoSistema(TForm_Principal &principal)
                               fabrica<TForm_MovimentoRelatorioSelecao05>());
     principal.registrarJanela(QStringLiteral("Form_MovimentoRelatorioSelecao06"),
                               fabrica<TForm_MovimentoRelatorioSelecao06>());
+    principal.registrarJanela(QStringLiteral("Form_MovimentoRelatorioSelecao08"),
+                              fabrica<TForm_MovimentoRelatorioSelecao08>());
     principal.registrarAcao(QStringLiteral("AtualizaodoKTRM1"),
                             [&principal](Sessao &sessao) { AtualizaodoKTRM1Click(sessao, &principal); });
     principal.registrarAcao(QStringLiteral("DonwloaddoKTRMUpDate1"),

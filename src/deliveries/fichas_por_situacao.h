@@ -16,12 +16,15 @@ namespace db {
 class Banco;
 }
 
-enum class SituacaoDaFicha { AguardandoEmbarque, Embarcada, ComOcorrencia, Previsao, Atrasada };
+// AtrasadaPorPagina: the late records by street-guide page (the first three
+// characters of the employee's Pagina) instead of by company.
+enum class SituacaoDaFicha { AguardandoEmbarque, Embarcada, ComOcorrencia, Previsao, Atrasada, AtrasadaPorPagina };
 
 struct FichaDoRelatorio {
     QString controle;
     QString empresa;
     QString razaoSocial;
+    QString fantasia;
     QString usuario;
     QString nome;
     QString pagina;
@@ -45,9 +48,12 @@ struct SelecaoDeFichas {
     // Late records: the workstation's day; a record is late from the day
     // after its last delivery day.
     QDate hoje;
+    // By page: the pages that begin with this text; unset: every page.
+    std::optional<QString> pagina;
 };
 
-// The records of the selection, by company name, company and employee name.
+// The records of the selection, by company name, company and employee name
+// (by page: the page's three-character key, the page and employee name).
 QList<FichaDoRelatorio> CarregarFichasPorSituacao(db::Banco &banco, const SelecaoDeFichas &selecao);
 
 }  // namespace ktrm

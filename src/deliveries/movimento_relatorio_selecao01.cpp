@@ -56,6 +56,14 @@ JanelaDeFichasPorSituacao::JanelaDeFichasPorSituacao(Sessao &sessao, SituacaoDaF
     setFixedSize(347, 230);
 }
 
+JanelaDeFichasPorSituacao::~JanelaDeFichasPorSituacao() = default;
+
+void JanelaDeFichasPorSituacao::lerSelecao(SelecaoDeFichas &selecao)
+{
+    if (comboEmpresa_->currentIndex() == 0)
+        selecao.empresa = empresa_->codigo();
+}
+
 void JanelaDeFichasPorSituacao::adicionarPeriodo()
 {
     periodo_ = new QCheckBox(QStringLiteral("Período"), this);
@@ -109,8 +117,7 @@ void JanelaDeFichasPorSituacao::BitBtn_ImprimirClick()
 {
     SelecaoDeFichas selecao;
     selecao.situacao = situacao_;
-    if (comboEmpresa_->currentIndex() == 0)
-        selecao.empresa = empresa_->codigo();
+    lerSelecao(selecao);
     CabecalhoDeFichas cabecalho;
     cabecalho.hoje = selecao.hoje = sessao_.relogio().agora().date();
     if (dias_)

@@ -27,11 +27,15 @@ public:
     JanelaDeFichasPorSituacao(Sessao &sessao, SituacaoDaFicha situacao, const QString &nome, const QString &titulo,
                               QWidget *parent = nullptr);
 
+    ~JanelaDeFichasPorSituacao() override;
+
     // `BitBtn_ImprimirClick`: reads the selection, then prints it.
     void BitBtn_ImprimirClick();
 
 protected:
     void ComboBox_EmpresaClick();
+    // What the window's selection controls add to the report's selection.
+    virtual void lerSelecao(SelecaoDeFichas &selecao);
     // Awaiting shipment adds the period between the company and "Analítico".
     void adicionarPeriodo();
     // The forecast adds its number of days ahead.

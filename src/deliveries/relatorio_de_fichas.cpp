@@ -39,6 +39,11 @@ Layout layout(SituacaoDaFicha situacao, const CabecalhoDeFichas &cab = {})
     case SituacaoDaFicha::Atrasada:
         return {QStringLiteral("Fichas com Atraso"), QStringLiteral("RELATORIO DE FICHAS ATRASADAS"), 54,
                 CabecalhoDeAtraso};
+    case SituacaoDaFicha::AtrasadaPorPagina:
+        return {QStringLiteral("Fichas com Atraso (por order página)"),
+                QStringLiteral("RELATORIO DE FICHAS ATRASADAS POR PAGINA DO GUIA"), 48,
+                QStringLiteral("         Controle   Mes Refer   Ordem   Cod Per   Inicio Entrega   Final Entrega   "
+                               "Atraso    Fantasia     Pag      Usuario")};
     case SituacaoDaFicha::AguardandoEmbarque:
         return {QStringLiteral("Relatório de fichas não Embarcadas"),
                 QStringLiteral("RELATORIO DE FICHAS AGUARDANDO EMBARQUE"), 45,
@@ -57,6 +62,14 @@ Layout layout(SituacaoDaFicha situacao, const CabecalhoDeFichas &cab = {})
 }
 
 }  // namespace
+
+QString ChaveDaPagina(const FichaDoRelatorio &ficha)
+{
+    QString pagina = ficha.pagina;
+    while (!pagina.isEmpty() && pagina.back().isSpace())
+        pagina.chop(1);
+    return pagina.left(3);
+}
 
 print::ReportSettings ConfiguracaoDeFichasPorSituacao(SituacaoDaFicha situacao)
 {
@@ -104,10 +117,18 @@ void ComporFichasPorSituacao(print::TextReport &r, SituacaoDaFicha situacao, con
     }, 60);
 
     print::GroupedListing<FichaDoRelatorio> listagem;
-    listagem.key = [](const FichaDoRelatorio &f) { return f.empresa; };
-    listagem.groupHead = [](print::ReportLine linha, const FichaDoRelatorio &f) {
-        linha.write(1, QStringLiteral("Empresa: ") + f.empresa + QStringLiteral("       ") + f.razaoSocial);
-    };
+    const bool porPagina = situacao == SituacaoDaFicha::AtrasadaPorPagina;
+    if (porPagina) {
+        listagem.key = ChaveDaPagina;
+        listagem.groupHead = [](print::ReportLine linha, const FichaDoRelatorio &f) {
+            linha.write(1, QStringLiteral("Pagina: ") + ChaveDaPagina(f));
+        };
+    } else {
+        listagem.key = [](const FichaDoRelatorio &f) { return f.empresa; };
+        listagem.groupHead = [](print::ReportLine linha, const FichaDoRelatorio &f) {
+            linha.write(1, QStringLiteral("Empresa: ") + f.empresa + QStringLiteral("       ") + f.razaoSocial);
+        };
+    }
     listagem.detail = [&](print::ReportLine linha, const FichaDoRelatorio &f) {
         linha.write(10, QStringView(f.controle).mid(4, 8));
         linha.write(22, f.mesReferencia);
@@ -123,6 +144,13 @@ void ComporFichasPorSituacao(print::TextReport &r, SituacaoDaFicha situacao, con
                 linha.writeRight(89, QString::number(atraso));
             linha.write(94, f.pagina.left(10));
             linha.write(105, f.romaneio);
+            linha.write(116, f.nome.left(20));
+            break;
+        case SituacaoDaFicha::AtrasadaPorPagina:
+            if (const int atraso = DiasDeAtraso(f.dataEntregaFinal, cab.hoje); atraso > 0)
+                linha.writeRight(89, QString::number(atraso));
+            linha.write(94, f.fantasia.left(10));
+            linha.write(107, f.pagina.left(7));
             linha.write(116, f.nome.left(20));
             break;
         case SituacaoDaFicha::Embarcada:

@@ -19,6 +19,9 @@ struct CabecalhoDeFichas {
     int dias = 1;
 };
 
+// The group of a record in the by-page report: its page's first three characters.
+QString ChaveDaPagina(const FichaDoRelatorio &ficha);
+
 print::ReportSettings ConfiguracaoDeFichasPorSituacao(SituacaoDaFicha situacao);
 // Days late in whole days between dates; 0 when not late.
 int DiasDeAtraso(const QDateTime &dataEntregaFinal, const QDate &hoje);

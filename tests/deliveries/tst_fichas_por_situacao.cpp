@@ -72,6 +72,8 @@ private Q_SLOTS:
     void goldens();
     void prazos_data();
     void prazos();
+    void porPagina_data();
+    void porPagina();
 
 private:
     void alterar(const QString &controle, const QVariantMap &valores)
@@ -279,6 +281,7 @@ void TestFichasPorSituacao::goldens_data()
     QTest::newRow("ocorrencias") << SituacaoDaFicha::ComOcorrencia << false << "fichas_ocorrencias.txt";
     QTest::newRow("previsao") << SituacaoDaFicha::Previsao << false << "fichas_previsao.txt";
     QTest::newRow("atrasadas") << SituacaoDaFicha::Atrasada << false << "fichas_atrasadas.txt";
+    QTest::newRow("atrasadas por pagina") << SituacaoDaFicha::AtrasadaPorPagina << false << "fichas_atrasadas_por_pagina.txt";
     QTest::newRow("aguardando da 00002") << SituacaoDaFicha::AguardandoEmbarque << true << "fichas_aguardando_00002.txt";
 }
 
@@ -378,6 +381,52 @@ void TestFichasPorSituacao::prazos()
         QCOMPARE(pagina.lineText(2).mid(53, 29), QStringLiteral("RELATORIO DE FICHAS ATRASADAS"));
         QCOMPARE(pagina.lineText(8).mid(79, 10).trimmed(), atraso);
     }
+}
+
+void TestFichasPorSituacao::porPagina_data()
+{
+    QTest::addColumn<QVariant>("pagina");   // typed; invalid: "Todas Páginas"
+    QTest::addColumn<QStringList>("corpo");
+    QTest::newRow("todas") << QVariant()
+                           << QStringList{"Pagina:", "Sub-Total:      3", "", "Pagina: 012", "Sub-Total:      2", "",
+                                          "Pagina: 12", "Sub-Total:      1", "", "Pagina: 7", "Sub-Total:      1", "",
+                                          "Total    :      7"};
+    QTest::newRow("012") << QVariant("012")
+                         << QStringList{"Pagina: 012", "Sub-Total:      2", "", "Total    :      2", "", "", "", "", "",
+                                        "", "", "", ""};
+    QTest::newRow("% e letra") << QVariant("%")
+                               << QStringList{"Total    :      0", "", "", "", "", "", "", "", "", "", "", "", ""};
+}
+
+void TestFichasPorSituacao::porPagina()
+{
+    QFETCH(QVariant, pagina);
+    QFETCH(QStringList, corpo);
+
+    auto d = dados();
+    const auto empresa = d.empresa();
+    // NULL, "" and blanks are one group, first on both engines.
+    const QList<QVariant> paginas{"7", "012A", QVariant(), "12", "", "012", "   "};
+    int i = 0;
+    for (const QVariant &p : paginas) {
+        const QString u = d.usuario(empresa, {.nome = QStringLiteral("NOME %1").arg(++i)});
+        db::Comando(*banco_, QStringLiteral("UPDATE Usuario SET Pagina = :P WHERE Usuario = :U"))
+            .bind(QStringLiteral("P"), p)
+            .bind(QStringLiteral("U"), u)
+            .executar();
+        alterar(d.ficha(empresa.periodo, u), {{"DataEntregaFinal", QDateTime(QDate(2026, 12, 16), QTime(0, 0))}});
+    }
+    SelecaoDeFichas selecao{SituacaoDaFicha::AtrasadaPorPagina};
+    selecao.hoje = QDate(2026, 12, 17);
+    if (pagina.isValid())
+        selecao.pagina = pagina.toString();
+    CabecalhoDeFichas cab = cabecalho();
+    cab.analitico = false;
+    const auto doc = compor(SituacaoDaFicha::AtrasadaPorPagina, CarregarFichasPorSituacao(*banco_, selecao), cab);
+    QStringList obtido;
+    for (int l = 7; l < 7 + corpo.size(); ++l)
+        obtido << doc.pages[0].lineText(l);
+    QCOMPARE(obtido, corpo);
 }
 
 QTEST_MAIN(TestFichasPorSituacao)

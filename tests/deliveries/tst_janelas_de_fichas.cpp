@@ -3,6 +3,7 @@
 #include "deliveries/movimento_relatorio_selecao03.h"
 #include "deliveries/movimento_relatorio_selecao05.h"
 #include "deliveries/movimento_relatorio_selecao06.h"
+#include "deliveries/movimento_relatorio_selecao08.h"
 #include "platform/db/banco.h"
 #include "platform/ui/escolha.h"
 #include "support/caso_de_banco.h"
@@ -52,6 +53,7 @@ private Q_SLOTS:
     void semMovimento();
     void periodoHabilitaAsDatas();
     void previsaoComDias();
+    void paginaDigitada();
 
 private:
     static void sair(QWidget *campo)
@@ -255,6 +257,37 @@ void TestJanelasDeFichas::previsaoComDias()
     const print::TextPage &p = s_->impressos.deliveries.last().document.pages[0];
     QVERIFY(p.lineText(2).contains(QStringLiteral("ATE: 20/12/2026")));
     QCOMPARE(p.lineText(19), QStringLiteral("Total    :      3"));
+}
+
+void TestJanelasDeFichas::paginaDigitada()
+{
+    db::Comando(*banco_, QStringLiteral("UPDATE Movimento SET DataEntregaFinal = :F"))
+        .bind(QStringLiteral("F"), QDateTime(QDate(2026, 12, 16), QTime(0, 0)))
+        .executar();
+    db::Comando(*banco_, QStringLiteral("UPDATE Usuario SET Pagina = CASE WHEN Empresa = '00002' THEN '012B' ELSE '7' END"))
+        .executar();
+    TForm_MovimentoRelatorioSelecao08 janela(s_->sessao);
+    QCOMPARE(janela.windowTitle(), QStringLiteral("Fichas com Atraso (por order página)"));
+    auto *combo = teste::filho<QComboBox>(janela, "ComboBox_Empresa");
+    QVERIFY(combo->isEditable());
+    QCOMPARE(combo->currentText(), QStringLiteral("Todas Páginas"));
+    QVERIFY(teste::filho<QLineEdit>(janela, "Edit_Empresa")->isHidden());
+
+    combo->setEditText(QStringLiteral("12"));
+    janela.ComboBox_EmpresaExit();
+    QCOMPARE(combo->currentText(), QStringLiteral("012"));
+    s_->configuracaoDaImpressao.confirmNext();
+    teste::filho<QPushButton>(janela, "BitBtn_Imprimir")->click();
+    QCOMPARE(s_->configuracaoDaImpressao.titlesShown, QStringList{"Fichas com Atraso (por order página)"});
+    QCOMPARE(s_->impressos.deliveries.last().document.pages[0].lineText(7), QStringLiteral("Pagina: 012"));
+
+    // Not a number: the conversion error, and the text stays as typed.
+    combo->setEditText(QStringLiteral("7A"));
+    janela.ComboBox_EmpresaExit();
+    QCOMPARE(s_->dialogos.mostrados.size(), 1);
+    QCOMPARE(combo->currentText(), QStringLiteral("7A"));
+    teste::filho<QPushButton>(janela, "BitBtn_Imprimir")->click();
+    QCOMPARE(s_->dialogos.mostrados.last(), QStringLiteral("Sem Movimento"));
 }
 
 QTEST_MAIN(TestJanelasDeFichas)
