@@ -349,6 +349,12 @@ void TestPrincipal::janelasDoSistemaPeloMenu_data()
     QTest::newRow("cestas") << "CadastrodeProdutos1" << "Form_Produto";
     QTest::newRow("coletas") << "EntradadeColetas1" << "Form_Coletas";
     QTest::newRow("acerto de estoque") << "AcertodeEstoque1" << "Form_AcertoEstoque";
+    QTest::newRow("fichas aguardando embarque") << "Fichasaguardandoentrega1" << "Form_MovimentoRelatorioSelecao01";
+    QTest::newRow("fichas embarcadas") << "Fichasentreguesporempresa1" << "Form_MovimentoRelatorioSelecao02";
+    QTest::newRow("fichas com ocorrencia") << "Fichascomocorrncia1" << "Form_MovimentoRelatorioSelecao03";
+    QTest::newRow("previsao de entregas") << "Fichascomdatadeentregavencendo1" << "Form_MovimentoRelatorioSelecao05";
+    QTest::newRow("fichas com atraso") << "Fichascomatraso1" << "Form_MovimentoRelatorioSelecao06";
+    QTest::newRow("atraso por pagina") << "Fichascomatrasopororderpgina1" << "Form_MovimentoRelatorioSelecao08";
 }
 
 void TestPrincipal::janelasDoSistemaPeloMenu()

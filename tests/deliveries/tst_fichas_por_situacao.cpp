@@ -95,6 +95,13 @@ private:
                      {QStringLiteral("Ocorrencia"), ocorrencia}, {QStringLiteral("Situacao"), situacao},
                      {QStringLiteral("Data"), QDateTime(QDate(2026, 12, 10), QTime(8, 0))}});
     }
+    void definirPagina(const QString &usuario, const QVariant &pagina)
+    {
+        db::Comando(*banco_, QStringLiteral("UPDATE Usuario SET Pagina = :P WHERE Usuario = :U"))
+            .bind(QStringLiteral("P"), pagina)
+            .bind(QStringLiteral("U"), usuario)
+            .executar();
+    }
     QStringList controles(const SelecaoDeFichas &selecao)
     {
         QStringList r;
@@ -302,10 +309,7 @@ void TestFichasPorSituacao::goldens()
     const auto c = mesma("00003", "ALFA LTDA");
     const auto usuario = [&](const auto &empresa, const char *nome, const char *pagina) {
         const QString u = d.usuario(empresa, {.nome = nome});
-        db::Comando(*banco_, QStringLiteral("UPDATE Usuario SET Pagina = :P WHERE Usuario = :U"))
-            .bind(QStringLiteral("P"), QString::fromLatin1(pagina))
-            .bind(QStringLiteral("U"), u)
-            .executar();
+        definirPagina(u, QString::fromLatin1(pagina));
         return u;
     };
     const QString b1 = d.ficha(b.periodo, usuario(b, "ANA", "012A"));
@@ -410,10 +414,7 @@ void TestFichasPorSituacao::porPagina()
     int i = 0;
     for (const QVariant &p : paginas) {
         const QString u = d.usuario(empresa, {.nome = QStringLiteral("NOME %1").arg(++i)});
-        db::Comando(*banco_, QStringLiteral("UPDATE Usuario SET Pagina = :P WHERE Usuario = :U"))
-            .bind(QStringLiteral("P"), p)
-            .bind(QStringLiteral("U"), u)
-            .executar();
+        definirPagina(u, p);
         alterar(d.ficha(empresa.periodo, u), {{"DataEntregaFinal", QDateTime(QDate(2026, 12, 16), QTime(0, 0))}});
     }
     SelecaoDeFichas selecao{SituacaoDaFicha::AtrasadaPorPagina};
