@@ -1,5 +1,11 @@
 #include "janelas.h"
 
+#include "deliveries/movimento_relatorio_selecao01.h"
+#include "deliveries/movimento_relatorio_selecao02.h"
+#include "deliveries/movimento_relatorio_selecao03.h"
+#include "deliveries/movimento_relatorio_selecao05.h"
+#include "deliveries/movimento_relatorio_selecao06.h"
+#include "deliveries/movimento_relatorio_selecao08.h"
 #include "platform/print/print_setup.h"
 #include "principal.h"
 #include "records/ficha_cadastro_automatico.h"
@@ -50,6 +56,18 @@ void registrarJanelasDoSistema(TForm_Principal &principal)
     principal.registrarJanela(QStringLiteral("Form_AcertoEstoque"), fabrica<TForm_AcertoEstoque>());
     principal.registrarJanela(QStringLiteral("Form_FichaCadastroAutomatico"), fabrica<TForm_FichaCadastroAutomatico>());
     principal.registrarJanela(QStringLiteral("Form_FichaExclusao"), fabrica<TForm_FichaExclusao>());
+    principal.registrarJanela(QStringLiteral("Form_MovimentoRelatorioSelecao01"),
+                              fabrica<TForm_MovimentoRelatorioSelecao01>());
+    principal.registrarJanela(QStringLiteral("Form_MovimentoRelatorioSelecao02"),
+                              fabrica<TForm_MovimentoRelatorioSelecao02>());
+    principal.registrarJanela(QStringLiteral("Form_MovimentoRelatorioSelecao03"),
+                              fabrica<TForm_MovimentoRelatorioSelecao03>());
+    principal.registrarJanela(QStringLiteral("Form_MovimentoRelatorioSelecao05"),
+                              fabrica<TForm_MovimentoRelatorioSelecao05>());
+    principal.registrarJanela(QStringLiteral("Form_MovimentoRelatorioSelecao06"),
+                              fabrica<TForm_MovimentoRelatorioSelecao06>());
+    principal.registrarJanela(QStringLiteral("Form_MovimentoRelatorioSelecao08"),
+                              fabrica<TForm_MovimentoRelatorioSelecao08>());
     principal.registrarAcao(QStringLiteral("AtualizaodoKTRM1"),
                             [&principal](Sessao &sessao) { AtualizaodoKTRM1Click(sessao, &principal); });
     principal.registrarAcao(QStringLiteral("DonwloaddoKTRMUpDate1"),

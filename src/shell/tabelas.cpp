@@ -181,7 +181,8 @@ db::Catalogo montar()
                   indice("IX_Movimento_Cadastro", {"Cadastro"}),
                   indice("IX_Movimento_Entrega", {"Entrega"}),
                   // The purge: one company's records of a date range.
-                  indice("IX_Movimento_EmpresaCadastro", {"Empresa", "Cadastro"})}});
+                  indice("IX_Movimento_EmpresaCadastro", {"Empresa", "Cadastro"}),
+                  indice("IX_Movimento_OcorrenciaPendente", {"OcorrenciaPendente"})}});
     {
         Tabela layout{QStringLiteral("UsuarioImportar"), {T("Codigo", 5), T("Descricao", 30)}, nomes({"Codigo"})};
         for (const char *campo : {"Registro", "Ativo", "Nome", "Endereco", "Bairro", "Cidade", "Uf", "Cep", "Pagina",

@@ -367,6 +367,12 @@ void TestPrincipal::janelasDoSistemaPeloMenu_data()
     QTest::newRow("operadores externos") << "OperadoresExternosClientes1" << "Form_Operador";
     QTest::newRow("protocolo") << "ImpressodeProtocolodeLiberaodeCadasrtro1" << "Form_ImpressaoDeProtocolo";
     QTest::newRow("limpeza") << "LimpezanoBancodeDadosKTRM1" << "Form_Limpesa";
+    QTest::newRow("fichas aguardando embarque") << "Fichasaguardandoentrega1" << "Form_MovimentoRelatorioSelecao01";
+    QTest::newRow("fichas embarcadas") << "Fichasentreguesporempresa1" << "Form_MovimentoRelatorioSelecao02";
+    QTest::newRow("fichas com ocorrencia") << "Fichascomocorrncia1" << "Form_MovimentoRelatorioSelecao03";
+    QTest::newRow("previsao de entregas") << "Fichascomdatadeentregavencendo1" << "Form_MovimentoRelatorioSelecao05";
+    QTest::newRow("fichas com atraso") << "Fichascomatraso1" << "Form_MovimentoRelatorioSelecao06";
+    QTest::newRow("atraso por pagina") << "Fichascomatrasopororderpgina1" << "Form_MovimentoRelatorioSelecao08";
 }
 
 void TestPrincipal::janelasDoSistemaPeloMenu()

@@ -1,0 +1,59 @@
+#pragma once
+// Records in one delivery state, listed by company: awaiting shipment,
+// shipped, retained by a pending occurrence, and of the awaiting ones those
+// due soon (forecast) and those late. One statement loads them
+// (relatorio_de_fichas.h writes them on the report frame).
+
+#include <QDate>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <optional>
+
+namespace ktrm {
+
+namespace db {
+class Banco;
+}
+
+// AtrasadaPorPagina: the late records by street-guide page (the first three
+// characters of the employee's Pagina) instead of by company.
+enum class SituacaoDaFicha { AguardandoEmbarque, Embarcada, ComOcorrencia, Previsao, Atrasada, AtrasadaPorPagina };
+
+struct FichaDoRelatorio {
+    QString controle;
+    QString empresa;
+    QString razaoSocial;
+    QString fantasia;
+    QString usuario;
+    QString nome;
+    QString pagina;
+    QString mesReferencia;
+    QString ordem;
+    QString codigoDoPeriodo;
+    QDateTime dataEntregaInicial;
+    QDateTime dataEntregaFinal;
+    QString romaneio;
+    QString relacaoEntrega;
+    QString ocorrencia;   // the latest retaining occurrence's type; empty when none
+};
+
+struct SelecaoDeFichas {
+    SituacaoDaFicha situacao = SituacaoDaFicha::AguardandoEmbarque;
+    // Unset: every company. Set and empty: no company was found, so no record.
+    std::optional<QString> empresa;
+    // Awaiting shipment only: the delivery window lies within these days.
+    std::optional<QDate> inicio;
+    std::optional<QDate> fim;
+    // Late records: the workstation's day; a record is late from the day
+    // after its last delivery day.
+    QDate hoje;
+    // By page: the pages that begin with this text; unset: every page.
+    std::optional<QString> pagina;
+};
+
+// The records of the selection, by company name, company and employee name
+// (by page: the page's three-character key, the page and employee name).
+QList<FichaDoRelatorio> CarregarFichasPorSituacao(db::Banco &banco, const SelecaoDeFichas &selecao);
+
+}  // namespace ktrm

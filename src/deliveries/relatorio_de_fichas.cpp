@@ -1,0 +1,180 @@
+#include "relatorio_de_fichas.h"
+
+#include "platform/print/report_frame.h"
+
+#include <algorithm>
+
+namespace ktrm {
+
+namespace {
+
+QString data(const QDateTime &d)
+{
+    return d.isValid() ? d.date().toString(QStringLiteral("dd/MM/yyyy")) : QString();
+}
+
+QString data(const QDate &d)
+{
+    return d.toString(QStringLiteral("dd/MM/yyyy"));
+}
+
+struct Layout {
+    QString tituloDoAjuste;
+    QString titulo;
+    int colunaDoTitulo;
+    QString cabecalho;
+};
+
+const QString CabecalhoDeAtraso = QStringLiteral(
+    "         Controle   Mes Refer   Ordem   Cod Per   Inicio Entrega   Final Entrega   "
+    "Atraso    Pagina    Romaneio    Usuario");
+
+Layout layout(SituacaoDaFicha situacao, const CabecalhoDeFichas &cab = {})
+{
+    switch (situacao) {
+    case SituacaoDaFicha::Previsao:
+        return {QStringLiteral("Previsão de Entrega"),
+                QStringLiteral("RELATORIO DE PREVISAO DE ENTREGA ATE: ") + data(cab.hoje.addDays(cab.dias)), 45,
+                CabecalhoDeAtraso};
+    case SituacaoDaFicha::Atrasada:
+        return {QStringLiteral("Fichas com Atraso"), QStringLiteral("RELATORIO DE FICHAS ATRASADAS"), 54,
+                CabecalhoDeAtraso};
+    case SituacaoDaFicha::AtrasadaPorPagina:
+        return {QStringLiteral("Fichas com Atraso (por order página)"),
+                QStringLiteral("RELATORIO DE FICHAS ATRASADAS POR PAGINA DO GUIA"), 48,
+                QStringLiteral("         Controle   Mes Refer   Ordem   Cod Per   Inicio Entrega   Final Entrega   "
+                               "Atraso    Fantasia     Pag      Usuario")};
+    case SituacaoDaFicha::AguardandoEmbarque:
+        return {QStringLiteral("Relatório de fichas não Embarcadas"),
+                QStringLiteral("RELATORIO DE FICHAS AGUARDANDO EMBARQUE"), 45,
+                CabecalhoDeAtraso};
+    case SituacaoDaFicha::Embarcada:
+        return {QStringLiteral("Relatório de fichas Embarcadas"), QStringLiteral("RELATORIO DE FICHAS EMBARCADAS"), 48,
+                QStringLiteral("         Controle   Mes Refer   Ordem   Cod Per   Inicio Entrega   Final Entrega   "
+                               "Rel.Ent  Usuario")};
+    case SituacaoDaFicha::ComOcorrencia:
+        return {QStringLiteral("Relatório de Fichas com Ocorrência"),
+                QStringLiteral("RELATORIO DE OCORRENCIAS PENDENTES"), 48,
+                QStringLiteral("         Controle   Mes Refer   Ordem  Ocorrencia Inicio Entrega   Final Entrega   "
+                               "Pagina   Usuario")};
+    }
+    return {};
+}
+
+}  // namespace
+
+QString ChaveDaPagina(const FichaDoRelatorio &ficha)
+{
+    QString pagina = ficha.pagina;
+    while (!pagina.isEmpty() && pagina.back().isSpace())
+        pagina.chop(1);
+    return pagina.left(3);
+}
+
+print::ReportSettings ConfiguracaoDeFichasPorSituacao(SituacaoDaFicha situacao)
+{
+    print::ReportSettings s;
+    s.title = layout(situacao).tituloDoAjuste;
+    s.linesPerPage = 66;
+    s.linesPerInch = 6;
+    // 140 columns on every report, so a four-digit page number ends in 140.
+    s.columns = 140;
+    s.defaultPitch = 17;
+    s.model = print::PrinterModel::Epson;
+    s.preview = true;
+    return s;
+}
+
+int DiasDeAtraso(const QDateTime &dataEntregaFinal, const QDate &hoje)
+{
+    if (!dataEntregaFinal.isValid())
+        return 0;
+    return std::max<qint64>(0, dataEntregaFinal.date().daysTo(hoje));
+}
+
+void ComporFichasPorSituacao(print::TextReport &r, SituacaoDaFicha situacao, const QList<FichaDoRelatorio> &fichas,
+                             const CabecalhoDeFichas &cab)
+{
+    const Layout l = layout(situacao, cab);
+    const bool aguardando = situacao == SituacaoDaFicha::AguardandoEmbarque;
+    const QString regua(136, QLatin1Char('-'));
+    const QString dataDoServidor = QStringLiteral("Data: ") + data(cab.dataDoServidor);
+    print::ReportFrame quadro(r, [&](print::TextReport &p, int pagina) {
+        if (aguardando) {
+            p.write(1, 1, cab.firma.left(38));
+            p.write(1, 121, dataDoServidor);
+            if (cab.inicio && cab.fim)
+                p.write(2, 1, QStringLiteral("PERIODO ") + data(*cab.inicio) + QStringLiteral(" ATE ") + data(*cab.fim));
+        } else {
+            p.write(2, 1, dataDoServidor);
+        }
+        p.write(2, l.colunaDoTitulo, l.titulo);
+        p.write(2, 127, QStringLiteral("Pagina:") + print::pageNumberText(pagina));
+        p.write(3, 1, regua);
+        p.write(4, 1, l.cabecalho);
+        p.write(5, 1, regua);
+        return 7;
+    }, 60);
+
+    print::GroupedListing<FichaDoRelatorio> listagem;
+    const bool porPagina = situacao == SituacaoDaFicha::AtrasadaPorPagina;
+    if (porPagina) {
+        listagem.key = ChaveDaPagina;
+        listagem.groupHead = [](print::ReportLine linha, const FichaDoRelatorio &f) {
+            linha.write(1, QStringLiteral("Pagina: ") + ChaveDaPagina(f));
+        };
+    } else {
+        listagem.key = [](const FichaDoRelatorio &f) { return f.empresa; };
+        listagem.groupHead = [](print::ReportLine linha, const FichaDoRelatorio &f) {
+            linha.write(1, QStringLiteral("Empresa: ") + f.empresa + QStringLiteral("       ") + f.razaoSocial);
+        };
+    }
+    listagem.detail = [&](print::ReportLine linha, const FichaDoRelatorio &f) {
+        linha.write(10, QStringView(f.controle).mid(4, 8));
+        linha.write(22, f.mesReferencia);
+        linha.write(34, f.ordem);
+        linha.write(42, situacao == SituacaoDaFicha::ComOcorrencia ? f.ocorrencia : f.codigoDoPeriodo);
+        linha.write(53, data(f.dataEntregaInicial));
+        linha.write(69, data(f.dataEntregaFinal));
+        switch (situacao) {
+        case SituacaoDaFicha::AguardandoEmbarque:
+        case SituacaoDaFicha::Previsao:
+        case SituacaoDaFicha::Atrasada:
+            if (const int atraso = DiasDeAtraso(f.dataEntregaFinal, cab.hoje); atraso > 0)
+                linha.writeRight(89, QString::number(atraso));
+            linha.write(94, f.pagina.left(10));
+            linha.write(105, f.romaneio);
+            linha.write(116, f.nome.left(20));
+            break;
+        case SituacaoDaFicha::AtrasadaPorPagina:
+            if (const int atraso = DiasDeAtraso(f.dataEntregaFinal, cab.hoje); atraso > 0)
+                linha.writeRight(89, QString::number(atraso));
+            linha.write(94, f.fantasia.left(10));
+            linha.write(107, f.pagina.left(7));
+            linha.write(116, f.nome.left(20));
+            break;
+        case SituacaoDaFicha::Embarcada:
+            linha.write(85, f.relacaoEntrega);
+            linha.write(93, f.nome);
+            break;
+        case SituacaoDaFicha::ComOcorrencia:
+            linha.write(85, f.pagina);
+            linha.write(93, f.nome);
+            break;
+        }
+    };
+    listagem.subTotal = print::countLine(QStringLiteral("Sub-Total:"), 17);
+    listagem.total = print::countLine(QStringLiteral("Total    :"), 17);
+    listagem.details = cab.analitico;
+    if (situacao == SituacaoDaFicha::Previsao) {
+        // Companies with nothing due keep their head and a sub-total of 0.
+        const QDate ate = cab.hoje.addDays(cab.dias);
+        listagem.counts = [&cab, ate](const FichaDoRelatorio &f) {
+            const QDate final = f.dataEntregaFinal.date();
+            return f.dataEntregaFinal.isValid() && final >= cab.hoje && final <= ate;
+        };
+    }
+    listagem.compose(quadro, fichas);
+}
+
+}  // namespace ktrm
