@@ -20,12 +20,13 @@ void preencher(Cadastro &veiculos, const QString &chave, const QStringList &camp
     const QString valor = veiculos.valor(chave).toString().trimmed();
     if (valor.isEmpty())
         return;
+    const bool novo = veiculos.estado() == Cadastro::Estado::Inserindo;
     db::Comando c(veiculos.banco(), L("SELECT ") + campos.join(L(", ")) + L(" FROM Veiculo WHERE ") + chave
-                                        + L(" = :Valor AND Placa <> :Propria ORDER BY Cadastro DESC, Placa DESC"));
+                                        + L(" = :Valor") + (novo ? QString() : L(" AND Placa <> :Propria"))
+                                        + L(" ORDER BY Cadastro DESC, Placa DESC"));
     c.bind(L("Valor"), valor);
-    c.bind(L("Propria"), veiculos.estado() == Cadastro::Estado::Inserindo
-                             ? QString()
-                             : veiculos.valorAntigo(L("Placa")).toString());
+    if (!novo)
+        c.bind(L("Propria"), veiculos.valorAntigo(L("Placa")).toString());
     if (!c.primeira())
         return;
     for (int i = 0; i < campos.size(); ++i)
