@@ -10,8 +10,10 @@
 #include "principal.h"
 #include "records/ficha_cadastro_automatico.h"
 #include "records/ficha_exclusao.h"
+#include "registers/empresa.h"
 #include "registers/ocorrencia.h"
 #include "registers/supervisor.h"
+#include "registers/veiculo.h"
 #include "registers/vendedores.h"
 #include "stock/acerto_estoque.h"
 #include "stock/coletas.h"
@@ -51,6 +53,8 @@ void registrarJanelasDoSistema(TForm_Principal &principal)
     principal.registrarJanela(QStringLiteral("Form_Supervisor"), fabrica<TForm_Supervisor>());
     principal.registrarJanela(QStringLiteral("Form_Vendedores"), fabrica<TForm_Vendedores>());
     principal.registrarJanela(QStringLiteral("Form_Ocorrencia"), fabrica<TForm_Ocorrencia>());
+    principal.registrarJanela(QStringLiteral("Form_Empresa"), fabrica<TForm_Empresa>());
+    principal.registrarJanela(QStringLiteral("Form_Veiculo"), fabrica<TForm_Veiculo>());
     principal.registrarJanela(QStringLiteral("Form_Produto"), fabrica<TForm_Produto>());
     principal.registrarJanela(QStringLiteral("Form_Coletas"), fabrica<TForm_Coletas>());
     principal.registrarJanela(QStringLiteral("Form_AcertoEstoque"), fabrica<TForm_AcertoEstoque>());

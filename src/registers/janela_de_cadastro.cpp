@@ -4,6 +4,7 @@
 #include "platform/ui/dialogos.h"
 #include "shell/recusa.h"
 #include "platform/ui/campos.h"
+#include "platform/ui/mascara.h"
 #include "shell/sessao.h"
 #include "shell/tabelas.h"
 
@@ -14,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSortFilterProxyModel>
 #include <QTabWidget>
 #include <QTableView>
@@ -91,7 +93,14 @@ void JanelaDeCadastro::montarConsulta(QWidget *pagina)
     criterios->addWidget(consulta_, 1);
     layout->addLayout(criterios);
 
-    connect(ordem_, &QComboBox::currentIndexChanged, this, [this] { saida_.focar(consulta_); });
+    connect(ordem_, &QComboBox::currentIndexChanged, this, [this](int criterio) {
+        if (cadastro_.listaAoEscolher(criterio)) {
+            consulta_->clear();
+            pesquisar();
+        } else {
+            saida_.focar(consulta_);
+        }
+    });
     connect(grade_->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex &indice) {
                 if (indice.isValid() && indice.row() != cadastro_.atual() && cadastro_.irPara(indice.row())) {
@@ -106,9 +115,18 @@ void JanelaDeCadastro::montarManutencao(QWidget *pagina)
     auto *layout = new QFormLayout(pagina);
     for (const CampoDaJanela &campo : janela_.campos) {
         QWidget *controle = nullptr;
-        if (campo.tipo == CampoDaJanela::Texto) {
+        if (campo.tipo == CampoDaJanela::Data || campo.tipo == CampoDaJanela::DataHora) {
+            auto *edit = new QLineEdit(pagina);
+            edit->setReadOnly(campo.somenteLeitura || campo.tipo == CampoDaJanela::DataHora);
+            if (campo.tipo == CampoDaJanela::Data)
+                ui::aplicarMascara(*edit, QStringLiteral("99/99/9999"));
+            connect(edit, &QLineEdit::textEdited, this, [this, campo, edit] { digitado(campo, edit); });
+            controle = edit;
+        } else if (campo.tipo == CampoDaJanela::Texto) {
             auto *edit = new QLineEdit(pagina);
             edit->setReadOnly(campo.somenteLeitura);
+            if (!campo.mascara.isEmpty())
+                ui::aplicarMascara(*edit, campo.mascara);
             if (const db::Coluna *c = catalogoDoSistema().coluna(cadastro_.descricao().tabela + QLatin1Char('.') + campo.coluna))
                 ui::limitarCaracteres(edit, c->largura);
             ui::aplicarCaixa(edit, cadastro_.descricao().caixas.value(campo.coluna, Caixa::Livre));
@@ -196,8 +214,15 @@ void JanelaDeCadastro::pesquisar()
 
 void JanelaDeCadastro::digitado(const CampoDaJanela &campo, QWidget *controle)
 {
-    if (auto *edit = qobject_cast<QLineEdit *>(controle)) {
-        cadastro_.definir(campo.coluna, edit->text());
+    if (auto *edit = qobject_cast<QLineEdit *>(controle); edit && campo.tipo == CampoDaJanela::Data) {
+        const QDate data = QDate::fromString(edit->text().trimmed(), QStringLiteral("dd/MM/yyyy"));
+        cadastro_.definir(campo.coluna, data.isValid() ? QVariant(data) : QVariant());
+    } else if (auto *edit = qobject_cast<QLineEdit *>(controle)) {
+        // A masked field left without a digit or letter is empty, not its punctuation.
+        const bool vazio = !edit->text().contains(QRegularExpression(QStringLiteral("[0-9A-Za-z]")));
+        cadastro_.definir(campo.coluna, campo.mascara.isEmpty() ? edit->text()
+                                        : vazio                 ? QString()
+                                                                : ui::textoComMascara(*edit));
     } else if (auto *combo = qobject_cast<QComboBox *>(controle)) {
         cadastro_.definir(campo.coluna, combo->currentData());
         if (!campo.colunaMostrada.isEmpty())
@@ -210,7 +235,14 @@ void JanelaDeCadastro::mostrarBuffer()
 {
     for (const auto &[campo, controle] : controles_) {
         const QSignalBlocker bloqueio(controle);
-        const QString valor = cadastro_.valor(campo.coluna).toString();
+        QString valor = cadastro_.valor(campo.coluna).toString();
+        if (campo.tipo == CampoDaJanela::Data) {
+            const QDate d = db::comoData(cadastro_.valor(campo.coluna));
+            valor = d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString();
+        } else if (campo.tipo == CampoDaJanela::DataHora) {
+            const QDateTime d = db::comoDataHora(cadastro_.valor(campo.coluna));
+            valor = d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) : QString();
+        }
         if (auto *edit = qobject_cast<QLineEdit *>(controle))
             edit->setText(valor);
         else if (auto *combo = qobject_cast<QComboBox *>(controle))
@@ -265,12 +297,17 @@ void JanelaDeCadastro::gravar()
     if (!cadastro_.podeGravar())
         return;
     try {
-        cadastro_.gravar();
+        gravarRegistro();
     } catch (const Recusa &r) {
         mostrarRecusa(r);
     }
     mostrarBuffer();
     atualizarTela();
+}
+
+void JanelaDeCadastro::gravarRegistro()
+{
+    cadastro_.gravar();
 }
 
 void JanelaDeCadastro::cancelar()
@@ -292,6 +329,9 @@ void JanelaDeCadastro::excluir()
         cadastro_.excluir();
     } catch (const Recusa &r) {
         mostrarRecusa(r);
+        const MensagensDeCadastro &m = cadastro_.descricao().mensagens;
+        if (!m.exclusaoFalhouDepois.isEmpty() && r.mensagem() == m.exclusaoFalhou)
+            sessao_.dialogos().mensagem(m.exclusaoFalhouDepois);
     }
     mostrarBuffer();
     atualizarTela();

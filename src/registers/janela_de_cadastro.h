@@ -27,7 +27,8 @@ namespace ktrm {
 class Sessao;
 
 struct CampoDaJanela {
-    enum Tipo { Texto, SimNao, Lista };
+    // Data: dd/MM/yyyy typed, a date or NULL stored; DataHora: shown only.
+    enum Tipo { Texto, SimNao, Lista, Data, DataHora };
     QString objeto;   // objectName of the control
     QString rotulo;
     QString coluna;
@@ -37,6 +38,7 @@ struct CampoDaJanela {
     // of the row that shows the chosen item's text.
     QString consultaDaLista;
     QString colunaMostrada;
+    QString mascara;   // input mask as the system writes it ("999.999.999-99")
 };
 
 struct DescricaoDaJanela {
@@ -75,7 +77,10 @@ protected:
     // After every change of state or row, once the buttons are set: where a
     // register adds controls that follow them.
     virtual void telaAtualizada() {}
+    // How Save stores the row: where a register checks more before the template's save.
+    virtual void gravarRegistro();
     void atualizarTela();
+    void mostrarBuffer();
 
     QTabWidget *paginas() const { return paginas_; }
     QWidget *paginaDeManutencao() const { return manutencao_; }
@@ -92,7 +97,6 @@ private:
     void montarBotoes(QBoxLayout *layout);
     void pesquisar();
     void digitado(const CampoDaJanela &campo, QWidget *controle);
-    void mostrarBuffer();
 
     void novo();
     void gravar();

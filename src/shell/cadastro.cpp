@@ -16,6 +16,11 @@ Cadastro::Cadastro(Contexto &contexto, DescricaoDeCadastro descricao)
 {
 }
 
+db::Banco &Cadastro::banco() const
+{
+    return contexto_.banco();
+}
+
 void Cadastro::abrir()
 {
     if (estado_ != Estado::Navegando)
@@ -49,11 +54,19 @@ QString Cadastro::pesquisar(int criterio, const QString &texto, bool *encontrou)
     if (estado_ != Estado::Navegando)
         cancelar();
     QString mostrado = texto;
-    if (texto.trimmed().isEmpty()) {
+    const bool filtro = descricao_.criterios.value(criterio).tipo == CriterioDeBusca::Filtro;
+    if (texto.trimmed().isEmpty() && !filtro) {
         abrir();
     } else {
         const CriterioDeBusca &c = descricao_.criterios.at(criterio);
-        if (c.tipo == CriterioDeBusca::Codigo) {
+        if (c.tipo == CriterioDeBusca::Filtro) {
+            carregar(c.coluna, {}, {});
+        } else if (c.tipo == CriterioDeBusca::Chave) {
+            mostrado = texto.trimmed().toUpper();
+            if (descricao_.normalizarChave)
+                mostrado = descricao_.normalizarChave(mostrado);
+            carregar(c.coluna + QStringLiteral(" = :Chave"), QStringLiteral("Chave"), mostrado.left(descricao_.largura));
+        } else if (c.tipo == CriterioDeBusca::Codigo) {
             try {
                 mostrado = IncrementaComZeros(texto.trimmed(), 0, descricao_.largura);
             } catch (const ErroDeConversao &e) {
@@ -70,6 +83,11 @@ QString Cadastro::pesquisar(int criterio, const QString &texto, bool *encontrou)
     if (encontrou)
         *encontrou = linhas_.rowCount() > 0;
     return mostrado;
+}
+
+bool Cadastro::listaAoEscolher(int criterio) const
+{
+    return descricao_.criterios.value(criterio).tipo == CriterioDeBusca::Filtro;
 }
 
 bool Cadastro::irPara(int linha)
@@ -140,7 +158,9 @@ void Cadastro::gravar()
 
     auto valores = [this](bool comChave) {
         db::Valores v;
-        for (const QString &coluna : descricao_.colunasGravadas) {
+        const QStringList &colunas =
+            !comChave && !descricao_.colunasDaAlteracao.isEmpty() ? descricao_.colunasDaAlteracao : descricao_.colunasGravadas;
+        for (const QString &coluna : colunas) {
             if (!comChave && coluna == descricao_.chave)
                 continue;
             QVariant valor = buffer_.value(coluna);
@@ -155,8 +175,17 @@ void Cadastro::gravar()
     try {
         db::Transacao transacao(banco);
         if (inclusao) {
-            // The number goes back to the series if anything below fails.
-            buffer_.insert(descricao_.chave, ProximoNumero(banco, descricao_.serie));
+            if (descricao_.chaveDigitada) {
+                QString chave = buffer_.value(descricao_.chave).toString().trimmed().toUpper();
+                if (descricao_.normalizarChave)
+                    chave = descricao_.normalizarChave(chave);
+                buffer_.insert(descricao_.chave, chave);
+            } else {
+                // The number goes back to the series if anything below fails.
+                buffer_.insert(descricao_.chave, ProximoNumero(banco, descricao_.serie));
+            }
+            if (descricao_.antesDeIncluir)
+                descricao_.antesDeIncluir(contexto_, buffer_);
             db::inserir(banco, descricao_.tabela, valores(true));
             if (descricao_.aoIncluir)
                 descricao_.aoIncluir(contexto_, buffer_);
@@ -170,7 +199,7 @@ void Cadastro::gravar()
         }
         transacao.confirmar();
     } catch (const db::ErroBanco &e) {
-        if (inclusao)
+        if (inclusao && !descricao_.chaveDigitada)
             buffer_.remove(descricao_.chave);
         throw Recusa((inclusao ? descricao_.mensagens.inclusaoFalhou : descricao_.mensagens.alteracaoFalhou)
                      + QLatin1Char('\r') + e.textoDoServidor());

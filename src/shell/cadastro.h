@@ -20,10 +20,12 @@ namespace ktrm {
 class Contexto;
 
 struct CriterioDeBusca {
-    enum Tipo { Codigo, Texto };
+    // Chave: a typed key (not a number), upper-cased and cut to the key's
+    // width. Filtro: a fixed condition, listed as soon as it is chosen.
+    enum Tipo { Codigo, Texto, Chave, Filtro };
     QString nome;     // item of the criterion list
     Tipo tipo = Codigo;
-    QString coluna;   // as written in the list's query ("V.NomeDoVendedor")
+    QString coluna;   // as written in the list's query ("V.NomeDoVendedor"); Filtro: the condition
 };
 
 // Rows of another table that still use a row of the register.
@@ -37,6 +39,8 @@ struct MensagensDeCadastro {
     QString alteracaoFalhou;
     QString inclusaoFalhou;
     QString exclusaoFalhou;
+    // Shown after exclusaoFalhou, where a register tells a refused delete twice.
+    QString exclusaoFalhouDepois;
 };
 
 using Caixa = db::Caixa;
@@ -60,6 +64,15 @@ struct DescricaoDeCadastro {
     MensagensDeCadastro mensagens;
     // Values a new row starts with.
     QHash<QString, QVariant> valoresIniciais;
+    // The key is typed by the operator: no series; a change never rewrites it.
+    bool chaveDigitada = false;
+    // A typed key as stored (say, a plate typed without its dash).
+    std::function<QString(const QString &)> normalizarChave;
+    // Written by a change; empty: colunasGravadas without the key.
+    QStringList colunasDaAlteracao;
+    // Values a new row takes just before its insert, in its transaction
+    // (the server's time).
+    std::function<void(Contexto &, QHash<QString, QVariant> &linha)> antesDeIncluir;
     // Further writes of a new row, in its insert's transaction once the row
     // is in (its key included); whatever it throws undoes the whole insert.
     std::function<void(Contexto &, const QHash<QString, QVariant> &linha)> aoIncluir;
@@ -72,6 +85,7 @@ public:
     Cadastro(Contexto &contexto, DescricaoDeCadastro descricao);
 
     const DescricaoDeCadastro &descricao() const { return descricao_; }
+    db::Banco &banco() const;
     db::ModeloDeLinhas &linhas() { return linhas_; }
     Estado estado() const { return estado_; }
 
@@ -110,6 +124,8 @@ public:
     bool podeGravar() const { return estado_ != Estado::Navegando; }
     bool podeCancelar() const { return podeGravar(); }
     bool podeExcluir() const { return estado_ == Estado::Navegando && linhas_.rowCount() > 0 && atual_ >= 0; }
+    // Criterion `criterio` lists as soon as it is chosen.
+    bool listaAoEscolher(int criterio) const;
     bool podeImprimir() const { return estado_ == Estado::Navegando && linhas_.rowCount() > 0; }
 
 private:

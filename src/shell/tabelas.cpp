@@ -134,7 +134,8 @@ db::Catalogo montar()
                   T("ProCidade", 60),   T("ProUf", 255),    T("ProCep", 8),      T("ProFone", 60),
                   T("Ativo", 3),        D("ValidadeCnh"),   D("ValidadeDocumento")},
                  nomes({"Placa"}),
-                 {indice("IX_Veiculo_MotNome", {"MotNome"})}});
+                 {indice("IX_Veiculo_MotNome", {"MotNome"}), indice("IX_Veiculo_MotCpf", {"MotCpf"}),
+                  indice("IX_Veiculo_ProCgcCpf", {"ProCgcCpf"})}});
     c.adicionar({QStringLiteral("Ocorrencia"),
                  {T("Ocorrencia", 3), T("Descricao", 50), T("PagaEntrega", 3), T("ReterFicha", 3), T("Estornar", 3),
                   F("EnviaEmail", 3)},

@@ -1,0 +1,203 @@
+#include "platform/db/banco.h"
+#include "platform/db/gravador.h"
+#include "registers/regras_de_veiculo.h"
+#include "shell/contexto.h"
+#include "shell/recusa.h"
+#include "support/caso_de_banco.h"
+#include "support/estacoes.h"
+
+#include <QtTest>
+
+using namespace ktrm;
+
+class TestVeiculo : public teste::CasoDeBanco {
+    Q_OBJECT
+
+public:
+    TestVeiculo()
+        : CasoDeBanco(QStringLiteral("veiculo"), ComSessao::Sim)
+    {
+    }
+
+private Q_SLOTS:
+    void pesquisa_data();
+    void pesquisa();
+    void preenchimentoDoMotorista_data();
+    void preenchimentoDoMotorista();
+    void inclusaoComHoraDoServidorEPlacaQueNaoMuda();
+    void placaRepetidaRecusada();
+    void exclusaoRecusadaComRelacaoDeEntrega();
+    void mesmaPlacaEmDuasEstacoes();
+
+private:
+    static QString recusa(const std::function<void()> &f)
+    {
+        try {
+            f();
+        } catch (const Recusa &r) {
+            return r.mensagem();
+        }
+        return {};
+    }
+    void incluir(Cadastro &veiculos, const QString &placa)
+    {
+        veiculos.novo();
+        veiculos.definir(QStringLiteral("Placa"), placa);
+        veiculos.definir(QStringLiteral("Ativo"), QStringLiteral("SIM"));
+        veiculos.gravar();
+    }
+};
+
+void TestVeiculo::pesquisa_data()
+{
+    QTest::addColumn<int>("criterio");
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<QString>("mostrado");
+    QTest::addColumn<QStringList>("placas");
+    QTest::newRow("placa com traco") << 0 << "ABC-1234" << "ABC-1234" << QStringList{"ABC-1234"};
+    QTest::newRow("placa sem traco") << 0 << "abc1234" << "ABC-1234" << QStringList{"ABC-1234"};
+    QTest::newRow("placa de duas letras") << 0 << "kt-77" << "KT-77" << QStringList{"KT-77"};
+    QTest::newRow("motorista em minusculas") << 1 << "jo" << "jo" << QStringList{"ABC-1234", "KT-77"};
+    QTest::newRow("proprietario") << 2 << "transportes x" << "transportes x" << QStringList{"XYZ-0001"};
+    QTest::newRow("Inativos") << 5 << "" << "" << QStringList{"XYZ-0001"};
+    QTest::newRow("nenhum") << 0 << "ZZZ-9999" << "ZZZ-9999" << QStringList{};
+}
+
+void TestVeiculo::pesquisa()
+{
+    QFETCH(int, criterio);
+    QFETCH(QString, texto);
+    QFETCH(QString, mostrado);
+    QFETCH(QStringList, placas);
+    auto d = dados();
+    d.veiculo({.placa = QStringLiteral("ABC-1234"), .motorista = QStringLiteral("JOSE")});
+    d.veiculo({.placa = QStringLiteral("KT-77"), .motorista = QStringLiteral("JOAO")});
+    d.veiculo({.placa = QStringLiteral("XYZ-0001"), .motorista = QStringLiteral("ANA"), .ativo = QStringLiteral("NAO")});
+    db::Comando(*banco_, QStringLiteral("UPDATE Veiculo SET ProNome = 'TRANSPORTES X' WHERE Placa = 'XYZ-0001'")).executar();
+
+    Cadastro veiculos(s_->sessao, cadastroDeVeiculos());
+    veiculos.abrir();
+    QCOMPARE(veiculos.listaAoEscolher(criterio), criterio >= 3);
+    QCOMPARE(veiculos.pesquisar(criterio, texto), mostrado);
+    QStringList obtidas;
+    for (const QVariantList &linha : veiculos.linhas().linhas())
+        obtidas << linha.value(0).toString();
+    QCOMPARE(obtidas, placas);
+}
+
+void TestVeiculo::preenchimentoDoMotorista_data()
+{
+    QTest::addColumn<QString>("cpf");
+    QTest::addColumn<bool>("editandoOOutro");
+    QTest::addColumn<bool>("certo");
+    QTest::addColumn<QString>("nome");
+    QTest::newRow("outro veiculo, mesmo cpf") << "111.444.777-35" << false << true << "MOTORISTA NOVO";
+    QTest::newRow("cpf errado ainda preenche") << "111.444.777-00" << false << false << "MOTORISTA NOVO";
+    QTest::newRow("o proprio veiculo nao conta") << "111.444.777-35" << true << true << "DIGITADO";
+}
+
+void TestVeiculo::preenchimentoDoMotorista()
+{
+    QFETCH(QString, cpf);
+    QFETCH(bool, editandoOOutro);
+    QFETCH(bool, certo);
+    QFETCH(QString, nome);
+    auto d = dados();
+    d.veiculo({.placa = QStringLiteral("AAA-0001"), .motorista = QStringLiteral("MOTORISTA ANTIGO"),
+               .cpfDoMotorista = cpf});
+    d.veiculo({.placa = QStringLiteral("AAA-0002"), .motorista = QStringLiteral("MOTORISTA NOVO"), .cpfDoMotorista = cpf});
+    // The most recently registered match is taken.
+    db::Comando(*banco_, QStringLiteral("UPDATE Veiculo SET Cadastro = :c WHERE Placa = 'AAA-0002'"))
+        .bind(QStringLiteral("c"), QDateTime(QDate(2027, 1, 2), QTime(8, 0)))
+        .executar();
+    db::Comando(*banco_, QStringLiteral("UPDATE Veiculo SET MotCpf = '123.456.789-09' WHERE Placa = 'AAA-0002'"))
+        .executar();
+    if (!editandoOOutro)
+        db::Comando(*banco_, QStringLiteral("UPDATE Veiculo SET MotCpf = :c WHERE Placa = 'AAA-0002'"))
+            .bind(QStringLiteral("c"), cpf)
+            .executar();
+
+    Cadastro veiculos(s_->sessao, cadastroDeVeiculos());
+    veiculos.abrir();
+    if (editandoOOutro) {
+        QVERIFY(veiculos.irPara(1));
+        veiculos.definir(QStringLiteral("MotNome"), QStringLiteral("DIGITADO"));
+    } else {
+        veiculos.novo();
+        veiculos.definir(QStringLiteral("MotNome"), QStringLiteral("DIGITADO"));
+    }
+    veiculos.definir(QStringLiteral("MotCpf"), editandoOOutro ? QStringLiteral("123.456.789-09") : cpf);
+    QCOMPARE(PreencherMotorista(veiculos), certo);
+    QCOMPARE(veiculos.valor(QStringLiteral("MotNome")).toString(), nome);
+}
+
+void TestVeiculo::inclusaoComHoraDoServidorEPlacaQueNaoMuda()
+{
+    Cadastro veiculos(s_->sessao, cadastroDeVeiculos());
+    veiculos.abrir();
+    const QDateTime antes = s_->sessao.dataHoraServidor().addSecs(-1);
+    incluir(veiculos, QStringLiteral("kta1234"));
+    QCOMPARE(veiculos.valor(QStringLiteral("Placa")).toString(), QStringLiteral("KTA-1234"));
+    const QDateTime cadastro = db::comoDataHora(ler(QStringLiteral("SELECT Cadastro FROM Veiculo")));
+    QVERIFY2(cadastro >= antes && cadastro <= antes.addSecs(60), qPrintable(cadastro.toString()));
+
+    // A plate typed over a stored vehicle is never stored.
+    veiculos.definir(QStringLiteral("Placa"), QStringLiteral("OUT-9999"));
+    veiculos.definir(QStringLiteral("Marca"), QStringLiteral("fiat"));
+    veiculos.gravar();
+    QCOMPARE(lerLinhas(QStringLiteral("SELECT Placa, Marca FROM Veiculo")),
+             (QStringList{QStringLiteral("KTA-1234"), QStringLiteral("FIAT")}));
+}
+
+void TestVeiculo::placaRepetidaRecusada()
+{
+    dados().veiculo({.placa = QStringLiteral("KTA-1234")});
+    Cadastro veiculos(s_->sessao, cadastroDeVeiculos());
+    veiculos.abrir();
+    const QString r = recusa([&] { incluir(veiculos, QStringLiteral("KTA-1234")); });
+    QVERIFY2(r.startsWith(QStringLiteral("Veículo não incluido\r")) && r.size() > 22, qPrintable(r));
+    QCOMPARE(veiculos.estado(), Cadastro::Estado::Inserindo);
+    QCOMPARE(contar(QStringLiteral("Veiculo")), 1);
+}
+
+void TestVeiculo::exclusaoRecusadaComRelacaoDeEntrega()
+{
+    const QString placa = dados().veiculo();
+    db::inserir(*banco_, QStringLiteral("RelacaoDeEntrega"),
+                {{QStringLiteral("SerieRelacaoEntrega"), QStringLiteral("ENT")},
+                 {QStringLiteral("RelacaoEntrega"), QStringLiteral("000001")},
+                 {QStringLiteral("Placa"), placa}});
+    Cadastro veiculos(s_->sessao, cadastroDeVeiculos());
+    veiculos.abrir();
+    QCOMPARE(recusa([&] { veiculos.excluir(); }), QStringLiteral("Veículo não poderá ser excluído"));
+    db::Comando(*banco_, QStringLiteral("DELETE FROM RelacaoDeEntrega")).executar();
+    veiculos.excluir();
+    QCOMPARE(contar(QStringLiteral("Veiculo")), 0);
+}
+
+void TestVeiculo::mesmaPlacaEmDuasEstacoes()
+{
+    QStringList recusas;
+    std::mutex trava;
+    const QStringList erros = teste::emEstacoesSimultaneas(
+        2, [&] { return base_.conectar(); },
+        [&](int, db::Banco &banco) {
+            Configuracao configuracao(s_->pasta.path());
+            teste::RelogioFixo relogio;
+            Contexto contexto(banco, configuracao, relogio);
+            Cadastro veiculos(contexto, cadastroDeVeiculos());
+            try {
+                incluir(veiculos, QStringLiteral("DUP-0001"));
+            } catch (const Recusa &r) {
+                std::lock_guard<std::mutex> l(trava);
+                recusas << r.mensagem();
+            }
+        });
+    QVERIFY2(erros.isEmpty(), qPrintable(erros.join(QLatin1Char('\n'))));
+    QCOMPARE(recusas.size(), 1);
+    QVERIFY(recusas.first().startsWith(QStringLiteral("Veículo não incluido\r")));
+    QCOMPARE(contar(QStringLiteral("Veiculo")), 1);
+}
+
+QTEST_MAIN(TestVeiculo)
+#include "tst_veiculo.moc"
