@@ -7,6 +7,8 @@
 #include "registers/vendedores.h"
 #include "stock/acerto_estoque.h"
 #include "stock/coletas.h"
+#include "stock/faturado.h"
+#include "stock/produto_impressao.h"
 #include "stock/produto.h"
 #include "shell/atualiza_corvelonet_update.h"
 #include "shell/configuracao.h"
@@ -33,6 +35,9 @@ void registrarJanelasDoSistema(TForm_Principal &principal)
     principal.registrarJanela(QStringLiteral("Form_Produto"), fabrica<TForm_Produto>());
     principal.registrarJanela(QStringLiteral("Form_Coletas"), fabrica<TForm_Coletas>());
     principal.registrarJanela(QStringLiteral("Form_AcertoEstoque"), fabrica<TForm_AcertoEstoque>());
+    principal.registrarJanela(QStringLiteral("Form_Faturado"), fabrica<TForm_Faturado>());
+    // A new count sheet each run, gone as soon as it printed, was cancelled or found nothing.
+    principal.registrarAcao(QStringLiteral("Cestas1"), [](Sessao &sessao) { TForm_ProdutoImpressao(sessao).ImprimirCestas(); });
     principal.registrarAcao(QStringLiteral("AtualizaodoKTRM1"),
                             [&principal](Sessao &sessao) { AtualizaodoKTRM1Click(sessao, &principal); });
     principal.registrarAcao(QStringLiteral("DonwloaddoKTRMUpDate1"),
