@@ -167,52 +167,42 @@ void TForm_Faturado::mostrarGuardado(int linha)
 
 void TForm_Faturado::faturar()
 {
-    const int linha = linhaAtual();
-    if (linha < 0)
-        return;
-    if (coletas_.valor(linha, QStringLiteral("Faturado")).toString() == QStringLiteral("SIM")) {
-        sessao_.dialogos().mensagem(MensagemItemJaFaturado);
-        return;
-    }
-    if (!sessao_.dialogos().confirma(QStringLiteral("Deseja marcar este item como Faturado? ")))
-        return;
-    try {
-        MarcarFaturado(sessao_.banco(), coletas_.valor(linha, QStringLiteral("Controle")).toString());
-    } catch (const Recusa &r) {
-        // Another workstation marked it since the list was read.
-        sessao_.dialogos().mensagem(r.mensagem());
-        mostrarGuardado(linha);
-        return;
-    } catch (const db::ErroBanco &e) {
-        sessao_.dialogos().mensagem(QStringLiteral("Erro - Não foi possível faturar este item") + QLatin1Char('\r')
-                                    + e.textoDoServidor());
-        return;
-    }
-    mostrarGuardado(linha);
+    if (mudarMarca(QStringLiteral("SIM"), MensagemItemJaFaturado, QStringLiteral("Deseja marcar este item como Faturado? "),
+                   MarcarFaturado, QStringLiteral("Erro - Não foi possível faturar este item") + QLatin1Char('\r')))
+        mostrarGuardado(linhaAtual());
 }
 
 void TForm_Faturado::estornar()
 {
+    if (mudarMarca(QStringLiteral("NAO"), MensagemItemNaoFaturado,
+                   QStringLiteral("Deseja marcar este item como não Faturado? "), DesmarcarFaturado, {}))
+        recarregar();
+}
+
+bool TForm_Faturado::mudarMarca(const QString &marca, const QString &jaEsta, const QString &pergunta,
+                                void (*regra)(db::Banco &, const QString &), const QString &prefixoDoErro)
+{
     const int linha = linhaAtual();
     if (linha < 0)
-        return;
-    if (coletas_.valor(linha, QStringLiteral("Faturado")).toString() == QStringLiteral("NAO")) {
-        sessao_.dialogos().mensagem(MensagemItemNaoFaturado);
-        return;
+        return false;
+    if (coletas_.valor(linha, QStringLiteral("Faturado")).toString() == marca) {
+        sessao_.dialogos().mensagem(jaEsta);
+        return false;
     }
-    if (!sessao_.dialogos().confirma(QStringLiteral("Deseja marcar este item como não Faturado? ")))
-        return;
+    if (!sessao_.dialogos().confirma(pergunta))
+        return false;
     try {
-        DesmarcarFaturado(sessao_.banco(), coletas_.valor(linha, QStringLiteral("Controle")).toString());
+        regra(sessao_.banco(), coletas_.valor(linha, QStringLiteral("Controle")).toString());
     } catch (const Recusa &r) {
+        // Another workstation changed it since the list was read.
         sessao_.dialogos().mensagem(r.mensagem());
         mostrarGuardado(linha);
-        return;
+        return false;
     } catch (const db::ErroBanco &e) {
-        sessao_.dialogos().mensagem(e.textoDoServidor());
-        return;
+        sessao_.dialogos().mensagem(prefixoDoErro + e.textoDoServidor());
+        return false;
     }
-    recarregar();
+    return true;
 }
 
 }  // namespace ktrm

@@ -32,6 +32,10 @@ private:
     void recarregar();
     void faturar();
     void estornar();
+    // The row's pre-check, the question and the guarded rule; true when the
+    // mark was changed.
+    bool mudarMarca(const QString &marca, const QString &jaEsta, const QString &pergunta,
+                    void (*regra)(db::Banco &, const QString &), const QString &prefixoDoErro);
     // The current row shows the mark as it is stored now.
     void mostrarGuardado(int linha);
     int linhaAtual() const;
