@@ -17,6 +17,8 @@
 #include "registers/vendedores.h"
 #include "stock/acerto_estoque.h"
 #include "stock/coletas.h"
+#include "stock/faturado.h"
+#include "stock/produto_impressao.h"
 #include "stock/produto.h"
 #include "shell/atualiza_corvelonet_update.h"
 #include "shell/configuracao.h"
@@ -72,6 +74,9 @@ void registrarJanelasDoSistema(TForm_Principal &principal)
                               fabrica<TForm_MovimentoRelatorioSelecao06>());
     principal.registrarJanela(QStringLiteral("Form_MovimentoRelatorioSelecao08"),
                               fabrica<TForm_MovimentoRelatorioSelecao08>());
+    principal.registrarJanela(QStringLiteral("Form_Faturado"), fabrica<TForm_Faturado>());
+    // A new count sheet each run, gone as soon as it printed, was cancelled or found nothing.
+    principal.registrarAcao(QStringLiteral("Cestas1"), [](Sessao &sessao) { TForm_ProdutoImpressao(sessao).ImprimirCestas(); });
     principal.registrarAcao(QStringLiteral("AtualizaodoKTRM1"),
                             [&principal](Sessao &sessao) { AtualizaodoKTRM1Click(sessao, &principal); });
     principal.registrarAcao(QStringLiteral("DonwloaddoKTRMUpDate1"),

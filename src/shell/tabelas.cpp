@@ -221,7 +221,9 @@ db::Catalogo montar()
                  {indice("IX_ProdutoItem_Cesta", {"CodigoDaCesta", "Controle"}),
                   // The statement: one basket's rows of a period, read in its order.
                   indice("IX_ProdutoItem_CestaMovimento", {"CodigoDaCesta", "Movimento", "Controle"}),
-                  indice("IX_ProdutoItem_Empresa", {"Empresa", "MesReferencia"})}});
+                  indice("IX_ProdutoItem_Empresa", {"Empresa", "MesReferencia"}),
+                  // The pickups of a month (billing, reconciliation).
+                  indice("IX_ProdutoItem_MesTipo", {"MesReferencia", "Tipo"})}});
     c.adicionar({QStringLiteral("ProdutoEmpresa"), {T("CodigoDaCesta", 5), T("Empresa", 5)},
                  nomes({"CodigoDaCesta", "Empresa"}),
                  {indice("IX_ProdutoEmpresa_Empresa", {"Empresa"})}});
