@@ -11,6 +11,7 @@
 #include "platform/print/report_destination.h"
 
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 using namespace ktrm;
 using namespace ktrm::bench;
@@ -56,10 +57,10 @@ void encher(db::Banco &banco, int n)
 void passar(QSqlQuery &q)
 {
     q.exec();
-    while (q.next()) {
-        for (int i = 0; i < 8 && q.value(i).isValid(); ++i)
+    const int colunas = q.record().count();
+    while (q.next())
+        for (int i = 0; i < colunas; ++i)
             q.value(i);
-    }
     q.finish();
 }
 
