@@ -21,16 +21,31 @@ QList<FichaDaFolha> lerFichas(db::Comando &c)
     return fichas;
 }
 
-QList<TotalDaFolha> lerTotais(db::Comando &c, int *soma)
+// The totals of a sheet: per company period with its basket name and per
+// company with its name, over the rows `de` reads for the list (`a`, the
+// alias of the row holding CodigoDoPeriodo and Empresa; `onde`, the list's
+// condition), and the grand total.
+void lerTotais(db::Banco &banco, const QString &de, const QString &a, const QString &onde, const QString &serie,
+               const QString &numero, FolhaDaRelacao &folha)
 {
-    QList<TotalDaFolha> totais;
-    c.executar();
-    while (c.proxima()) {
-        totais.append({c.texto(0), c.texto(1), c.valor(2).toInt()});
-        if (soma)
-            *soma += totais.last().quantidade;
-    }
-    return totais;
+    const auto ler = [&](const QString &codigo, const QString &juncao, const QString &nome, bool somar) {
+        db::Comando c(banco, QStringLiteral("SELECT %1.%2, %3, COUNT(*) ").arg(a, codigo, nome) + de + juncao + onde
+                                 + QStringLiteral("GROUP BY %1.%2, %3 ORDER BY %1.%2").arg(a, codigo, nome));
+        lista(c, serie, numero);
+        c.executar();
+        QList<TotalDaFolha> totais;
+        while (c.proxima()) {
+            totais.append({c.texto(0), c.texto(1), c.valor(2).toInt()});
+            if (somar)
+                folha.total += totais.last().quantidade;
+        }
+        return totais;
+    };
+    folha.porPeriodo = ler(QStringLiteral("CodigoDoPeriodo"),
+                           QStringLiteral(" LEFT JOIN EmpresaPeriodo P ON P.CodigoDoPeriodo = %1.CodigoDoPeriodo").arg(a),
+                           QStringLiteral("P.NomeDaCesta"), true);
+    folha.porEmpresa = ler(QStringLiteral("Empresa"), QStringLiteral(" LEFT JOIN Empresa E ON E.Empresa = %1.Empresa").arg(a),
+                           QStringLiteral("E.RazaoSocial"), false);
 }
 
 // Record columns of both sheets; the inner joins leave out a record whose
@@ -69,18 +84,9 @@ std::optional<FolhaDaRelacao> CarregarFolhaDaRelacao(db::Banco &banco, const QSt
                                   + QStringLiteral("ORDER BY P.NomeDaCesta, E.RazaoSocial, E.Empresa, M.Controle"));
     lista(fichas, serie, numero);
     folha.fichas = lerFichas(fichas);
-    db::Comando periodos(banco, QStringLiteral(
-        "SELECT M.CodigoDoPeriodo, P.NomeDaCesta, COUNT(*) FROM RelacaoDeEntregaMovimento L "
-        "JOIN Movimento M ON M.Controle = L.Controle LEFT JOIN EmpresaPeriodo P ON P.CodigoDoPeriodo = M.CodigoDoPeriodo")
-        + daLista + QStringLiteral("GROUP BY M.CodigoDoPeriodo, P.NomeDaCesta ORDER BY M.CodigoDoPeriodo"));
-    lista(periodos, serie, numero);
-    folha.porPeriodo = lerTotais(periodos, &folha.total);
-    db::Comando empresas(banco, QStringLiteral(
-        "SELECT M.Empresa, E.RazaoSocial, COUNT(*) FROM RelacaoDeEntregaMovimento L "
-        "JOIN Movimento M ON M.Controle = L.Controle LEFT JOIN Empresa E ON E.Empresa = M.Empresa")
-        + daLista + QStringLiteral("GROUP BY M.Empresa, E.RazaoSocial ORDER BY M.Empresa"));
-    lista(empresas, serie, numero);
-    folha.porEmpresa = lerTotais(empresas, nullptr);
+    // The counts need the record alone.
+    lerTotais(banco, QStringLiteral("FROM RelacaoDeEntregaMovimento L JOIN Movimento M ON M.Controle = L.Controle"),
+              QStringLiteral("M"), daLista, serie, numero, folha);
     return folha;
 }
 
@@ -92,19 +98,9 @@ std::optional<FolhaDaRelacao> CarregarFolhaDeDescarga(db::Banco &banco, const QS
     FolhaDaRelacao folha{*cabecalho, {}, {}, {}, 0};
     const QString doRetorno =
         QStringLiteral(" WHERE T.SerieRelacaoDeEntrega = :Serie AND T.RelacaoDeEntrega = :Numero ");
-    db::Comando periodos(banco, QStringLiteral(
-        "SELECT T.CodigoDoPeriodo, P.NomeDaCesta, COUNT(*) FROM Retorno T "
-        "LEFT JOIN EmpresaPeriodo P ON P.CodigoDoPeriodo = T.CodigoDoPeriodo")
-        + doRetorno + QStringLiteral("GROUP BY T.CodigoDoPeriodo, P.NomeDaCesta ORDER BY T.CodigoDoPeriodo"));
-    lista(periodos, serie, numero);
-    folha.porPeriodo = lerTotais(periodos, &folha.total);
+    lerTotais(banco, QStringLiteral("FROM Retorno T"), QStringLiteral("T"), doRetorno, serie, numero, folha);
     if (folha.porPeriodo.isEmpty())
         return std::nullopt;
-    db::Comando empresas(banco, QStringLiteral(
-        "SELECT T.Empresa, E.RazaoSocial, COUNT(*) FROM Retorno T LEFT JOIN Empresa E ON E.Empresa = T.Empresa")
-        + doRetorno + QStringLiteral("GROUP BY T.Empresa, E.RazaoSocial ORDER BY T.Empresa"));
-    lista(empresas, serie, numero);
-    folha.porEmpresa = lerTotais(empresas, nullptr);
     // A record's returned basket of another list (or of the other series)
     // is not this list's: the match names the record, the series and the number.
     db::Comando fichas(banco, colunasDaFicha + QStringLiteral(

@@ -1,6 +1,6 @@
 #include "ocorrencias_para_descarga.h"
 
-#include "platform/print/report_frame.h"
+#include "deliveries/folha_impressa.h"
 #include "shell/sessao.h"
 
 namespace ktrm {
@@ -8,11 +8,6 @@ namespace ktrm {
 namespace {
 
 constexpr int UltimaLinha = 60;
-
-QString data(const QDateTime &momento)
-{
-    return momento.isValid() ? momento.date().toString(QStringLiteral("dd/MM/yyyy")) : QString();
-}
 
 }  // namespace
 
@@ -25,15 +20,7 @@ TForm_OcorrenciasParaDescarga::TForm_OcorrenciasParaDescarga(Sessao &sessao, QOb
 
 print::ReportSettings TForm_OcorrenciasParaDescarga::configuracao()
 {
-    print::ReportSettings s;
-    s.title = QStringLiteral("Ocorrências para Descarga");
-    s.linesPerPage = 66;
-    s.linesPerInch = 6;
-    s.columns = 133;
-    s.defaultPitch = 17;
-    s.model = print::PrinterModel::Epson;
-    s.preview = false;
-    return s;
+    return configuracaoDaFolha(QStringLiteral("Ocorrências para Descarga"), 133);
 }
 
 bool TForm_OcorrenciasParaDescarga::ImprimirOcorrenciasParaDescarga(const QString &numero, const QString &modo,
@@ -63,19 +50,17 @@ void TForm_OcorrenciasParaDescarga::compor(print::TextReport &r, const FolhaDaRe
         p.write(2, 1, regua);
         p.write(3, 1, QStringLiteral("Relacao de Entrega:     ") + cab.numero);
         p.write(3, 92, QStringLiteral("Veiculo....: ") + cab.placa);
-        p.write(4, 1, QStringLiteral("Data Emissao......: ") + data(cab.emissao));
-        p.write(4, 35, QStringLiteral("Data de Saida: ") + data(cab.saida));
+        p.write(4, 1, QStringLiteral("Data Emissao......: ") + dataDaFolha(cab.emissao));
+        p.write(4, 35, QStringLiteral("Data de Saida: ") + dataDaFolha(cab.saida));
         if (!folha.fichas.isEmpty()) {
             const FichaDaFolha &f = folha.fichas[qMin(atual, folha.fichas.size() - 1)];
             if (f.entrega.isValid())
-                p.write(4, 64, QStringLiteral("Data de Baixa: ") + data(f.entrega));
+                p.write(4, 64, QStringLiteral("Data de Baixa: ") + dataDaFolha(f.entrega));
         }
         p.write(4, 92, QStringLiteral("Motorista..: ") + cab.motorista);
         p.write(5, 1, regua);
         if (detalhado) {
-            p.write(6, 1,
-                    u"  Controle   Referencia   Ordem   Pagina   Nome da Cesta              Razao Social                 "
-                    u"Usuario                           ");
+            p.write(6, 1, TitulosDasFichas);
             p.write(7, 1, regua);
         }
         return 8;
@@ -89,15 +74,7 @@ void TForm_OcorrenciasParaDescarga::compor(print::TextReport &r, const FolhaDaRe
                 quadro.newPage();
                 c = quadro.line();
             }
-            const FichaDaFolha &f = folha.fichas[i];
-            print::ReportLine l = quadro.at(c++);
-            l.write(2, QStringView(f.controle).mid(2, 10));
-            l.write(15, f.mesReferencia);
-            l.write(28, f.ordem);
-            l.write(35, QStringView(f.pagina).left(7));
-            l.write(44, QStringView(f.nomeDaCesta).left(25));
-            l.write(71, QStringView(f.razaoSocial).left(25));
-            l.write(100, QStringView(f.nome).left(25));
+            escreverFicha(quadro.at(c++), folha.fichas[i]);
         }
     atual = folha.fichas.size();
     const auto fimDosRegistros = [&] {

@@ -1,7 +1,7 @@
 #include "relacao_de_entrega_impressao.h"
 
+#include "deliveries/folha_impressa.h"
 #include "platform/db/banco.h"
-#include "platform/print/report_frame.h"
 #include "platform/ui/dialogos.h"
 #include "shell/recusa.h"
 #include "shell/sessao.h"
@@ -11,11 +11,6 @@ namespace ktrm {
 namespace {
 
 constexpr int UltimaLinha = 60;
-
-QString data(const QDateTime &momento)
-{
-    return momento.isValid() ? momento.date().toString(QStringLiteral("dd/MM/yyyy")) : QString();
-}
 
 }  // namespace
 
@@ -28,15 +23,7 @@ TForm_RelacaoDeEntregaImpressao::TForm_RelacaoDeEntregaImpressao(Sessao &sessao,
 
 print::ReportSettings TForm_RelacaoDeEntregaImpressao::configuracao()
 {
-    print::ReportSettings s;
-    s.title = QStringLiteral("Relação de Entrega");
-    s.linesPerPage = 66;
-    s.linesPerInch = 6;
-    s.columns = 140;
-    s.defaultPitch = 17;
-    s.model = print::PrinterModel::Epson;
-    s.preview = false;
-    return s;
+    return configuracaoDaFolha(QStringLiteral("Relação de Entrega"), 140);
 }
 
 TForm_RelacaoDeEntregaImpressao::Resultado TForm_RelacaoDeEntregaImpressao::ImprimirRelacaoDeEntrega(
@@ -101,7 +88,7 @@ void TForm_RelacaoDeEntregaImpressao::compor(print::TextReport &r, const FolhaDa
     const QString regua(133, QLatin1Char('-'));
     const CabecalhoDaRelacao &cab = folha.cabecalho;
     print::ReportFrame quadro(r, [&](print::TextReport &p, int pagina) {
-        p.write(1, 1, QStringLiteral("EMISSAO: ") + data(cab.emissao), print::Bold);
+        p.write(1, 1, QStringLiteral("EMISSAO: ") + dataDaFolha(cab.emissao), print::Bold);
         p.write(1, 48, QStringLiteral("RELATORIO DE ENTREGAS P/P   -    No.: ") + cab.numero, print::Bold);
         p.write(1, 124, QStringLiteral("PAGINA:  ") + QString::number(pagina), print::Bold);
         p.write(2, 1, regua, print::Bold);
@@ -110,10 +97,7 @@ void TForm_RelacaoDeEntregaImpressao::compor(print::TextReport &r, const FolhaDa
         p.write(4, 1, regua, print::Bold);
         if (!detalhado)
             return 5;
-        p.write(5, 1,
-                u"  Controle   Referencia   Ordem   Pagina   Nome da Cesta              Razao Social                 "
-                u"Usuario                           ",
-                print::Bold);
+        p.write(5, 1, TitulosDasFichas, print::Bold);
         p.write(6, 1, regua, print::Bold);
         return 7;
     }, UltimaLinha);
@@ -125,14 +109,7 @@ void TForm_RelacaoDeEntregaImpressao::compor(print::TextReport &r, const FolhaDa
                 quadro.newPage();
                 c = quadro.line();
             }
-            print::ReportLine l = quadro.at(c++);
-            l.write(2, QStringView(f.controle).mid(2, 10));
-            l.write(15, f.mesReferencia);
-            l.write(28, f.ordem);
-            l.write(35, QStringView(f.pagina).left(7));
-            l.write(44, QStringView(f.nomeDaCesta).left(25));
-            l.write(71, QStringView(f.razaoSocial).left(25));
-            l.write(100, QStringView(f.nome).left(25));
+            escreverFicha(quadro.at(c++), f);
         }
     // The end of the records: a rule in detailed mode, and the line after it
     // starts the page's totals.
