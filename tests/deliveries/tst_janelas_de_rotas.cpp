@@ -6,6 +6,9 @@
 #include "deliveries/verificacao_de_veiculo.h"
 #include "platform/db/banco.h"
 #include "platform/db/gravador.h"
+#include "platform/print/print_setup.h"
+#include "platform/print/report_destination.h"
+#include "platform/print/report_frame.h"
 #include "platform/print/text_page.h"
 #include "support/caso_de_banco.h"
 #include "support/controles.h"
@@ -39,8 +42,11 @@ private:
     QStringList *respostas_;
 };
 
+// The operator leaves the field: it had the focus, and loses it.
 void sair(QWidget *campo)
 {
+    QApplication::setActiveWindow(campo->window());
+    campo->setFocus();
     QFocusEvent saida(QEvent::FocusOut);
     QApplication::sendEvent(campo, &saida);
 }
@@ -153,7 +159,7 @@ void TestJanelasDeRotas::roteiroPelaJanela()
     filho<QPushButton>(janela, "SpeedButton_Imprimir")->click();
     const auto doc = s_->impressos.deliveries.value(0).document;
     QCOMPARE(int(doc.pages.size()), 1);
-    QCOMPARE(doc.pages[0].lineText(6).left(29), QStringLiteral("Totais por Tipo De Cesta:  2"));
+    QCOMPARE(doc.pages[0].lineText(6).left(28), QStringLiteral("Totais por Tipo De Cesta:  2"));
 
     // Opened by number from the search page.
     auto *numero = filho<QLineEdit>(janela, "Edit_Numero");
@@ -204,6 +210,7 @@ void TestJanelasDeRotas::relacaoPelaJanela()
     QVERIFY(!filho<QPushButton>(janela, "SpeedButton_Imprimir")->isEnabled());
     entrada->setText(fichas_[0]);   // 12 characters: added at once
     QCOMPARE(filho<QLineEdit>(janela, "DBEdit5")->text(), QStringLiteral("1"));
+    entrada->clear();
     entrada->setText(fichas_[0]);
     QCOMPARE(s_->dialogos.mostrados.takeLast(), QStringLiteral("Esta ficha está na Relação de Entrega Nr : 000001"));
     QCOMPARE(entrada->text(), QString());

@@ -84,6 +84,7 @@ private:
         return lerLinhas(QStringLiteral("SELECT SerieRelacaoEntrega, RelacaoEntrega FROM Movimento WHERE Controle = :c"),
                          {{"c", ficha}})
             .join(u' ')
+            .remove(QStringLiteral("-"))
             .trimmed();
     }
 };
@@ -188,7 +189,7 @@ void TestLancamentoNaRelacao::incluirFicha()
                           Login}));
     if (caso.startsWith(QLatin1String("retorno"))) {
         const QStringList esperado = caso.endsWith(QLatin1String("outro"))
-                                         ? QStringList{QStringLiteral("Nao Estornado"), QString()}
+                                         ? QStringList{QStringLiteral("Nao Estornado"), QStringLiteral("-")}
                                          : QStringList{QStringLiteral("Estornado"), Login};
         QCOMPARE(lerLinhas(QStringLiteral("SELECT Situacao, Login_Estorno FROM Retorno")), esperado);
     }

@@ -39,6 +39,7 @@ private:
     {
         return lerLinhas(QStringLiteral("SELECT SerieRomaneio, Romaneio FROM Movimento WHERE Controle = :c"), {{"c", ficha}})
             .join(u' ')
+            .remove(QStringLiteral("-"))
             .trimmed();
     }
 };
