@@ -76,6 +76,34 @@ bool juntar(db::Banco &banco, const Relacao &relacao, const QString &controle, b
     return c.linhasAfetadas() == 1;
 }
 
+// A return not yet back in stock is marked back; false when it was already
+// (another workstation, or an earlier rule): its basket must not come twice.
+bool marcarEstornado(db::Banco &banco, const Operador &operador, const QString &controle, const Relacao &relacao)
+{
+    db::Comando u(banco, QStringLiteral("UPDATE Retorno SET Situacao = 'Estornado', DataDoEstorno = :d, Login_Estorno = :l "
+                                        "WHERE Controle = :c AND SerieRelacaoDeEntrega = :s AND RelacaoDeEntrega = :n "
+                                        "AND Situacao = 'Nao Estornado'"),
+                  QStringLiteral("Retorno"));
+    u.bind(QStringLiteral("d"), operador.hoje)
+        .bind(QStringLiteral("l"), operador.login)
+        .bind(QStringLiteral("c"), controle)
+        .bind(QStringLiteral("s"), relacao.serie)
+        .bind(QStringLiteral("n"), relacao.numero)
+        .executar();
+    return u.linhasAfetadas() == 1;
+}
+
+// Baskets coming back into stock from the list `numero`.
+MovimentoEstoque entradaDeEstorno(const QString &cesta, const QString &numero, const QString &descricao, int quantidade = 1)
+{
+    return {.codigoDaCesta = cesta,
+            .tipo = tipo_estoque::Estorno,
+            .documento = QStringLiteral("RE ") + numero,
+            .descricao = descricao,
+            .sentido = Sentido::Entrada,
+            .quantidade = double(quantidade)};
+}
+
 // A returned basket of an earlier list of the same vehicle, not yet back in
 // stock, goes back now. Returns the movement to write at the end.
 std::optional<MovimentoEstoque> estornoAutomatico(db::Banco &banco, const Operador &operador, const Relacao &relacao,
@@ -96,28 +124,11 @@ std::optional<MovimentoEstoque> estornoAutomatico(db::Banco &banco, const Operad
             cesta = r.texto(2);
             break;
         }
-    if (numero.isEmpty())
+    if (numero.isEmpty() || !marcarEstornado(banco, operador, controle, {serie, numero}))
         return std::nullopt;
-    db::Comando u(banco, QStringLiteral("UPDATE Retorno SET Situacao = 'Estornado', DataDoEstorno = :d, Login_Estorno = :l "
-                                        "WHERE Controle = :c AND SerieRelacaoDeEntrega = :s AND RelacaoDeEntrega = :n "
-                                        "AND Situacao = 'Nao Estornado'"),
-                  QStringLiteral("Retorno"));
-    u.bind(QStringLiteral("d"), operador.hoje)
-        .bind(QStringLiteral("l"), operador.login)
-        .bind(QStringLiteral("c"), controle)
-        .bind(QStringLiteral("s"), serie)
-        .bind(QStringLiteral("n"), numero)
-        .executar();
-    if (u.linhasAfetadas() != 1)
-        return std::nullopt;
-    MovimentoEstoque m;
-    m.codigoDaCesta = cesta;
-    m.tipo = tipo_estoque::Estorno;
-    m.documento = QStringLiteral("RE ") + numero;
-    m.descricao = QStringLiteral("Estorno Automatico da Ficha %1 - RE NR %2 - Nova RE NR %3").arg(controle, numero, relacao.numero);
-    m.sentido = Sentido::Entrada;
-    m.quantidade = 1;
-    return m;
+    return entradaDeEstorno(cesta, numero,
+                            QStringLiteral("Estorno Automatico da Ficha %1 - RE NR %2 - Nova RE NR %3")
+                                .arg(controle, numero, relacao.numero));
 }
 
 void gravarLigacao(db::Banco &banco, const Relacao &relacao, const QString &controle, bool estornada)
@@ -153,17 +164,7 @@ bool cestaVolta(db::Banco &banco, const Operador &operador, const Relacao &relac
         return true;
     if (r.texto(0) != QLatin1String("Nao Estornado"))
         return false;
-    db::Comando u(banco, QStringLiteral("UPDATE Retorno SET Situacao = 'Estornado', DataDoEstorno = :d, Login_Estorno = :l "
-                                        "WHERE Controle = :c AND SerieRelacaoDeEntrega = :s AND RelacaoDeEntrega = :n "
-                                        "AND Situacao = 'Nao Estornado'"),
-                  QStringLiteral("Retorno"));
-    u.bind(QStringLiteral("d"), operador.hoje)
-        .bind(QStringLiteral("l"), operador.login)
-        .bind(QStringLiteral("c"), controle)
-        .bind(QStringLiteral("s"), relacao.serie)
-        .bind(QStringLiteral("n"), relacao.numero)
-        .executar();
-    return u.linhasAfetadas() == 1;
+    return marcarEstornado(banco, operador, controle, relacao);
 }
 
 void lancar(db::Banco &banco, const Operador &operador, const std::vector<MovimentoEstoque> &movimentos)
@@ -220,14 +221,13 @@ FichaIncluida IncluirFichaNaRelacao(db::Banco &banco, const Operador &operador, 
         gravarLigacao(banco, relacao, ficha, resultado.estornada);
         if (cabeca->impresso) {
             const auto f = lerFicha(banco, ficha);
-            MovimentoEstoque m;
-            m.codigoDaCesta = f ? f->cesta : QString();
-            m.tipo = tipo_estoque::Saida;
-            m.documento = QStringLiteral("RE ") + relacao.numero;
-            m.descricao = QStringLiteral("Saida por Lancamento Individual RE NR %1 - Ficha NR %2").arg(relacao.numero, ficha);
-            m.sentido = Sentido::Saida;
-            m.quantidade = 1;
-            movimentos.push_back(m);
+            movimentos.push_back({.codigoDaCesta = f ? f->cesta : QString(),
+                                  .tipo = tipo_estoque::Saida,
+                                  .documento = QStringLiteral("RE ") + relacao.numero,
+                                  .descricao = QStringLiteral("Saida por Lancamento Individual RE NR %1 - Ficha NR %2")
+                                                   .arg(relacao.numero, ficha),
+                                  .sentido = Sentido::Saida,
+                                  .quantidade = 1});
             resultado.saida = true;
         }
         lancar(banco, operador, movimentos);
@@ -351,14 +351,9 @@ void ExcluirFichaDaRelacao(db::Banco &banco, const Operador &operador, const Rel
         d.executar();
         RegistrarOcorrenciaFicha(banco, controle, t.eventoDeExclusao + relacao.numero, operador.login);
         if (cabeca->impresso && !cesta.isEmpty() && cestaVolta(banco, operador, relacao, controle, !entrega.isNull())) {
-            MovimentoEstoque m;
-            m.codigoDaCesta = cesta;
-            m.tipo = tipo_estoque::Estorno;
-            m.documento = QStringLiteral("RE ") + relacao.numero;
-            m.descricao = QStringLiteral("Estorno da RE NR %1 - Ficha %2").arg(relacao.numero, controle);
-            m.sentido = Sentido::Entrada;
-            m.quantidade = 1;
-            LancarMovimentoEstoque(banco, operador.login, m);
+            LancarMovimentoEstoque(banco, operador.login,
+                                   entradaDeEstorno(cesta, relacao.numero,
+                                                    QStringLiteral("Estorno da RE NR %1 - Ficha %2").arg(relacao.numero, controle)));
         }
         transacao.confirmar();
     } catch (const db::ErroBanco &erro) {
@@ -412,16 +407,11 @@ int CancelarRelacao(db::Banco &banco, const Operador &operador, const Relacao &r
             for (const Retida &r : retidas)
                 if (!r.cesta.isEmpty() && cestaVolta(banco, operador, relacao, r.controle, r.entregue))
                     ++porCesta[r.cesta];
-            for (auto i = porCesta.cbegin(); i != porCesta.cend(); ++i) {
-                MovimentoEstoque m;
-                m.codigoDaCesta = i.key();
-                m.tipo = tipo_estoque::Estorno;
-                m.documento = QStringLiteral("RE ") + relacao.numero;
-                m.descricao = QStringLiteral("Estorno do Cancelamento da RE NR ") + relacao.numero;
-                m.sentido = Sentido::Entrada;
-                m.quantidade = i.value();
-                LancarMovimentoEstoque(banco, operador.login, m);
-            }
+            for (auto i = porCesta.cbegin(); i != porCesta.cend(); ++i)
+                LancarMovimentoEstoque(banco, operador.login,
+                                       entradaDeEstorno(i.key(), relacao.numero,
+                                                        QStringLiteral("Estorno do Cancelamento da RE NR ") + relacao.numero,
+                                                        i.value()));
         }
         transacao.confirmar();
         return int(retidas.size());

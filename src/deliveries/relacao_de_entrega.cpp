@@ -3,6 +3,7 @@
 #include "deliveries/verificacao_de_veiculo.h"
 #include "platform/ui/campos.h"
 #include "platform/ui/dialogos.h"
+#include "platform/ui/escolha.h"
 #include "platform/ui/mascara.h"
 #include "senha.h"
 #include "shell/funcoes.h"
@@ -10,7 +11,6 @@
 #include "shell/sessao.h"
 
 #include <QApplication>
-#include <algorithm>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -37,19 +37,6 @@ namespace {
 const QString Aberta = QStringLiteral("Aberta");
 
 QString emData(const QDateTime &d) { return d.isValid() ? d.date().toString(QStringLiteral("dd/MM/yyyy")) : QString(); }
-
-QTableView *grade(QWidget *dono, const char *nome, QStandardItemModel *modelo)
-{
-    auto *g = new QTableView(dono);
-    g->setObjectName(QString::fromLatin1(nome));
-    g->setModel(modelo);
-    g->setSelectionBehavior(QAbstractItemView::SelectRows);
-    g->setSelectionMode(QAbstractItemView::SingleSelection);
-    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    g->verticalHeader()->hide();
-    g->horizontalHeader()->setStretchLastSection(true);
-    return g;
-}
 
 void selecionar(QTableView *g, int linha)
 {
@@ -119,7 +106,7 @@ TForm_RelacaoDeEntrega::TForm_RelacaoDeEntrega(Sessao &sessao, QWidget *parent)
         h->addWidget(SpeedButton_Ok);
         h->addStretch(1);
         v->addLayout(h);
-        DBGrid_Usuario = grade(TabSheet_Consultar, "DBGrid_Usuario", modeloDasRelacoes_);
+        DBGrid_Usuario = ui::gradeDeConsulta(TabSheet_Consultar, "DBGrid_Usuario", modeloDasRelacoes_);
         v->addWidget(DBGrid_Usuario);
     }
     PageControl_Entrega->addTab(TabSheet_Consultar, QStringLiteral("Consultar Relação de Entrega"));
@@ -129,14 +116,10 @@ TForm_RelacaoDeEntrega::TForm_RelacaoDeEntrega(Sessao &sessao, QWidget *parent)
     {
         auto *v = new QVBoxLayout(TabSheet_Manutencao);
         auto *nav = new QHBoxLayout;
-        const char *nomes[] = {"Primeira", "Anterior", "Proxima", "Ultima"};
-        const char *textos[] = {"|<", "<", ">", ">|"};
-        for (int i = 0; i < 4; ++i) {
-            navegador_[i] = new QPushButton(QString::fromLatin1(textos[i]), TabSheet_Manutencao);
-            navegador_[i]->setObjectName(QStringLiteral("DBNavigator1_") + QString::fromLatin1(nomes[i]));
-            navegador_[i]->setFocusPolicy(Qt::NoFocus);
-            nav->addWidget(navegador_[i]);
-        }
+        // Moves through the lists found (the search grid's rows).
+        DBNavigator1 = new ui::Navegador(DBGrid_Usuario, TabSheet_Manutencao);
+        DBNavigator1->setObjectName(QStringLiteral("DBNavigator1"));
+        nav->addWidget(DBNavigator1);
         nav->addSpacing(20);
         SpeedButton_Novo_Re = ui::botaoDaBarra(TabSheet_Manutencao, nav, "SpeedButton_Novo_Re", QStringLiteral("Novo"));
         SpeedButton_Novo_Re->setToolTip(QStringLiteral("Nova Relação de entrega"));
@@ -191,9 +174,14 @@ TForm_RelacaoDeEntrega::TForm_RelacaoDeEntrega(Sessao &sessao, QWidget *parent)
         v->addLayout(entrada);
 
         auto *baixo = new QHBoxLayout;
-        DBGrid2 = grade(TabSheet_Manutencao, "DBGrid2", modeloDasFichas_);
+        auto *fichas = new QVBoxLayout;
+        DBGrid2 = ui::gradeDeConsulta(TabSheet_Manutencao, "DBGrid2", modeloDasFichas_);
         DBGrid2->installEventFilter(this);
-        baixo->addWidget(DBGrid2, 1);
+        fichas->addWidget(DBGrid2, 1);
+        auto *DBNavigator_Manifesto = new ui::Navegador(DBGrid2, TabSheet_Manutencao);
+        DBNavigator_Manifesto->setObjectName(QStringLiteral("DBNavigator_Manifesto"));
+        fichas->addWidget(DBNavigator_Manifesto);
+        baixo->addLayout(fichas, 1);
         auto *Panel_Pesquisa = new QGroupBox(QStringLiteral("Pesquisar Controle já Lançado na Relação ->"), TabSheet_Manutencao);
         Panel_Pesquisa->setObjectName(QStringLiteral("Panel_Pesquisa"));
         auto *p = new QVBoxLayout(Panel_Pesquisa);
@@ -242,14 +230,6 @@ TForm_RelacaoDeEntrega::TForm_RelacaoDeEntrega(Sessao &sessao, QWidget *parent)
                     irPara(i.row());
             });
     connect(DBGrid2->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { habilitar(); });
-    const auto mover = [this](int destino) {
-        if (estado_ == Estado::Navegando && !lista_.isEmpty())
-            irPara(std::clamp(destino, 0, int(lista_.size()) - 1));
-    };
-    connect(navegador_[0], &QPushButton::clicked, this, [=] { mover(0); });
-    connect(navegador_[1], &QPushButton::clicked, this, [=, this] { mover(indice_ - 1); });
-    connect(navegador_[2], &QPushButton::clicked, this, [=, this] { mover(indice_ + 1); });
-    connect(navegador_[3], &QPushButton::clicked, this, [=, this] { mover(int(lista_.size()) - 1); });
     // Typing in a head field of a shown list edits it.
     for (QLineEdit *c : {DBEdit_Placa, DBEdit_Saida, DBEdit11})
         connect(c, &QLineEdit::textEdited, this, [this] {
@@ -302,8 +282,8 @@ Relacao TForm_RelacaoDeEntrega::relacaoAtual() const
 
 QString TForm_RelacaoDeEntrega::controleAtual() const
 {
-    const QModelIndex i = DBGrid2->selectionModel()->currentIndex();
-    return i.isValid() && i.row() < fichas_.size() ? fichas_[i.row()].controle : QString();
+    const int i = ui::linhaAtual(DBGrid2);
+    return i >= 0 && i < fichas_.size() ? fichas_[i].controle : QString();
 }
 
 // Search ------------------------------------------------------------------
@@ -567,8 +547,7 @@ void TForm_RelacaoDeEntrega::habilitar()
     SpeedButton_Imprimir->setEnabled(mostrada && contadores_.fichas > 0);
     SpeedButton_Cancelar->setEnabled(mostrada && PageControl_Entrega->currentWidget() == TabSheet_Manutencao
                                      && contadores_.fichas > 0 && !canceladaAgora_);
-    for (QPushButton *b : navegador_)
-        b->setEnabled(navegando && lista_.size() > 1);
+    DBNavigator1->setEnabled(navegando);
 }
 
 void TForm_RelacaoDeEntrega::ComboBox_AcessoReChange()

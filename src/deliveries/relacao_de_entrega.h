@@ -102,7 +102,7 @@ private:
     QWidget *TabSheet_Consultar, *TabSheet_Manutencao;
     QPushButton *SpeedButton_Imprimir, *SpeedButton2, *SpeedButton_Cancelar, *SpeedButton_Ok, *SpeedButton_Novo_Re,
         *SpeedButton_Gravar_Re, *SpeedButton_Cancel_Re, *SpeedButton_Excluir_Ficha;
-    QPushButton *navegador_[4];
+    QWidget *DBNavigator1;
     QCheckBox *CheckBox_Sintetico;
     QComboBox *ComboBox_Acesso, *ComboBox_AcessoRe;
     QLabel *Label_Descricao, *Label_Re;

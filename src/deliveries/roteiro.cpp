@@ -5,6 +5,7 @@
 #include "platform/print/report_frame.h"
 #include "platform/ui/campos.h"
 #include "platform/ui/dialogos.h"
+#include "platform/ui/escolha.h"
 #include "platform/ui/mascara.h"
 #include "shell/recusa.h"
 #include "shell/sessao.h"
@@ -25,23 +26,6 @@
 #include <QVBoxLayout>
 
 namespace ktrm {
-
-namespace {
-
-QTableView *grade(QWidget *dono, const char *nome, QStandardItemModel *modelo)
-{
-    auto *g = new QTableView(dono);
-    g->setObjectName(QString::fromLatin1(nome));
-    g->setModel(modelo);
-    g->setSelectionBehavior(QAbstractItemView::SelectRows);
-    g->setSelectionMode(QAbstractItemView::SingleSelection);
-    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    g->verticalHeader()->hide();
-    g->horizontalHeader()->setStretchLastSection(true);
-    return g;
-}
-
-}  // namespace
 
 TForm_Roteiro::TForm_Roteiro(Sessao &sessao, QWidget *parent)
     : QWidget(parent)
@@ -86,8 +70,9 @@ TForm_Roteiro::TForm_Roteiro(Sessao &sessao, QWidget *parent)
         h->addWidget(BitBtn_Abrir);
         h->addStretch(1);
         v->addLayout(h);
-        DBGrid_Consulta = grade(TabSheet_Consultar, "DBGrid_Consulta", modelo_);
+        DBGrid_Consulta = ui::gradeDeConsulta(TabSheet_Consultar, "DBGrid_Consulta", modelo_);
         v->addWidget(DBGrid_Consulta);
+        v->addWidget(new ui::Navegador(DBGrid_Consulta, TabSheet_Consultar));
     }
     PageControl->addTab(TabSheet_Consultar, QStringLiteral("Consultar Roteiro"));
     TabSheet_Manutencao = new QWidget;
@@ -116,12 +101,13 @@ TForm_Roteiro::TForm_Roteiro(Sessao &sessao, QWidget *parent)
         g->addWidget(CheckBox_Sintetico, 1, 3, 1, 2);
         g->setColumnStretch(5, 1);
         v->addLayout(g);
-        DBGrid_Manutencao = grade(TabSheet_Manutencao, "DBGrid_Manutencao", modelo_);
+        DBGrid_Manutencao = ui::gradeDeConsulta(TabSheet_Manutencao, "DBGrid_Manutencao", modelo_);
         v->addWidget(DBGrid_Manutencao);
     }
     PageControl->addTab(TabSheet_Manutencao, QStringLiteral("Manutenção de Roteiro"));
     layout->addWidget(PageControl);
     // One current record for both grids.
+    DBGrid_Manutencao->setModel(DBGrid_Consulta->model());
     DBGrid_Manutencao->setSelectionModel(DBGrid_Consulta->selectionModel());
 
     connect(SpeedButton_Novo, &QPushButton::clicked, this, &TForm_Roteiro::SpeedButton_NovoClick);
@@ -147,11 +133,7 @@ void TForm_Roteiro::showEvent(QShowEvent *evento)
     saidaDeCampo_.focar(Edit_Numero);
 }
 
-int TForm_Roteiro::linhaAtual() const
-{
-    const QModelIndex i = DBGrid_Consulta->selectionModel()->currentIndex();
-    return i.isValid() ? i.row() : -1;
-}
+int TForm_Roteiro::linhaAtual() const { return ui::linhaAtual(DBGrid_Consulta); }
 
 void TForm_Roteiro::habilitar()
 {
@@ -185,7 +167,7 @@ void TForm_Roteiro::ContarFichas()
 {
     RxCalcEdit_Fichas->setText(QString::number(fichas_.size()));
     if (!fichas_.isEmpty())
-        DBGrid_Consulta->selectionModel()->setCurrentIndex(modelo_->index(0, 0),
+        DBGrid_Consulta->selectionModel()->setCurrentIndex(DBGrid_Consulta->model()->index(0, 0),
                                                            QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     habilitar();
 }
