@@ -82,9 +82,12 @@ int main(int argc, char **argv)
                                                  "FROM Retorno R JOIN RelacaoDeEntrega L "
                                                  "ON L.SerieRelacaoEntrega = R.SerieRelacaoDeEntrega "
                                                  "AND L.RelacaoEntrega = R.RelacaoDeEntrega "
-                                                 "WHERE R.Controle = ? AND R.Situacao = 'Nao Estornado'"));
+                                                 "WHERE R.Controle = ? AND R.Situacao = 'Nao Estornado' "
+                                                 "ORDER BY R.SerieRelacaoDeEntrega, R.RelacaoDeEntrega"));
                   ligacao.prepare(QStringLiteral("INSERT INTO RelacaoDeEntregaMovimento (SerieRelacaoEntrega, NumeroRelacaoEntrega, "
-                                                 "Controle, FichaEstorno) VALUES (?, ?, ?, ?)"));
+                                                 "Controle, FichaEstorno) VALUES (?, ?, ?, ?) "
+                                                 "ON CONFLICT (SerieRelacaoEntrega, NumeroRelacaoEntrega, Controle) "
+                                                 "DO UPDATE SET FichaEstorno = excluded.FichaEstorno"));
                   comando.exec(sqlite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
                   cabeca.addBindValue(QStringLiteral("ENT"));
                   cabeca.addBindValue(QStringLiteral("000001"));
