@@ -131,12 +131,13 @@ TForm_RelacaoDeEntrega::TForm_RelacaoDeEntrega(Sessao &sessao, QWidget *parent)
         v->addLayout(nav);
 
         auto *g = new QGridLayout;
-        const auto campo = [&](int linha, int coluna, const QString &rotulo, const char *nome, bool somenteLeitura) {
+        const auto campo = [&](int linha, int coluna, const QString &rotulo, const char *nome, bool somenteLeitura,
+                               int colunas = 1) {
             auto *c = ui::campoDeTexto(TabSheet_Manutencao, nome, somenteLeitura);
             auto *l = new QLabel(rotulo, TabSheet_Manutencao);
             l->setBuddy(c);
             g->addWidget(l, linha, coluna);
-            g->addWidget(c, linha, coluna + 1);
+            g->addWidget(c, linha, coluna + 1, 1, colunas);
             return c;
         };
         DBEdit6 = campo(0, 0, QStringLiteral("Relação"), "DBEdit6", true);
@@ -144,16 +145,17 @@ TForm_RelacaoDeEntrega::TForm_RelacaoDeEntrega(Sessao &sessao, QWidget *parent)
         ui::emMaiusculas(DBEdit_Placa);
         ui::limitarCaracteres(DBEdit_Placa, 8);
         DBEdit8 = campo(0, 4, QStringLiteral("Emissão"), "DBEdit8", true);
-        DBEdit9 = campo(1, 0, QStringLiteral("Motorista"), "DBEdit9", true);
-        DBEdit_Saida = campo(1, 2, QStringLiteral("Saída"), "DBEdit_Saida", false);
+        DBEdit9 = campo(1, 0, QStringLiteral("Motorista"), "DBEdit9", true, 3);
+        ui::limitarCaracteres(DBEdit9, 60);
+        DBEdit_Saida = campo(1, 4, QStringLiteral("Saída"), "DBEdit_Saida", false);
         ui::aplicarMascara(*DBEdit_Saida, QStringLiteral("99/99/9999"));
-        DBEdit1 = campo(1, 4, QStringLiteral("Usuário"), "DBEdit1", true);
-        DBEdit11 = campo(2, 0, QStringLiteral("Observações"), "DBEdit11", false);
+        DBEdit11 = campo(2, 0, QStringLiteral("Observações"), "DBEdit11", false, 5);
         ui::limitarCaracteres(DBEdit11, 255);
-        DBEdit4 = campo(2, 4, QStringLiteral("Situação da RE"), "DBEdit4", true);
-        DBEdit5 = campo(3, 0, QStringLiteral("Fichas"), "DBEdit5", true);
-        DBEdit2 = campo(3, 2, QStringLiteral("Retornos"), "DBEdit2", true);
-        DBEdit3 = campo(3, 4, QStringLiteral("A Retornar"), "DBEdit3", true);
+        DBEdit1 = campo(3, 0, QStringLiteral("Usuário"), "DBEdit1", true);
+        DBEdit4 = campo(3, 2, QStringLiteral("Situação da RE"), "DBEdit4", true);
+        DBEdit5 = campo(4, 0, QStringLiteral("Fichas"), "DBEdit5", true);
+        DBEdit2 = campo(4, 2, QStringLiteral("Retornos"), "DBEdit2", true);
+        DBEdit3 = campo(4, 4, QStringLiteral("A Retornar"), "DBEdit3", true);
         g->setColumnStretch(1, 1);
         v->addLayout(g);
 

@@ -109,6 +109,7 @@ TForm_Roteiro::TForm_Roteiro(Sessao &sessao, QWidget *parent)
     // One current record for both grids.
     DBGrid_Manutencao->setModel(DBGrid_Consulta->model());
     DBGrid_Manutencao->setSelectionModel(DBGrid_Consulta->selectionModel());
+    ui::aplicarLarguras(DBGrid_Manutencao);
 
     connect(SpeedButton_Novo, &QPushButton::clicked, this, &TForm_Roteiro::SpeedButton_NovoClick);
     connect(SpeedButton_ExcluirRoteiro, &QPushButton::clicked, this, &TForm_Roteiro::SpeedButton_ExcluirRoteiroClick);
