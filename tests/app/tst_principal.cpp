@@ -373,6 +373,7 @@ void TestPrincipal::janelasDoSistemaPeloMenu_data()
     QTest::newRow("previsao de entregas") << "Fichascomdatadeentregavencendo1" << "Form_MovimentoRelatorioSelecao05";
     QTest::newRow("fichas com atraso") << "Fichascomatraso1" << "Form_MovimentoRelatorioSelecao06";
     QTest::newRow("atraso por pagina") << "Fichascomatrasopororderpgina1" << "Form_MovimentoRelatorioSelecao08";
+    QTest::newRow("impressao de fichas") << "ImpressodeFichas1" << "Form_FichaSelecionaImpressao";
 }
 
 void TestPrincipal::janelasDoSistemaPeloMenu()

@@ -93,6 +93,17 @@ struct OpcoesDaFicha {
     QString login;      // empty: the builder's login
 };
 
+struct OpcoesDaLicenca {
+    QString impressaoLaser = QStringLiteral("NAO");
+    QString ultimaNota = QStringLiteral("000000");
+};
+
+struct OpcoesDaConfirmacao {
+    QString cadastroConfirmado = QStringLiteral("SIM");
+    QString fichaImpressa = QStringLiteral("SIM");
+    QString periodo;   // empty: the company's active period
+};
+
 struct OpcoesDoVeiculo {
     QString placa;      // empty: the first free of "KTR-0001", "KTR-0002", ...
     QString motorista = QStringLiteral("MOTORISTA DE TESTE");
@@ -131,6 +142,11 @@ public:
     QStringList fichas(const PeriodoDeTeste &periodo, const QStringList &usuarios, const OpcoesDaFicha &opcoes = {});
     // A vehicle with its driver and owner; returns the plate.
     QString veiculo(const OpcoesDoVeiculo &opcoes = {});
+    // The firm's settings row, made or rewritten with these print settings.
+    void licenca(const OpcoesDaLicenca &opcoes = {});
+    // The company's ConfirmacaoCesta row, as the client module leaves it
+    // after a confirmation.
+    void confirmacaoCesta(const EmpresaDeTeste &empresa, const OpcoesDaConfirmacao &opcoes = {});
 
 private:
     db::Banco &banco_;
