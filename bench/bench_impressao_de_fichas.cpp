@@ -120,50 +120,50 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     const int n = quantidade(2000);
 
-    Comparacao matricial;
-    matricial.assunto = QStringLiteral("impressao_matricial");
-    matricial.unidade = "fichas";
-    matricial.n = n;
-    matricial.meta = 3.0;
-    matricial.camada = {[n](db::Banco &banco) { encher(banco, n, false); },
-                        [n](db::Banco &banco) {
-                            print::CapturingDestination destino;
-                            imprimir(banco, n, {{}, nullptr, &destino, nullptr});
-                        }};
-    matricial.puro = {[n](db::Banco &banco) { encher(banco, n, false); },
-                      [n](db::Banco &banco) {
-                          Puro p(banco);
-                          for (const QString &c : controles(n)) {
-                              p.inicio.exec(comeco(banco));
-                              p.marcar(c);
-                              p.fim.exec(QStringLiteral("COMMIT"));
-                          }
-                      }};
-    comparar(matricial);
+    // Both sides start from the same unprinted records, made untimed.
+    const auto comparacao = [n](const char *assunto, bool laser, double meta,
+                                std::function<void(db::Banco &)> camada, std::function<void(db::Banco &)> puro) {
+        const auto encherBase = [n, laser](db::Banco &banco) { encher(banco, n, laser); };
+        Comparacao c;
+        c.assunto = QString::fromLatin1(assunto);
+        c.unidade = "fichas";
+        c.n = n;
+        c.meta = meta;
+        c.camada = {encherBase, std::move(camada)};
+        c.puro = {encherBase, std::move(puro)};
+        comparar(c);
+    };
+
+    comparacao("impressao_matricial", false, 3.0,
+               [n](db::Banco &banco) {
+                   print::CapturingDestination destino;
+                   imprimir(banco, n, {{}, nullptr, &destino, nullptr});
+               },
+               [n](db::Banco &banco) {
+                   Puro p(banco);
+                   for (const QString &c : controles(n)) {
+                       p.inicio.exec(comeco(banco));
+                       p.marcar(c);
+                       p.fim.exec(QStringLiteral("COMMIT"));
+                   }
+               });
 
     QTemporaryDir pdfs;
-    Comparacao laser;
-    laser.assunto = QStringLiteral("impressao_laser");
-    laser.unidade = "fichas";
-    laser.n = n;
-    laser.meta = 10.0;
-    laser.camada = {[n](db::Banco &banco) { encher(banco, n, true); },
-                    [n, &pdfs](db::Banco &banco) {
-                        print::PdfPrinting pdf(pdfs.path());
-                        imprimir(banco, n, {{}, nullptr, nullptr, &pdf});
-                    }};
-    laser.puro = {[n](db::Banco &banco) { encher(banco, n, true); },
-                  [n](db::Banco &banco) {
-                      Puro p(banco);
-                      p.inicio.exec(comeco(banco));
-                      for (const QString &c : controles(n))
-                          p.marcar(c);
-                      QSqlQuery nota(banco.conexao());
-                      nota.prepare(QStringLiteral("UPDATE LicencaNaMolvaric SET UltimaNota = ?"));
-                      nota.addBindValue(QString::number(100 + n));
-                      nota.exec();
-                      p.fim.exec(QStringLiteral("COMMIT"));
-                  }};
-    comparar(laser);
+    comparacao("impressao_laser", true, 10.0,
+               [n, &pdfs](db::Banco &banco) {
+                   print::PdfPrinting pdf(pdfs.path());
+                   imprimir(banco, n, {{}, nullptr, nullptr, &pdf});
+               },
+               [n](db::Banco &banco) {
+                   Puro p(banco);
+                   p.inicio.exec(comeco(banco));
+                   for (const QString &c : controles(n))
+                       p.marcar(c);
+                   QSqlQuery nota(banco.conexao());
+                   nota.prepare(QStringLiteral("UPDATE LicencaNaMolvaric SET UltimaNota = ?"));
+                   nota.addBindValue(QString::number(100 + n));
+                   nota.exec();
+                   p.fim.exec(QStringLiteral("COMMIT"));
+               });
     return 0;
 }

@@ -42,6 +42,7 @@ QLineEdit *contador(QWidget *dono, const char *nome)
 {
     QLineEdit *campo = ui::campoDeTexto(dono, nome, true);
     campo->setAlignment(Qt::AlignRight);
+    campo->setFixedWidth(ui::larguraParaCaracteres(campo, 7));
     return campo;
 }
 
@@ -127,18 +128,21 @@ TForm_FichaSelecionaImpressao::TForm_FichaSelecionaImpressao(Sessao &sessao, QWi
                                         {QStringLiteral("Nome")}});
     layout->addWidget(DBGrid_Ficha, 2);
 
+    auto *contadores = new QHBoxLayout;
+    RxCalcEdit_Reg = contador(this, "RxCalcEdit_Reg");
+    RxCalcEdit_Saldo = contador(this, "RxCalcEdit_Saldo");
+    RxCalcEdit_Saldo->setToolTip(QStringLiteral("Fichas nao impressa"));
+    contadores->addWidget(new QLabel(QStringLiteral("Total de Fichas a Imprimir"), this));
+    contadores->addWidget(RxCalcEdit_Reg);
+    contadores->addWidget(new QLabel(QStringLiteral("Saldo"), this));
+    contadores->addWidget(RxCalcEdit_Saldo);
+    contadores->addStretch(1);
+    layout->addLayout(contadores);
     auto *base = new QHBoxLayout;
     CheckBox_FichaNova = new QCheckBox(QStringLiteral("Ficha Nova"), this);
     CheckBox_FichaNova->setObjectName(QStringLiteral("CheckBox_FichaNova"));
     CheckBox_FichaNova->setChecked(true);
     base->addWidget(CheckBox_FichaNova);
-    RxCalcEdit_Reg = contador(this, "RxCalcEdit_Reg");
-    RxCalcEdit_Saldo = contador(this, "RxCalcEdit_Saldo");
-    RxCalcEdit_Saldo->setToolTip(QStringLiteral("Fichas nao impressa"));
-    base->addWidget(new QLabel(QStringLiteral("Total de Fichas a Imprimir"), this));
-    base->addWidget(RxCalcEdit_Reg);
-    base->addWidget(new QLabel(QStringLiteral("Saldo"), this));
-    base->addWidget(RxCalcEdit_Saldo);
     base->addStretch(1);
     BitBtn_Imprimir = new QPushButton(QStringLiteral("Imprimir"), this);
     BitBtn_Imprimir->setObjectName(QStringLiteral("BitBtn_Imprimir"));
@@ -171,6 +175,12 @@ TForm_FichaSelecionaImpressao::TForm_FichaSelecionaImpressao(Sessao &sessao, QWi
 
 TForm_FichaSelecionaImpressao::~TForm_FichaSelecionaImpressao() = default;
 
+QSize TForm_FichaSelecionaImpressao::sizeHint() const
+{
+    // The grids take what room there is: the window opens within the main window.
+    return {qMax(640, minimumSizeHint().width()), qMax(420, minimumSizeHint().height())};
+}
+
 void TForm_FichaSelecionaImpressao::showEvent(QShowEvent *evento)
 {
     QWidget::showEvent(evento);
@@ -192,9 +202,9 @@ TipoDeSelecao TForm_FichaSelecionaImpressao::tipo() const
     return TipoDeSelecao(qMax(0, ComboBox_Tipo->currentIndex()));
 }
 
-SelecaoDeFichas TForm_FichaSelecionaImpressao::selecao() const
+SelecaoDeImpressao TForm_FichaSelecionaImpressao::selecao() const
 {
-    SelecaoDeFichas s;
+    SelecaoDeImpressao s;
     s.tipo = tipo();
     s.ordem = OrdemDasFichas(qMax(0, ordens_->checkedId()));
     const int empresa = ui::linhaAtual(DBGrid_PorEmpresa);
@@ -256,7 +266,7 @@ void TForm_FichaSelecionaImpressao::carregarEmpresas(int linha)
 
 void TForm_FichaSelecionaImpressao::carregarFichas()
 {
-    const SelecaoDeFichas s = selecao();
+    const SelecaoDeImpressao s = selecao();
     const bool semEmpresa = s.tipo == TipoDeSelecao::PorEmpresa && s.empresa.isEmpty();
     const bool semIntervalo = (s.tipo == TipoDeSelecao::PorIntervalo || s.tipo == TipoDeSelecao::ReImpressao)
                               && (s.fichaInicial.isEmpty() || s.fichaFinal.isEmpty());
@@ -324,7 +334,7 @@ void TForm_FichaSelecionaImpressao::BitBtn_ImprimirClick()
 {
     if (imprimindo_ || fichas_->rowCount() == 0)
         return;
-    const SelecaoDeFichas s = selecao();
+    const SelecaoDeImpressao s = selecao();
     PedidoDeImpressao pedido;
     pedido.tipo = s.tipo;
     pedido.empresa = s.empresa;

@@ -34,6 +34,7 @@ public:
     ~TForm_FichaSelecionaImpressao() override;
 
     bool imprimindo() const { return imprimindo_; }
+    QSize sizeHint() const override;
 
 protected:
     void showEvent(QShowEvent *evento) override;
@@ -50,7 +51,7 @@ private:
     void BitBtn_CancelarClick() { cancelamentoPedido_ = true; }
 
     TipoDeSelecao tipo() const;
-    SelecaoDeFichas selecao() const;
+    SelecaoDeImpressao selecao() const;
     void carregarEmpresas(int linha);
     void carregarFichas();
     void listaCarregada();

@@ -62,11 +62,11 @@ QList<db::ColunaDoModelo> ColunasDasFichasParaImpressao()
             {QStringLiteral("Usuario")},
             {QStringLiteral("MesReferencia"), QStringLiteral("Referência")},
             {QStringLiteral("QuantidadeDeImpressao"), {}, db::ColunaDoModelo::Numero},
-            {QStringLiteral("Nome")},
-            {QStringLiteral("Pagina")}};
+            {QStringLiteral("Pagina")},
+            {QStringLiteral("Nome")}};
 }
 
-void CarregarFichasParaImpressao(db::Banco &banco, const SelecaoDeFichas &s, db::ModeloDeLinhas &fichas)
+void CarregarFichasParaImpressao(db::Banco &banco, const SelecaoDeImpressao &s, db::ModeloDeLinhas &fichas)
 {
     QString condicao;
     QString ordenacao;
@@ -96,7 +96,7 @@ void CarregarFichasParaImpressao(db::Banco &banco, const SelecaoDeFichas &s, db:
         break;
     }
     db::Comando c(banco, QStringLiteral("SELECT M.Controle, M.Empresa, M.Usuario, M.MesReferencia, M.QuantidadeDeImpressao, "
-                                        "U.Nome, U.Pagina FROM Movimento M JOIN Usuario U ON U.Usuario = M.Usuario "
+                                        "U.Pagina, U.Nome FROM Movimento M JOIN Usuario U ON U.Usuario = M.Usuario "
                                         "WHERE %1 ORDER BY %2")
                              .arg(condicao, ordenacao));
     for (const auto &[nome, valor] : parametros)

@@ -31,7 +31,7 @@ enum class OrdemDasFichas { Lancamento, PorPaginacao, Funcionarios };
 QStringList TextosDasSelecoes();
 QStringList TextosDasOrdens();
 
-struct SelecaoDeFichas {
+struct SelecaoDeImpressao {
     TipoDeSelecao tipo = TipoDeSelecao::PorEmpresa;
     OrdemDasFichas ordem = OrdemDasFichas::PorPaginacao;
     QString empresa;                      // "Por Empresa"
@@ -43,9 +43,9 @@ struct SelecaoDeFichas {
 };
 
 // The records list: Controle, Empresa, Usuario, MesReferencia ("Referência"),
-// QuantidadeDeImpressao, Nome, Pagina.
+// QuantidadeDeImpressao, Pagina, Nome.
 QList<db::ColunaDoModelo> ColunasDasFichasParaImpressao();
-void CarregarFichasParaImpressao(db::Banco &banco, const SelecaoDeFichas &selecao, db::ModeloDeLinhas &fichas);
+void CarregarFichasParaImpressao(db::Banco &banco, const SelecaoDeImpressao &selecao, db::ModeloDeLinhas &fichas);
 // The record numbers of a loaded list, in its order.
 QStringList ControlesDaLista(const db::ModeloDeLinhas &fichas);
 

@@ -340,7 +340,7 @@ void TestImpressaoDeFichas::selecoes()
     for (int impressa : {1, 5})
         executar(QStringLiteral("UPDATE Movimento SET Impresso = 'SIM' WHERE Controle = :c"), {{"c", fichas.at(impressa)}});
 
-    SelecaoDeFichas s;
+    SelecaoDeImpressao s;
     s.tipo = TipoDeSelecao(tipo);
     s.ordem = OrdemDasFichas(ordem);
     s.empresa = a.codigo;
