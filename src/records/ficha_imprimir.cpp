@@ -3,16 +3,13 @@
 namespace ktrm {
 
 TForm_FichaImprimir::TForm_FichaImprimir(db::Banco &banco, const print::Printing &impressao, QObject *parent)
-    : QObject(parent)
-    , banco_(banco)
-    , impressao_(impressao)
+    : ImpressoraDeFicha(banco, impressao, QStringLiteral("Form_FichaImprimir"), parent)
 {
-    setObjectName(QStringLiteral("Form_FichaImprimir"));
 }
 
 SaidaDaFicha TForm_FichaImprimir::ImprimirComprovante(const QString &controle, const print::PrintJob &job)
 {
-    return ImprimirNaMatricial(banco_, impressao_, controle, ConfiguracaoDoComprovante(), job, &ComporComprovante);
+    return imprimir(controle, ConfiguracaoDoComprovante(), job, &ComporComprovante);
 }
 
 print::ReportSettings TForm_FichaImprimir::ConfiguracaoDoComprovante()

@@ -6,7 +6,7 @@
 
 namespace ktrm {
 
-class TForm_FichaImprimir : public QObject {
+class TForm_FichaImprimir : public ImpressoraDeFicha {
     Q_OBJECT
 
 public:
@@ -18,10 +18,6 @@ public:
     // 33 lines of 80 columns at 10 cpi, Epson, no preview, transliterated.
     static print::ReportSettings ConfiguracaoDoComprovante();
     static void ComporComprovante(print::TextReport &report, const FichaDeImpressao &ficha);
-
-private:
-    db::Banco &banco_;
-    const print::Printing &impressao_;
 };
 
 }  // namespace ktrm

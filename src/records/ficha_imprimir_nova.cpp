@@ -64,34 +64,40 @@ QString DataDaFicha(const QDate &data)
     return data.isValid() ? data.toString(QStringLiteral("dd/MM/yyyy")) : QString();
 }
 
-SaidaDaFicha ImprimirNaMatricial(db::Banco &banco, const print::Printing &impressao, const QString &controle,
-                                 const print::ReportSettings &configuracao, const print::PrintJob &job,
-                                 const std::function<void(print::TextReport &, const FichaDeImpressao &)> &compor)
-{
-    const std::optional<FichaDeImpressao> ficha = LerFichaDeImpressao(banco, controle);
-    if (!ficha)
-        return {};
-    // The setup dialog of the run was already answered: no dialog per record.
-    print::Printing semDialogo = impressao;
-    semDialogo.setup = nullptr;
-    print::TextReport report(semDialogo, configuracao);
-    compor(report, *ficha);
-    if (!impressao.destination)
-        return {true, {false, QStringLiteral("Nenhuma impressora configurada.")}};
-    return {true, impressao.destination->deliver(report.document(), job, print::Failures::Returned)};
-}
-
-TForm_FichaImprimirNova::TForm_FichaImprimirNova(db::Banco &banco, const print::Printing &impressao, QObject *parent)
+ImpressoraDeFicha::ImpressoraDeFicha(db::Banco &banco, const print::Printing &impressao, const QString &nome,
+                                     QObject *parent)
     : QObject(parent)
     , banco_(banco)
     , impressao_(impressao)
 {
-    setObjectName(QStringLiteral("Form_FichaImprimirNova"));
+    setObjectName(nome);
+}
+
+SaidaDaFicha ImpressoraDeFicha::imprimir(const QString &controle, const print::ReportSettings &configuracao,
+                                         const print::PrintJob &job,
+                                         const std::function<void(print::TextReport &, const FichaDeImpressao &)> &compor)
+{
+    const std::optional<FichaDeImpressao> ficha = LerFichaDeImpressao(banco_, controle);
+    if (!ficha)
+        return {};
+    // The setup dialog of the run was already answered: no dialog per record.
+    print::Printing semDialogo = impressao_;
+    semDialogo.setup = nullptr;
+    print::TextReport report(semDialogo, configuracao);
+    compor(report, *ficha);
+    if (!impressao_.destination)
+        return {true, {false, QStringLiteral("Nenhuma impressora configurada.")}};
+    return {true, impressao_.destination->deliver(report.document(), job, print::Failures::Returned)};
+}
+
+TForm_FichaImprimirNova::TForm_FichaImprimirNova(db::Banco &banco, const print::Printing &impressao, QObject *parent)
+    : ImpressoraDeFicha(banco, impressao, QStringLiteral("Form_FichaImprimirNova"), parent)
+{
 }
 
 SaidaDaFicha TForm_FichaImprimirNova::ImprimirFichaNova(const QString &controle, const print::PrintJob &job)
 {
-    return ImprimirNaMatricial(banco_, impressao_, controle, ConfiguracaoDaFichaNova(), job, &ComporFichaNova);
+    return imprimir(controle, ConfiguracaoDaFichaNova(), job, &ComporFichaNova);
 }
 
 print::ReportSettings TForm_FichaImprimirNova::ConfiguracaoDaFichaNova()

@@ -30,14 +30,24 @@ struct SaidaDaFicha {
     print::PortResult saida;   // when found: whether the job went out, with the port's error
 };
 
-// Reads the record, composes it on a new report of `configuracao` and sends
-// it as one job with the settings `job` confirmed in the run's setup dialog.
-// A failure is returned, never shown: the run says it once.
-SaidaDaFicha ImprimirNaMatricial(db::Banco &banco, const print::Printing &impressao, const QString &controle,
-                                 const print::ReportSettings &configuracao, const print::PrintJob &job,
-                                 const std::function<void(print::TextReport &, const FichaDeImpressao &)> &compor);
+// What both dot-matrix holders share: a record read, composed on a report
+// of its own and sent as one job with the settings `job` confirmed in the
+// run's setup dialog. A failure is returned, never shown: the run says it once.
+class ImpressoraDeFicha : public QObject {
+public:
+    ImpressoraDeFicha(db::Banco &banco, const print::Printing &impressao, const QString &nome, QObject *parent);
 
-class TForm_FichaImprimirNova : public QObject {
+protected:
+    SaidaDaFicha imprimir(const QString &controle, const print::ReportSettings &configuracao,
+                          const print::PrintJob &job,
+                          const std::function<void(print::TextReport &, const FichaDeImpressao &)> &compor);
+
+private:
+    db::Banco &banco_;
+    const print::Printing &impressao_;
+};
+
+class TForm_FichaImprimirNova : public ImpressoraDeFicha {
     Q_OBJECT
 
 public:
@@ -53,10 +63,6 @@ public:
     // One laser sheet on the current page: up to three records, one per
     // band from the top; bands without a record stay empty.
     static void ComporFolha(print::GraphicPages &pagina, const QList<FichaDeImpressao> &fichas);
-
-private:
-    db::Banco &banco_;
-    const print::Printing &impressao_;
 };
 
 }  // namespace ktrm
