@@ -13,6 +13,7 @@
 #include "principal.h"
 #include "records/ficha_cadastro_automatico.h"
 #include "records/ficha_exclusao.h"
+#include "records/ficha_seleciona_impressao.h"
 #include "registers/empresa.h"
 #include "registers/ocorrencia.h"
 #include "registers/supervisor.h"
@@ -65,6 +66,7 @@ void registrarJanelasDoSistema(TForm_Principal &principal)
     principal.registrarJanela(QStringLiteral("Form_AcertoEstoque"), fabrica<TForm_AcertoEstoque>());
     principal.registrarJanela(QStringLiteral("Form_FichaCadastroAutomatico"), fabrica<TForm_FichaCadastroAutomatico>());
     principal.registrarJanela(QStringLiteral("Form_FichaExclusao"), fabrica<TForm_FichaExclusao>());
+    principal.registrarJanela(QStringLiteral("Form_FichaSelecionaImpressao"), fabrica<TForm_FichaSelecionaImpressao>());
     principal.registrarJanela(QStringLiteral("Form_MovimentoRelatorioSelecao01"),
                               fabrica<TForm_MovimentoRelatorioSelecao01>());
     principal.registrarJanela(QStringLiteral("Form_MovimentoRelatorioSelecao02"),

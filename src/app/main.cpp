@@ -3,6 +3,7 @@
 #include "platform/db/banco.h"
 #include "platform/files/compilacao.h"
 #include "platform/files/ouvinte_local.h"
+#include "platform/print/graphic_printing.h"
 #include "platform/print/print_setup.h"
 #include "platform/print/report_destination.h"
 #include "platform/security/dialogos_de_login.h"
@@ -53,8 +54,9 @@ int main(int argc, char *argv[])
         TForm_Principal principal(sessao, seguranca, porta);
         print::QtPrintSetup configuracaoDaImpressao(&principal);
         print::DesktopDestination destinoDaImpressao(&principal);
+        print::SystemPrinting impressoraGrafica(&principal);
         sessao.definirImpressao({print::PrinterSettings::load(configuracao.settings()), &configuracaoDaImpressao,
-                                 &destinoDaImpressao});
+                                 &destinoDaImpressao, &impressoraGrafica});
         registrarJanelasDoSistema(principal);
         if (!principal.entrar())
             return 1;

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
 namespace ktrm {
@@ -38,6 +39,8 @@ TForm_EmpresaCliente::TForm_EmpresaCliente(Sessao &sessao, QWidget *parent)
     form_->addRow(QStringLiteral("Impresso Laser"), DBComboBox_Laser);
     connect(DBComboBox_Laser, &QComboBox::activated, this, [this] { definirEditando(true); });
     DBEdit3 = campo("DBEdit3", QStringLiteral("Última Nota"), 6);
+    // The laser print counts on it as a whole number.
+    DBEdit3->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,6}")), DBEdit3));
     DBEdit4 = campo("DBEdit4", QStringLiteral("Nome para e-mail"), 50);
     DBEdit5 = campo("DBEdit5", QStringLiteral("e-mail"), 50);
     DBEdit6 = campo("DBEdit6", QStringLiteral("Usuário"), 50);

@@ -183,7 +183,9 @@ db::Catalogo montar()
                   indice("IX_Movimento_Entrega", {"Entrega"}),
                   // The purge: one company's records of a date range.
                   indice("IX_Movimento_EmpresaCadastro", {"Empresa", "Cadastro"}),
-                  indice("IX_Movimento_OcorrenciaPendente", {"OcorrenciaPendente"})}});
+                  indice("IX_Movimento_OcorrenciaPendente", {"OcorrenciaPendente"}),
+                  // The print window: unprinted records, all or one company's.
+                  indice("IX_Movimento_ImpressoEmpresa", {"Impresso", "Empresa"})}});
     {
         Tabela layout{QStringLiteral("UsuarioImportar"), {T("Codigo", 5), T("Descricao", 30)}, nomes({"Codigo"})};
         for (const char *campo : {"Registro", "Ativo", "Nome", "Endereco", "Bairro", "Cidade", "Uf", "Cep", "Pagina",

@@ -376,6 +376,7 @@ void TestPrincipal::janelasDoSistemaPeloMenu_data()
     QTest::newRow("resumo ocorrencias para descarga") << "ResumoOcorrenciasparaDescarga1"
                                                       << "Form_ResumoOcorrenciasDescarga";
     QTest::newRow("roteiros") << "Roteiro1" << "Form_Roteiro";
+    QTest::newRow("impressao de fichas") << "ImpressodeFichas1" << "Form_FichaSelecionaImpressao";
 }
 
 void TestPrincipal::janelasDoSistemaPeloMenu()

@@ -69,6 +69,8 @@ void TestEmpresaCliente::senhaGuardadaNuncaAparece()
 
 void TestEmpresaCliente::salvarComSenhaVaziaMantemASenha()
 {
+    digitar("DBEdit3", QStringLiteral("12A"));
+    QCOMPARE(edit("DBEdit3")->text(), QStringLiteral("12"));   // the laser count takes digits only
     digitar("DBEdit3", QStringLiteral("000042"));
     janela_->findChild<QComboBox *>(QStringLiteral("DBComboBox_Laser"))->setCurrentText(QStringLiteral("SIM"));
     QVERIFY(botao("SpeedButton_Gravar")->isEnabled());

@@ -340,6 +340,30 @@ void DadosDeTeste::retorno(const QString &ficha, const QString &relacao, const O
             .bind(QStringLiteral("l"), login_)
             .bind(QStringLiteral("c"), ficha)
             .executar();
+void DadosDeTeste::licenca(const OpcoesDaLicenca &o)
+{
+    naTransacao(banco_, [&] {
+        const db::Valores impressao{{QStringLiteral("ImpressaoLaser"), o.impressaoLaser},
+                                    {QStringLiteral("UltimaNota"), o.ultimaNota}};
+        if (db::atualizar(banco_, QStringLiteral("LicencaNaMolvaric"), impressao, QStringLiteral("1 = 1")) == 0)
+            db::inserir(banco_, QStringLiteral("LicencaNaMolvaric"),
+                        db::Valores{{QStringLiteral("CgcCpfDaEmpresaLicenciada"), QStringLiteral("11.222.333/0001-81")},
+                                    {QStringLiteral("NomeDaEmpresa"), QStringLiteral("DISTRIBUIDORA DE TESTE")}}
+                            + impressao);
+        return 0;
+    });
+}
+
+void DadosDeTeste::confirmacaoCesta(const EmpresaDeTeste &empresa, const OpcoesDaConfirmacao &o)
+{
+    naTransacao(banco_, [&] {
+        db::inserir(banco_, QStringLiteral("ConfirmacaoCesta"),
+                    {{QStringLiteral("Empresa"), empresa.codigo},
+                     {QStringLiteral("CadastroConfirmado"), o.cadastroConfirmado},
+                     {QStringLiteral("FichaImpressa"), o.fichaImpressa},
+                     {QStringLiteral("DataConfirmacao"), agora_},
+                     {QStringLiteral("Login"), login_},
+                     {QStringLiteral("Periodo"), ou(o.periodo, empresa.periodo.codigo)}});
         return 0;
     });
 }

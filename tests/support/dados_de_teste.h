@@ -93,6 +93,17 @@ struct OpcoesDaFicha {
     QString login;      // empty: the builder's login
 };
 
+struct OpcoesDaLicenca {
+    QString impressaoLaser = QStringLiteral("NAO");
+    QString ultimaNota = QStringLiteral("000000");
+};
+
+struct OpcoesDaConfirmacao {
+    QString cadastroConfirmado = QStringLiteral("SIM");
+    QString fichaImpressa = QStringLiteral("SIM");
+    QString periodo;   // empty: the company's active period
+};
+
 struct OpcoesDoVeiculo {
     QString placa;      // empty: the first free of "KTR-0001", "KTR-0002", ...
     QString motorista = QStringLiteral("MOTORISTA DE TESTE");
@@ -150,6 +161,11 @@ public:
     QString relacao(const QString &placa, const OpcoesDaRelacao &opcoes = {});
     // A returned basket of the record on that list (basket of its period).
     void retorno(const QString &ficha, const QString &relacao, const OpcoesDoRetorno &opcoes = {});
+    // The firm's settings row, made or rewritten with these print settings.
+    void licenca(const OpcoesDaLicenca &opcoes = {});
+    // The company's ConfirmacaoCesta row, as the client module leaves it
+    // after a confirmation.
+    void confirmacaoCesta(const EmpresaDeTeste &empresa, const OpcoesDaConfirmacao &opcoes = {});
 
 private:
     db::Banco &banco_;

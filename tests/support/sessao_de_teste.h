@@ -4,6 +4,7 @@
 
 #include "banco_de_teste.h"
 #include "dialogos_roteirizados.h"
+#include "platform/print/graphic_printing.h"
 #include "platform/print/print_setup.h"
 #include "platform/print/report_destination.h"
 #include "shell/configuracao.h"
@@ -41,10 +42,11 @@ public:
     // `banco`: an open connection of a BaseDeTeste.
     explicit SessaoDeTeste(db::Banco &banco)
         : configuracao(pasta.path())
+        , impressosGraficos(pasta.path())
         , sessao(banco, dialogos, configuracao, relogio, desktop)
     {
         sessao.definirUsuario({QStringLiteral("TESTE"), QStringLiteral("USUARIO DE TESTE")});
-        sessao.definirImpressao({print::PrinterSettings{}, &configuracaoDaImpressao, &impressos});
+        sessao.definirImpressao({print::PrinterSettings{}, &configuracaoDaImpressao, &impressos, &impressosGraficos});
     }
 
     QTemporaryDir pasta;
@@ -55,6 +57,8 @@ public:
     // Each print's setup dialog answers from here; printed reports land in `impressos`.
     print::ScriptedPrintSetup configuracaoDaImpressao;
     print::CapturingDestination impressos;
+    // Drawn documents (laser sheets) become PDF files in `pasta`.
+    print::PdfPrinting impressosGraficos;
     Sessao sessao;
 };
 

@@ -29,21 +29,24 @@ PortResult printDocument(const ReportDocument &document, const PrintJob &job)
     return printOnPrinter(document, job, printer);
 }
 
-void DesktopDestination::deliver(const ReportDocument &document, const PrintJob &job)
+PortResult DesktopDestination::send(const ReportDocument &document, const PrintJob &job, Failures failures)
 {
     auto print = [&](QWidget *over) {
         const PortResult result = printDocument(document, job);
-        if (!result.ok)
+        if (!result.ok && failures == Failures::Shown)
             QMessageBox::warning(over, document.settings.title, result.error);
+        return result;
     };
-    if (!job.preview) {
-        print(parent_);
-        return;
-    }
+    if (!job.preview)
+        return print(parent_);
+    // Only a print from the preview's button sends the job; its last
+    // attempt is the answer.
+    PortResult outcome;
     PreviewWindow preview(document, job.model, parent_);
-    preview.onPrint = [&] { print(&preview); };
+    preview.onPrint = [&] { outcome = print(&preview); };
     preview.showMaximized();
     preview.exec();
+    return outcome;
 }
 
 }  // namespace ktrm::print

@@ -79,8 +79,7 @@ bool TextReport::close()
     page().squeeze();
     if (cancelled_ || !printing_.destination)
         return false;
-    printing_.destination->deliver(document_, job_);
-    return true;
+    return printing_.destination->deliver(document_, job_).ok;
 }
 
 }  // namespace ktrm::print

@@ -24,12 +24,16 @@
 
 namespace ktrm::print {
 
+class GraphicPrinting;
+
 // What a report needs from the workstation: the installation's printer, the
-// setup dialog and where closed reports go. The session hands one out.
+// setup dialog and where closed reports go, and the printer of drawn
+// documents (laser sheets). The session hands one out.
 struct Printing {
     PrinterSettings printer;
     PrintSetup *setup = nullptr;
     ReportDestination *destination = nullptr;
+    GraphicPrinting *graphic = nullptr;
 };
 
 class TextReport {
