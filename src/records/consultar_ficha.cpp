@@ -11,6 +11,7 @@
 #include "platform/ui/campos.h"
 #include "platform/ui/dialogos.h"
 #include "platform/ui/escolha.h"
+#include "posicao_na_area.h"
 #include "shell/funcoes.h"
 #include "shell/recusa.h"
 #include "shell/sessao.h"
@@ -18,12 +19,12 @@
 
 #include <QComboBox>
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QHBoxLayout>
 #include <QHash>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QSortFilterProxyModel>
 #include <QTabWidget>
@@ -41,7 +42,7 @@ const QString OpcaoCodigoBarra = QStringLiteral("Codigo Barra");
 const QString UsuarioNaoEncontrado = QStringLiteral("Usuário não encontrado");
 const QString UsuarioSemMovimento = QStringLiteral("Usuário sem movimento");
 
-// Read-only fields of one view, each named after its column, two to a row.
+// Read-only fields of one view, each named after its column, three to a row.
 class PainelDeCampos {
 public:
     PainelDeCampos(QWidget *dono, QGridLayout *grade, const QString &prefixo,
@@ -50,15 +51,15 @@ public:
         int i = 0;
         for (const auto &[titulo, coluna] : campos) {
             auto *campo = ui::campoDeTexto(dono, (prefixo + coluna).toLatin1().constData(), true);
-            const int linha = i / 2;
-            const int col = (i % 2) * 2;
+            const int linha = i / 3;
+            const int col = (i % 3) * 2;
             grade->addWidget(new QLabel(titulo, dono), linha, col);
             grade->addWidget(campo, linha, col + 1);
             campos_.insert(coluna, campo);
             ++i;
         }
-        grade->setColumnStretch(1, 1);
-        grade->setColumnStretch(3, 1);
+        for (int c : {1, 3, 5})
+            grade->setColumnStretch(c, 1);
     }
     void preencher(const std::function<QString(const QString &)> &valor)
     {
@@ -202,6 +203,7 @@ TForm_ConsultarFicha::TForm_ConsultarFicha(Sessao &sessao, QWidget *parent)
         DBGrid_Usuario->setSelectionBehavior(QAbstractItemView::SelectRows);
         DBGrid_Usuario->setSelectionMode(QAbstractItemView::SingleSelection);
         DBGrid_Usuario->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        DBGrid_Usuario->verticalHeader()->hide();
         l->addWidget(DBGrid_Usuario, 1);
     }
 
@@ -375,8 +377,7 @@ TForm_ConsultarFicha::~TForm_ConsultarFicha() = default;
 void TForm_ConsultarFicha::showEvent(QShowEvent *evento)
 {
     QWidget::showEvent(evento);
-    if (auto *moldura = qobject_cast<QMdiSubWindow *>(parentWidget()))
-        moldura->move(5, 5);
+    colocarNaArea(*this, 5, 5);
     if (PageControl_Ficha->currentWidget() == TabSheet_Consultar)
         saidaDeCampo_.focar(Edit_Consultar);
 }

@@ -10,6 +10,7 @@
 #include "platform/ui/campos.h"
 #include "platform/ui/dialogos.h"
 #include "platform/ui/escolha.h"
+#include "posicao_na_area.h"
 #include "shell/funcoes.h"
 #include "shell/recusa.h"
 #include "shell/sessao.h"
@@ -17,10 +18,10 @@
 #include <QAction>
 #include <QComboBox>
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QSortFilterProxyModel>
 #include <QSpinBox>
@@ -117,6 +118,7 @@ TForm_Ficha::TForm_Ficha(Sessao &sessao, QWidget *parent)
     DBGrid_Consulta->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGrid_Consulta->setSelectionMode(QAbstractItemView::SingleSelection);
     DBGrid_Consulta->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGrid_Consulta->verticalHeader()->hide();
     lc->addWidget(DBGrid_Consulta, 1);
     PageControl->addTab(consultar, QStringLiteral("Consultar usuário"));
 
@@ -140,10 +142,11 @@ TForm_Ficha::TForm_Ficha(Sessao &sessao, QWidget *parent)
     Edit_Usuario = ui::campoDeTexto(manutencao, "Edit_Usuario");
     ui::emMaiusculas(Edit_Usuario);
     Label_Usuario->setBuddy(Edit_Usuario);
+    // Three label and field pairs to a row.
     lm->addWidget(Label_Empresa, linha, 0);
-    lm->addWidget(Edit_Empresa, linha, 1, 1, 3);
-    lm->addWidget(Label_Usuario, linha, 4);
-    lm->addWidget(Edit_Usuario, linha, 5, 1, 3);
+    lm->addWidget(Edit_Empresa, linha, 1, 1, 2);
+    lm->addWidget(Label_Usuario, linha, 3);
+    lm->addWidget(Edit_Usuario, linha, 4, 1, 2);
     ++linha;
     entregaInicial_ = somenteLeitura("DBEdit_DataEntregaInicial");
     entregaFinal_ = somenteLeitura("DBEdit_DataEntregaFinal");
@@ -156,12 +159,14 @@ TForm_Ficha::TForm_Ficha(Sessao &sessao, QWidget *parent)
     lm->addWidget(entregaFinal_, linha, 2);
     rotulo(QStringLiteral("Referência"), linha, 3);
     lm->addWidget(mesDeReferencia_, linha, 4);
-    rotulo(QStringLiteral("Nome da cesta"), linha, 5);
-    lm->addWidget(nomeDaCesta_, linha, 6);
     auto *navegadorDePeriodos = new QHBoxLayout;
     navegadorDePeriodos->addWidget(periodoAnterior_);
     navegadorDePeriodos->addWidget(periodoProximo_);
-    lm->addLayout(navegadorDePeriodos, linha, 7);
+    navegadorDePeriodos->addStretch(1);
+    lm->addLayout(navegadorDePeriodos, linha, 5);
+    ++linha;
+    rotulo(QStringLiteral("Nome da cesta"), linha, 0);
+    lm->addWidget(nomeDaCesta_, linha, 1, 1, 4);
     ++linha;
 
     controle_ = somenteLeitura("DBEdit_Controle");
@@ -188,7 +193,7 @@ TForm_Ficha::TForm_Ficha(Sessao &sessao, QWidget *parent)
     lm->addWidget(RxCalcEdit_Fichas, linha, 5);
     ++linha;
 
-    // The employee of the record, read-only: two fields to a row.
+    // The employee of the record, read-only.
     const struct {
         const char *titulo;
         const char *nome;
@@ -211,9 +216,9 @@ TForm_Ficha::TForm_Ficha(Sessao &sessao, QWidget *parent)
     for (const auto &c : campos) {
         QLineEdit *campo = somenteLeitura(c.nome);
         rotulo(QString::fromUtf8(c.titulo), linha, coluna);
-        lm->addWidget(campo, linha, coluna + 1, 1, 3);
+        lm->addWidget(campo, linha, coluna + 1);
         camposDoUsuario_.append({campo, c.membro});
-        coluna = coluna == 0 ? 4 : 0;
+        coluna = (coluna + 2) % 6;
         if (coluna == 0)
             ++linha;
     }
@@ -295,8 +300,7 @@ TForm_Ficha::~TForm_Ficha() = default;
 void TForm_Ficha::showEvent(QShowEvent *evento)
 {
     QWidget::showEvent(evento);
-    if (auto *moldura = qobject_cast<QMdiSubWindow *>(parentWidget()))
-        moldura->move(14, 1);
+    colocarNaArea(*this, 14, 1);
 }
 
 void TForm_Ficha::DataSource_FichaStateChange()
