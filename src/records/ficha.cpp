@@ -13,7 +13,7 @@ const QString SelecaoDeFichas = QStringLiteral(
     "SELECT M.Controle, M.Cadastro, M.Empresa, M.Usuario, M.MesReferencia, M.Ordem, M.Entrega, "
     "M.SerieRomaneio, M.Romaneio, M.SerieRelacaoEntrega, M.RelacaoEntrega, M.OcorrenciaPendente, "
     "M.Login, M.DataEntregaInicial, M.DataEntregaFinal, M.CodigoDoPeriodo, M.Impresso, "
-    "M.QuantidadeDeImpressao, P.NomeDaCesta, U.Nome, E.RazaoSocial, U.Pagina "
+    "COALESCE(M.QuantidadeDeImpressao, 0), P.NomeDaCesta, U.Nome, E.RazaoSocial, U.Pagina "
     "FROM Movimento M "
     "LEFT JOIN EmpresaPeriodo P ON P.CodigoDoPeriodo = M.CodigoDoPeriodo "
     "LEFT JOIN Usuario U ON U.Usuario = M.Usuario "

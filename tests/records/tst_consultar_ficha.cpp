@@ -80,6 +80,7 @@ void TestConsultarFicha::porNumeroUmaFichaEDepoisTodasDoUsuario()
     QCOMPARE(linhas("DBGrid_Ficha"), 1);
     QCOMPARE(texto("DBEdit_Controle"), alvo);
     QCOMPARE(texto("DBEdit_MesReferencia"), QStringLiteral("12/2026"));
+    QCOMPARE(texto("DBEdit_QuantidadeDeImpressao"), QStringLiteral("0"));   // never printed
     QCOMPARE(linhas("DBGrid_Usuario"), 1);
 
     abas()->setCurrentWidget(janela_->findChild<QWidget *>(QStringLiteral("TabSheet_Usuario")));
