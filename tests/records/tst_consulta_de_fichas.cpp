@@ -65,20 +65,6 @@ private:
             usuarios << modelo.valor(i, QStringLiteral("Usuario")).toString();
         return usuarios;
     }
-    void ligarARelacao(const QString &controle)
-    {
-        db::inserir(*banco_, QStringLiteral("RelacaoDeEntrega"),
-                    {{QStringLiteral("SerieRelacaoEntrega"), QStringLiteral("ENT")},
-                     {QStringLiteral("RelacaoEntrega"), QStringLiteral("000042")},
-                     {QStringLiteral("Placa"), dados().veiculo()},
-                     {QStringLiteral("Emissao"), QDate(2026, 12, 10)},
-                     {QStringLiteral("Situacao"), QStringLiteral("ABERTA")},
-                     {QStringLiteral("Login"), QStringLiteral("BIA")}});
-        db::inserir(*banco_, QStringLiteral("RelacaoDeEntregaMovimento"),
-                    {{QStringLiteral("SerieRelacaoEntrega"), QStringLiteral("ENT")},
-                     {QStringLiteral("NumeroRelacaoEntrega"), QStringLiteral("000042")},
-                     {QStringLiteral("Controle"), controle}});
-    }
 };
 
 void TestConsultaDeFichas::usuariosDaFicha_data()
@@ -187,7 +173,8 @@ void TestConsultaDeFichas::fichaSemUsuarioEmpresaEPeriodoAindaEAchada()
 void TestConsultaDeFichas::oQueAConsultaMostraDaFicha()
 {
     const QString ficha = dados().ficha(padaria_.periodo, QStringLiteral("00000101"));
-    ligarARelacao(ficha);
+    auto d = dados();
+    d.relacao({ficha}, {.numero = "000042", .placa = d.veiculo()});
     for (const char *linha : {"002", "001"})
         db::inserir(*banco_, QStringLiteral("MovimentoHistorico"),
                     {{QStringLiteral("Controle"), ficha},
@@ -234,16 +221,9 @@ void TestConsultaDeFichas::ocorrenciaParaImprimir()
     const QString ficha = dados().ficha(padaria_.periodo, QStringLiteral("00000101"));
     db::inserir(*banco_, QStringLiteral("Ocorrencia"),
                 {{QStringLiteral("Ocorrencia"), QStringLiteral("007")}, {QStringLiteral("Descricao"), QStringLiteral("AUSENTE")}});
-    db::inserir(*banco_, QStringLiteral("MovimentoOcorrencia"),
-                {{QStringLiteral("Codigo"), QStringLiteral("000000000005")}, {QStringLiteral("Controle"), ficha},
-                 {QStringLiteral("Ocorrencia"), QStringLiteral("007")}, {QStringLiteral("Situacao"), QStringLiteral("PENDENTE")},
-                 {QStringLiteral("Data"), QDateTime(QDate(2026, 12, 16), QTime(14, 5, 9))}});
-    for (const auto &[linha, texto] : {std::pair{"002", "  SEGUNDA"}, std::pair{"001", "PRIMEIRA"}})
-        db::inserir(*banco_, QStringLiteral("MovimentoOcorrenciaDescricao"),
-                    {{QStringLiteral("Codigo"), QStringLiteral("000000000005")},
-                     {QStringLiteral("Linha"), QString::fromLatin1(linha)},
-                     {QStringLiteral("Descricao"), QString::fromLatin1(texto)}});
-
+    dados().ocorrenciaNaFicha(ficha, {.codigo = "000000000005", .tipo = "007",
+                                      .data = QDateTime(QDate(2026, 12, 16), QTime(14, 5, 9)),
+                                      .linhas = {"PRIMEIRA", "  SEGUNDA"}});
     const auto o = LerOcorrenciaDaFicha(*banco_, QStringLiteral("000000000005"));
     QVERIFY(o);
     QCOMPARE(o->descricao, QStringLiteral("AUSENTE"));

@@ -133,12 +133,7 @@ void TestConsultarFicha::buscas()
 void TestConsultarFicha::abasMostramOQueEDaFicha()
 {
     const QString ficha = fichasDaMaria_[2];
-    db::inserir(*banco_, QStringLiteral("MovimentoOcorrencia"),
-                {{QStringLiteral("Codigo"), QStringLiteral("000000000001")}, {QStringLiteral("Controle"), ficha},
-                 {QStringLiteral("Ocorrencia"), QStringLiteral("001")}, {QStringLiteral("Data"), QDateTime(QDate(2026, 12, 16), QTime(8, 0))}});
-    db::inserir(*banco_, QStringLiteral("MovimentoOcorrenciaDescricao"),
-                {{QStringLiteral("Codigo"), QStringLiteral("000000000001")}, {QStringLiteral("Linha"), QStringLiteral("001")},
-                 {QStringLiteral("Descricao"), QStringLiteral("NINGUEM EM CASA")}});
+    dados().ocorrenciaNaFicha(ficha, {.linhas = {"NINGUEM EM CASA"}});
     db::inserir(*banco_, QStringLiteral("OcorrenciaFicha"),
                 {{QStringLiteral("Ficha"), ficha}, {QStringLiteral("HoraMovimento"), QStringLiteral("08:00:00")},
                  {QStringLiteral("Operador"), QStringLiteral("ANA")},

@@ -1,5 +1,4 @@
 #include "platform/db/banco.h"
-#include "platform/db/gravador.h"
 #include "platform/print/print_setup.h"
 #include "platform/print/report_destination.h"
 #include "records/ficha_ocorrencia.h"
@@ -91,12 +90,7 @@ void TestFichaOcorrencia::imprimirPeloCodigo()
     auto d = dados();
     const auto empresa = d.empresa();
     const QString ficha = d.ficha(empresa.periodo, d.usuario(empresa, {.nome = "MARIA DA SILVA"}));
-    db::inserir(*banco_, QStringLiteral("MovimentoOcorrencia"),
-                {{QStringLiteral("Codigo"), QStringLiteral("000000000001")}, {QStringLiteral("Controle"), ficha},
-                 {QStringLiteral("Ocorrencia"), QStringLiteral("001")}, {QStringLiteral("Data"), QDateTime(QDate(2026, 12, 16), QTime(8, 0))}});
-    db::inserir(*banco_, QStringLiteral("MovimentoOcorrenciaDescricao"),
-                {{QStringLiteral("Codigo"), QStringLiteral("000000000001")}, {QStringLiteral("Linha"), QStringLiteral("001")},
-                 {QStringLiteral("Descricao"), QStringLiteral("NINGUEM EM CASA")}});
+    d.ocorrenciaNaFicha(ficha, {.linhas = {"NINGUEM EM CASA"}});
     auto &setup = s_->configuracaoDaImpressao;
     auto &impressos = s_->impressos;
     TForm_FichaOcorrencia holder(s_->sessao);

@@ -273,14 +273,7 @@ void TestFormFicha::excluirAFichaMostrada()
     const QString ficha = texto("DBEdit_Controle");
     QVERIFY(!ficha.isEmpty());
     if (caso == QLatin1String("relacao")) {
-        db::inserir(*banco_, QStringLiteral("RelacaoDeEntrega"),
-                    {{QStringLiteral("SerieRelacaoEntrega"), QStringLiteral("ENT")},
-                     {QStringLiteral("RelacaoEntrega"), QStringLiteral("000001")},
-                     {QStringLiteral("Situacao"), QStringLiteral("ABERTA")}});
-        db::inserir(*banco_, QStringLiteral("RelacaoDeEntregaMovimento"),
-                    {{QStringLiteral("SerieRelacaoEntrega"), QStringLiteral("ENT")},
-                     {QStringLiteral("NumeroRelacaoEntrega"), QStringLiteral("000001")},
-                     {QStringLiteral("Controle"), ficha}});
+        dados().relacao({ficha});
     } else if (caso == QLatin1String("entregue")) {
         db::atualizar(*banco_, QStringLiteral("Movimento"), {{QStringLiteral("Entrega"), QDate(2026, 12, 18)}},
                       QStringLiteral("Controle = :c"), {{QStringLiteral("c"), ficha}});

@@ -93,6 +93,18 @@ struct OpcoesDaFicha {
     QString login;      // empty: the builder's login
 };
 
+struct OpcoesDaOcorrencia {
+    QString codigo = QStringLiteral("000000000001");   // MovimentoOcorrencia.Codigo
+    QString tipo = QStringLiteral("001");              // the occurrence type
+    QDateTime data{QDate(2026, 12, 16), QTime(8, 0)};
+    QStringList linhas;                                // its text, line 001 on
+};
+
+struct OpcoesDaRelacao {
+    QString numero = QStringLiteral("000001");   // of series "ENT"
+    QString placa;                               // empty: none
+};
+
 struct OpcoesDoVeiculo {
     QString placa;      // empty: the first free of "KTR-0001", "KTR-0002", ...
     QString motorista = QStringLiteral("MOTORISTA DE TESTE");
@@ -131,6 +143,11 @@ public:
     QStringList fichas(const PeriodoDeTeste &periodo, const QStringList &usuarios, const OpcoesDaFicha &opcoes = {});
     // A vehicle with its driver and owner; returns the plate.
     QString veiculo(const OpcoesDoVeiculo &opcoes = {});
+    // An occurrence on a record, with its text lines; returns its code.
+    QString ocorrenciaNaFicha(const QString &controle, const OpcoesDaOcorrencia &opcoes = {});
+    // An open delivery list dated the builder's day with the records on it
+    // (links and the records' list columns).
+    void relacao(const QStringList &controles, const OpcoesDaRelacao &opcoes = {});
 
 private:
     db::Banco &banco_;
