@@ -364,6 +364,44 @@ void DadosDeTeste::confirmacaoCesta(const EmpresaDeTeste &empresa, const OpcoesD
                      {QStringLiteral("DataConfirmacao"), agora_},
                      {QStringLiteral("Login"), login_},
                      {QStringLiteral("Periodo"), ou(o.periodo, empresa.periodo.codigo)}});
+QString DadosDeTeste::ocorrenciaNaFicha(const QString &controle, const OpcoesDaOcorrencia &o)
+{
+    return naTransacao(banco_, [&] {
+        db::inserir(banco_, QStringLiteral("MovimentoOcorrencia"),
+                    {{QStringLiteral("Codigo"), o.codigo},
+                     {QStringLiteral("Controle"), controle},
+                     {QStringLiteral("Ocorrencia"), o.tipo},
+                     {QStringLiteral("Situacao"), QStringLiteral("PENDENTE")},
+                     {QStringLiteral("Data"), o.data}});
+        for (qsizetype i = 0; i < o.linhas.size(); ++i)
+            db::inserir(banco_, QStringLiteral("MovimentoOcorrenciaDescricao"),
+                        {{QStringLiteral("Codigo"), o.codigo},
+                         {QStringLiteral("Linha"), QStringLiteral("%1").arg(i + 1, 3, 10, QLatin1Char('0'))},
+                         {QStringLiteral("Descricao"), o.linhas.at(i)}});
+        return o.codigo;
+    });
+}
+
+void DadosDeTeste::relacao(const QStringList &controles, const OpcoesDaRelacao &o)
+{
+    naTransacao(banco_, [&] {
+        const QString serie = QStringLiteral("ENT");
+        db::inserir(banco_, QStringLiteral("RelacaoDeEntrega"),
+                    {{QStringLiteral("SerieRelacaoEntrega"), serie},
+                     {QStringLiteral("RelacaoEntrega"), o.numero},
+                     {QStringLiteral("Placa"), o.placa.isEmpty() ? QVariant() : QVariant(o.placa)},
+                     {QStringLiteral("Emissao"), agora_},
+                     {QStringLiteral("Situacao"), QStringLiteral("ABERTA")},
+                     {QStringLiteral("Login"), login_}});
+        for (const QString &controle : controles) {
+            db::inserir(banco_, QStringLiteral("RelacaoDeEntregaMovimento"),
+                        {{QStringLiteral("SerieRelacaoEntrega"), serie},
+                         {QStringLiteral("NumeroRelacaoEntrega"), o.numero},
+                         {QStringLiteral("Controle"), controle}});
+            db::atualizar(banco_, QStringLiteral("Movimento"),
+                          {{QStringLiteral("SerieRelacaoEntrega"), serie}, {QStringLiteral("RelacaoEntrega"), o.numero}},
+                          QStringLiteral("Controle = :c"), {{QStringLiteral("c"), controle}});
+        }
         return 0;
     });
 }

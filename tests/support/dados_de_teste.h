@@ -102,6 +102,16 @@ struct OpcoesDaConfirmacao {
     QString cadastroConfirmado = QStringLiteral("SIM");
     QString fichaImpressa = QStringLiteral("SIM");
     QString periodo;   // empty: the company's active period
+struct OpcoesDaOcorrencia {
+    QString codigo = QStringLiteral("000000000001");   // MovimentoOcorrencia.Codigo
+    QString tipo = QStringLiteral("001");              // the occurrence type
+    QDateTime data{QDate(2026, 12, 16), QTime(8, 0)};
+    QStringList linhas;                                // its text, line 001 on
+};
+
+struct OpcoesDaRelacao {
+    QString numero = QStringLiteral("000001");   // of series "ENT"
+    QString placa;                               // empty: none
 };
 
 struct OpcoesDoVeiculo {
@@ -166,6 +176,11 @@ public:
     // The company's ConfirmacaoCesta row, as the client module leaves it
     // after a confirmation.
     void confirmacaoCesta(const EmpresaDeTeste &empresa, const OpcoesDaConfirmacao &opcoes = {});
+    // An occurrence on a record, with its text lines; returns its code.
+    QString ocorrenciaNaFicha(const QString &controle, const OpcoesDaOcorrencia &opcoes = {});
+    // An open delivery list dated the builder's day with the records on it
+    // (links and the records' list columns).
+    void relacao(const QStringList &controles, const OpcoesDaRelacao &opcoes = {});
 
 private:
     db::Banco &banco_;
