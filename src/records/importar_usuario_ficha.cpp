@@ -1,0 +1,350 @@
+#include "importar_usuario_ficha.h"
+
+#include "arquivo_ticket.h"
+#include "emissao_de_fichas.h"
+#include "platform/db/banco.h"
+#include "platform/db/modelo_de_linhas.h"
+#include "platform/ui/campos.h"
+#include "platform/ui/dialogos.h"
+#include "platform/ui/escolha.h"
+#include "progresso_da_troca.h"
+#include "shell/recusa.h"
+#include "shell/sessao.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace ktrm {
+
+TForm_ImportarUsuarioFicha::TForm_ImportarUsuarioFicha(Sessao &sessao, QWidget *parent)
+    : QWidget(parent)
+    , sessao_(sessao)
+    , saidaDeCampo_(*this)
+{
+    setObjectName(QStringLiteral("Form_ImportarUsuarioFicha"));
+    setWindowTitle(QStringLiteral("Cadastro de Usuário e fichas automático"));
+    auto *layout = new QVBoxLayout(this);
+    const auto somenteLeitura = [this](const char *nome) { return ui::campoDeTexto(this, nome, true); };
+
+    auto *acesso = new QGridLayout;
+    Label_Empresa = new QLabel(QStringLiteral("Fantasia Emp."), this);
+    Label_Empresa->setObjectName(QStringLiteral("Label_Empresa"));
+    Edit_Empresa = ui::campoDeTexto(this, "Edit_Empresa");
+    ui::emMaiusculas(Edit_Empresa);
+    acesso->addWidget(Label_Empresa, 0, 0);
+    acesso->addWidget(Edit_Empresa, 0, 1, 1, 3);
+    // The caption changes only: the company is always looked up by Fantasia.
+    setContextMenuPolicy(Qt::ActionsContextMenu);
+    for (const auto &[nome, texto, legenda] :
+         {std::tuple{"Acessoporcdigodaempresa1", "     Acesso por código da empresa", "Código da empresa"},
+          std::tuple{"Acessopornomefantasia1", "     Acesso por nome fantasia", "Fantasia Emp."}}) {
+        auto *acao = new QAction(QString::fromUtf8(texto), this);
+        acao->setObjectName(QString::fromLatin1(nome));
+        const QString rotulo = QString::fromUtf8(legenda);
+        connect(acao, &QAction::triggered, this, [this, rotulo] { Label_Empresa->setText(rotulo); });
+        addAction(acao);
+    }
+    mesDeReferencia_ = somenteLeitura("DBEdit_MesDeReferencia");
+    entregaInicial_ = somenteLeitura("DBEdit_DataEntregaInicial");
+    entregaFinal_ = somenteLeitura("DBEdit_DataEntregaFinal");
+    nomeDaCesta_ = somenteLeitura("DBEdit_NomeDaCesta");
+    acesso->addWidget(new QLabel(QStringLiteral("Mes referência"), this), 1, 0);
+    acesso->addWidget(mesDeReferencia_, 1, 1);
+    acesso->addWidget(new QLabel(QStringLiteral("Período entrega"), this), 2, 0);
+    acesso->addWidget(entregaInicial_, 2, 1);
+    acesso->addWidget(entregaFinal_, 2, 2);
+    acesso->addWidget(new QLabel(QStringLiteral("Nome da cesta"), this), 3, 0);
+    acesso->addWidget(nomeDaCesta_, 3, 1, 1, 2);
+    anterior_ = new QToolButton(this);
+    anterior_->setObjectName(QStringLiteral("DBNavigator1_Prior"));
+    anterior_->setArrowType(Qt::LeftArrow);
+    proximo_ = new QToolButton(this);
+    proximo_->setObjectName(QStringLiteral("DBNavigator1_Next"));
+    proximo_->setArrowType(Qt::RightArrow);
+    auto *navegador = new QHBoxLayout;
+    navegador->addWidget(anterior_);
+    navegador->addWidget(proximo_);
+    acesso->addLayout(navegador, 3, 3);
+
+    Edit_Origem = ui::campoDeTexto(this, "Edit_Origem");
+    SpeedButton_Origem = new QToolButton(this);
+    SpeedButton_Origem->setObjectName(QStringLiteral("SpeedButton_Origem"));
+    SpeedButton_Origem->setText(QStringLiteral("..."));
+    SpeedButton_Origem->setToolTip(QStringLiteral("Informe a Origem do Arquivo"));
+    BitBtn_Confirmar = new QPushButton(QStringLiteral("&Importar Usuário"), this);
+    BitBtn_Confirmar->setObjectName(QStringLiteral("BitBtn_Confirmar"));
+    BitBtn_Confirmar->setToolTip(QStringLiteral("Confirma recebimento de movimento"));
+    acesso->addWidget(new QLabel(QStringLiteral("Origem"), this), 4, 0);
+    acesso->addWidget(Edit_Origem, 4, 1, 1, 2);
+    acesso->addWidget(SpeedButton_Origem, 4, 3);
+    acesso->addWidget(BitBtn_Confirmar, 4, 4);
+    layout->addLayout(acesso);
+
+    auto *contagem = new QHBoxLayout;
+    RxCalcEdit_Total = somenteLeitura("RxCalcEdit_Total");
+    RxCalcEdit_Atualizado = somenteLeitura("RxCalcEdit_Atualizado");
+    RxCalcEdit_Recusado = somenteLeitura("RxCalcEdit_Recusado");
+    for (const auto &[rotulo, campo] : {std::pair{"Total", RxCalcEdit_Total}, std::pair{"Lançados", RxCalcEdit_Atualizado},
+                                        std::pair{"Recusado", RxCalcEdit_Recusado}}) {
+        contagem->addWidget(new QLabel(QString::fromUtf8(rotulo), this));
+        contagem->addWidget(campo);
+    }
+    layout->addLayout(contagem);
+    ProgressBar_Emissao = new QProgressBar(this);
+    ProgressBar_Emissao->setObjectName(QStringLiteral("ProgressBar_Emissao"));
+    layout->addWidget(ProgressBar_Emissao);
+
+    usuarios_ = new db::ModeloDeLinhas(
+        QList<db::ColunaDoModelo>{{QStringLiteral("Usuario"), QStringLiteral("Usuário")},
+                                  {QStringLiteral("Registro")},
+                                  {QStringLiteral("Nome")},
+                                  {QStringLiteral("Pagina"), QStringLiteral("Página")},
+                                  {QStringLiteral("QuantidadeDeFichas"), QStringLiteral("Fichas"), db::ColunaDoModelo::Numero}},
+        this);
+    grade_ = new QTableView(this);
+    grade_->setObjectName(QStringLiteral("DBGrid_Usuario"));
+    grade_->setModel(usuarios_);
+    grade_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grade_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    layout->addWidget(grade_, 1);
+
+    auto *total = new QHBoxLayout;
+    Label_Usuarios = new QLabel(QStringLiteral("Total de Usuários"), this);
+    Label_Usuarios->setObjectName(QStringLiteral("Label_Usuarios"));
+    RxCalcEdit_Usuarios = somenteLeitura("RxCalcEdit_Usuarios");
+    RxCalcEdit_Usuarios->setToolTip(QStringLiteral("Usuários ativos"));
+    total->addWidget(Label_Usuarios);
+    total->addWidget(RxCalcEdit_Usuarios);
+    total->addStretch(1);
+    BitBtn_Ok = new QPushButton(QStringLiteral("Gerar Fichas"), this);
+    BitBtn_Ok->setObjectName(QStringLiteral("BitBtn_Ok"));
+    BitBtn1 = new QPushButton(QStringLiteral("&Close"), this);
+    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    total->addWidget(BitBtn_Ok);
+    total->addWidget(BitBtn1);
+    layout->addLayout(total);
+
+    ProgressBar_Fichas = new QProgressBar(this);
+    ProgressBar_Fichas->setObjectName(QStringLiteral("ProgressBar_Fichas"));
+    layout->addWidget(ProgressBar_Fichas);
+    Panel_Resumo = new QWidget(this);
+    Panel_Resumo->setObjectName(QStringLiteral("Panel_Resumo"));
+    auto *resumo = new QFormLayout(Panel_Resumo);
+    RxCalcEdit_FichasLancadas = somenteLeitura("RxCalcEdit_FichasLancadas");
+    RxCalcEdit_FichasRecusadas = somenteLeitura("RxCalcEdit_FichasRecusadas");
+    resumo->addRow(QStringLiteral("Fichas lançadas"), RxCalcEdit_FichasLancadas);
+    resumo->addRow(QStringLiteral("Fichas recusadas"), RxCalcEdit_FichasRecusadas);
+    layout->addWidget(Panel_Resumo);
+    Panel_Resumo->hide();
+
+    saidaDeCampo_.aoSair(Edit_Empresa, [this] { Edit_EmpresaExit(); });
+    connect(anterior_, &QToolButton::clicked, this, [this] {
+        if (periodo_ + 1 < periodos_.size()) {
+            ++periodo_;
+            mostrarPeriodo();
+        }
+    });
+    connect(proximo_, &QToolButton::clicked, this, [this] {
+        if (periodo_ > 0) {
+            --periodo_;
+            mostrarPeriodo();
+        }
+    });
+    connect(SpeedButton_Origem, &QToolButton::clicked, this, &TForm_ImportarUsuarioFicha::SpeedButton_OrigemClick);
+    connect(Edit_Origem, &QLineEdit::textChanged, this, &TForm_ImportarUsuarioFicha::habilitarImportacao);
+    connect(BitBtn_Confirmar, &QPushButton::clicked, this, &TForm_ImportarUsuarioFicha::BitBtn_ConfirmarClick);
+    connect(BitBtn_Ok, &QPushButton::clicked, this, &TForm_ImportarUsuarioFicha::BitBtn_OkClick);
+    connect(BitBtn1, &QPushButton::clicked, this, &QWidget::close);
+    fecharEmpresa();
+}
+
+void TForm_ImportarUsuarioFicha::showEvent(QShowEvent *evento)
+{
+    QWidget::showEvent(evento);
+    if (auto *moldura = qobject_cast<QMdiSubWindow *>(parentWidget()))
+        moldura->move(45, 13);
+    saidaDeCampo_.focar(Edit_Empresa);
+}
+
+void TForm_ImportarUsuarioFicha::closeEvent(QCloseEvent *evento)
+{
+    if (ocupado_)
+        evento->ignore();
+    else
+        QWidget::closeEvent(evento);
+}
+
+void TForm_ImportarUsuarioFicha::habilitarImportacao()
+{
+    BitBtn_Confirmar->setEnabled(!ocupado_ && !empresa_.isEmpty() && !Edit_Origem->text().trimmed().isEmpty());
+}
+
+void TForm_ImportarUsuarioFicha::Edit_EmpresaExit()
+{
+    const QString texto = Edit_Empresa->text();
+    if (texto.trimmed().isEmpty())
+        return;
+    const QList<QVariantList> empresas = EmpresasDaFicha(sessao_.banco(), false, texto);
+    if (empresas.isEmpty()) {
+        sessao_.dialogos().mensagem(QStringLiteral("Empresa não encontrada"));
+        Edit_Empresa->clear();
+        fecharEmpresa();
+        saidaDeCampo_.focar(Edit_Empresa);
+        return;
+    }
+    int escolhida = 0;
+    if (empresas.size() > 1) {
+        db::ModeloDeLinhas lista(QStringList{QStringLiteral("Empresa"), QStringLiteral("Fantasia"),
+                                             QStringLiteral("RazaoSocial")});
+        lista.definirLinhas(empresas);
+        ui::Escolha escolha(QStringLiteral("Empresa"), this);
+        escolha.setObjectName(QStringLiteral("Form_FichaCadastroAutomaticoEmpresa"));
+        escolha.grade()->setObjectName(QStringLiteral("DBGrid_Empresa"));
+        escolha.definirModelo(&lista);
+        const std::optional<int> linha = escolha.escolherEntreResultados();
+        if (!linha) {
+            fecharEmpresa();
+            return;
+        }
+        escolhida = *linha;
+    }
+    Edit_Empresa->setText(empresas.at(escolhida).at(1).toString());
+    abrirEmpresa(empresas.at(escolhida).at(0).toString());
+}
+
+void TForm_ImportarUsuarioFicha::abrirEmpresa(const QString &codigo)
+{
+    empresa_ = codigo;
+    periodos_ = PeriodosAtivos(sessao_.banco(), codigo);
+    periodo_ = periodos_.isEmpty() ? -1 : 0;
+    mostrarPeriodo();
+    CarregarUsuariosAtivos(sessao_.banco(), codigo, *usuarios_);
+    grade_->resizeColumnsToContents();
+    usuariosMudaram();
+    habilitarImportacao();
+}
+
+void TForm_ImportarUsuarioFicha::fecharEmpresa()
+{
+    empresa_.clear();
+    periodos_.clear();
+    periodo_ = -1;
+    mostrarPeriodo();
+    usuarios_->definirLinhas({});
+    usuariosMudaram();
+    habilitarImportacao();
+}
+
+void TForm_ImportarUsuarioFicha::mostrarPeriodo()
+{
+    const PeriodoAtivo p = periodo_ >= 0 ? periodos_.at(periodo_) : PeriodoAtivo{};
+    const auto data = [](const QDate &d) { return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString(); };
+    mesDeReferencia_->setText(p.mesDeReferencia);
+    entregaInicial_->setText(data(p.entregaInicial));
+    entregaFinal_->setText(data(p.entregaFinal));
+    nomeDaCesta_->setText(p.nomeDaCesta);
+    anterior_->setEnabled(periodo_ + 1 < periodos_.size());
+    proximo_->setEnabled(periodo_ > 0);
+}
+
+void TForm_ImportarUsuarioFicha::usuariosMudaram()
+{
+    const bool vazia = usuarios_->rowCount() == 0;
+    Label_Usuarios->setVisible(!vazia);
+    RxCalcEdit_Usuarios->setVisible(!vazia);
+    BitBtn_Ok->setEnabled(!vazia && !ocupado_);
+    RxCalcEdit_Usuarios->setText(QString::number(usuarios_->rowCount()));
+}
+
+void TForm_ImportarUsuarioFicha::SpeedButton_OrigemClick()
+{
+    if (const auto arquivo = sessao_.dialogos().abrirArquivo(QStringLiteral("Origem"), QStringLiteral("Arquivo Texto (*.TXT *.txt)")))
+        Edit_Origem->setText(*arquivo);
+}
+
+void TForm_ImportarUsuarioFicha::BitBtn_ConfirmarClick()
+{
+    if (ocupado_ || empresa_.isEmpty())
+        return;
+    if (Edit_Origem->text().trimmed().isEmpty()) {
+        sessao_.dialogos().mensagem(MensagemArquivoOrigemNaoInformado);
+        Edit_Origem->setFocus();
+        return;
+    }
+    ocupado_ = true;
+    habilitarImportacao();
+    QString mensagem;
+    {
+        ProgressoDaTroca progresso(this, ProgressBar_Emissao);
+        try {
+            const ResultadoDoTicket r =
+                IncluirUsuarioTicket(sessao_.banco(), empresa_, Edit_Origem->text(), sessao_.relogio().hoje(),
+                                     progresso.callback());
+            RxCalcEdit_Total->setText(QString::number(r.total));
+            RxCalcEdit_Atualizado->setText(QString::number(r.lancados));
+            RxCalcEdit_Recusado->setText(QString::number(r.recusados));
+            mensagem = r.linhasRecusadas;
+        } catch (const Recusa &r) {
+            mensagem = r.mensagem();
+        } catch (const db::ErroBanco &e) {
+            mensagem = MensagemImportacaoNaoEfetuada + QLatin1Char('\n') + e.textoDoServidor();
+        }
+    }
+    ocupado_ = false;
+    CarregarUsuariosAtivos(sessao_.banco(), empresa_, *usuarios_);
+    grade_->resizeColumnsToContents();
+    usuariosMudaram();
+    habilitarImportacao();
+    if (!mensagem.isEmpty())
+        sessao_.dialogos().mensagem(mensagem);
+}
+
+void TForm_ImportarUsuarioFicha::BitBtn_OkClick()
+{
+    if (empresa_.isEmpty() || ocupado_)
+        return;
+    if (periodo_ < 0) {
+        sessao_.dialogos().mensagem(MensagemEmpresaSemPeriodoAtivo);
+        return;
+    }
+    ocupado_ = true;
+    BitBtn_Ok->setEnabled(false);
+    habilitarImportacao();
+    Panel_Resumo->show();
+    RxCalcEdit_FichasLancadas->setText(QStringLiteral("0"));
+    RxCalcEdit_FichasRecusadas->setText(QStringLiteral("0"));
+    QString mensagem;
+    ResultadoDasFichasTicket r;
+    {
+        ProgressoDaTroca progresso(this, ProgressBar_Fichas);
+        try {
+            r = GerarFichasTicket(sessao_.banco(), empresa_, periodos_.at(periodo_).codigo, sessao_.usuario().login,
+                                  sessao_.relogio().hoje(), progresso.callback());
+            mensagem = r.interrupcao;
+        } catch (const Recusa &recusa) {
+            mensagem = recusa.mensagem();
+        } catch (const db::ErroBanco &e) {
+            mensagem = e.textoDoServidor();
+        }
+    }
+    RxCalcEdit_FichasLancadas->setText(QString::number(r.lancadas));
+    RxCalcEdit_FichasRecusadas->setText(QString::number(r.recusadas));
+    ocupado_ = false;
+    usuariosMudaram();
+    habilitarImportacao();
+    if (!mensagem.isEmpty())
+        sessao_.dialogos().mensagem(mensagem);
+}
+
+}  // namespace ktrm
