@@ -16,6 +16,8 @@
 #include "records/importar_usuario_ficha.h"
 #include "records/separar.h"
 #include "registers/empresa.h"
+#include "registers/consulta_cep_molvaric.h"
+#include "registers/importar_cartoplan.h"
 #include "registers/ocorrencia.h"
 #include "registers/supervisor.h"
 #include "registers/veiculo.h"
@@ -91,6 +93,8 @@ void registrarJanelasDoSistema(TForm_Principal &principal)
     principal.registrarJanela(QStringLiteral("Form_ImportarUsuarioFicha"), fabrica<TForm_ImportarUsuarioFicha>());
     principal.registrarJanela(QStringLiteral("Form_Separar"), fabrica<TForm_Separar>());
     principal.registrarJanela(QStringLiteral("Form_ExportaTicket"), fabrica<TForm_ExportaTicket>());
+    principal.registrarJanela(QStringLiteral("Form_ImportarCartoplan"), fabrica<TForm_ImportarCartoplan>());
+    principal.registrarJanela(QStringLiteral("Form_ConsultaCepMolvaric"), fabrica<TForm_ConsultaCepMolvaric>());
     principal.definirImpressora([&principal] {
         configurarImpressora(principal.sessao().configuracao(), principal);
     });

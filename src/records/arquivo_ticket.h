@@ -4,7 +4,7 @@
 // employees with the file's beneficiaries; its issue gives each of them the
 // records of a period, carrying the beneficiary's bar code.
 
-#include "troca_de_arquivos.h"
+#include "shell/troca_de_arquivos.h"
 
 #include <QDate>
 #include <QString>

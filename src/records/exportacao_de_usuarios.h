@@ -2,7 +2,7 @@
 // Export of a company's employees (registration and name) to a fixed-width
 // text file: "Registro" 20 and "Nome" 60, left-aligned, blank-padded.
 
-#include "troca_de_arquivos.h"
+#include "shell/troca_de_arquivos.h"
 
 #include <QString>
 

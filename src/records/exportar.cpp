@@ -4,7 +4,7 @@
 #include "platform/db/banco.h"
 #include "platform/ui/campos.h"
 #include "platform/ui/dialogos.h"
-#include "progresso_da_troca.h"
+#include "shell/progresso_da_troca.h"
 #include "shell/recusa.h"
 #include "shell/sessao.h"
 

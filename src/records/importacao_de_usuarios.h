@@ -2,7 +2,7 @@
 // Import of a company's employees from another system's fixed-width file,
 // by a stored layout (UsuarioImportar) that says where each field lies.
 
-#include "troca_de_arquivos.h"
+#include "shell/troca_de_arquivos.h"
 
 #include <QDate>
 #include <QList>

@@ -4,7 +4,7 @@
 #include "platform/db/modelo_de_linhas.h"
 #include "platform/ui/campos.h"
 #include "platform/ui/dialogos.h"
-#include "progresso_da_troca.h"
+#include "shell/progresso_da_troca.h"
 #include "shell/recusa.h"
 #include "shell/sessao.h"
 

@@ -7,7 +7,7 @@
 #include "platform/ui/campos.h"
 #include "platform/ui/dialogos.h"
 #include "platform/ui/escolha.h"
-#include "progresso_da_troca.h"
+#include "shell/progresso_da_troca.h"
 #include "shell/recusa.h"
 #include "shell/sessao.h"
 

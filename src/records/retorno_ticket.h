@@ -3,7 +3,7 @@
 // one line per record carrying its bar code, telling whether and when it was
 // delivered and, when not, a reason taken from its latest occurrence.
 
-#include "troca_de_arquivos.h"
+#include "shell/troca_de_arquivos.h"
 
 #include <QString>
 

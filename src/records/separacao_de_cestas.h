@@ -3,7 +3,7 @@
 // is loaded into the work table Ticket and one file per basket code is made
 // from those rows, each line back in the 1258-column layout.
 
-#include "troca_de_arquivos.h"
+#include "shell/troca_de_arquivos.h"
 
 #include <QString>
 #include <QStringList>

@@ -8,7 +8,7 @@
 #include "records/importar.h"
 #include "records/importar_usuario_ficha.h"
 #include "records/separar.h"
-#include "records/troca_de_arquivos.h"
+#include "shell/troca_de_arquivos.h"
 #include "support/caso_de_banco.h"
 #include "support/controles.h"
 

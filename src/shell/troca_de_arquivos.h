@@ -26,6 +26,18 @@ inline const QString MensagemImportacaoCancelada = QStringLiteral("Importação 
 inline const QString MensagemArquivoAlterado =
     QStringLiteral("O arquivo foi alterado durante a importação, nenhum registro foi alterado");
 
+// How an import names its outcomes when nothing was written (each import
+// says what was kept).
+struct TextosDaImportacao {
+    QString naoEfetuada = MensagemImportacaoNaoEfetuada;   // followed by a line break and the reason
+    QString cancelada = MensagemImportacaoCancelada;
+    QString alterado = MensagemArquivoAlterado;
+};
+
+// Thrown by a line check for a line that is no record at all (blank): it is
+// skipped and counted, without a question and without a place in the list.
+struct LinhaIgnorada {};
+
 // Called as the work moves on; false cancels it (nothing is kept).
 using Progresso = std::function<bool(qint64 feito, qint64 total)>;
 
@@ -61,7 +73,8 @@ struct ArquivoValidado {
 // "No" or a cancel throw Recusa; nothing is written in any case.
 ArquivoValidado ValidarArquivo(const QString &caminho,
                                const std::function<void(const QString &linha, qint64 numero)> &validar,
-                               const PerguntaDeLinha &pergunta, const Progresso &progresso);
+                               const PerguntaDeLinha &pergunta, const Progresso &progresso,
+                               const TextosDaImportacao &textos = {});
 
 // Reads the file again and calls `aplicar` on every accepted line, inside the
 // caller's transaction. Progress counts lines. A database error throws
@@ -70,7 +83,7 @@ ArquivoValidado ValidarArquivo(const QString &caminho,
 // transaction then rolls everything back).
 void AplicarArquivo(const ArquivoValidado &validado,
                     const std::function<void(const QString &linha, qint64 numero)> &aplicar,
-                    const Progresso &progresso);
+                    const Progresso &progresso, const TextosDaImportacao &textos = {});
 
 // "Linhas não importadas:" and one "Linha n: reason" per skipped line.
 QString ListaDeLinhasRecusadas(const ArquivoValidado &validado);

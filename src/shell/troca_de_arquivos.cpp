@@ -41,7 +41,8 @@ QString PastaDeExportacao(const Configuracao &configuracao)
 
 ArquivoValidado ValidarArquivo(const QString &caminho,
                                const std::function<void(const QString &, qint64)> &validar,
-                               const PerguntaDeLinha &pergunta, const Progresso &progresso)
+                               const PerguntaDeLinha &pergunta, const Progresso &progresso,
+                               const TextosDaImportacao &textos)
 {
     ArquivoValidado v;
     v.caminho = caminho;
@@ -56,25 +57,27 @@ ArquivoValidado ValidarArquivo(const QString &caminho,
                 throw files::FieldError(numero, int(nulo + 1), QStringLiteral("Linha"),
                                         QStringLiteral("caractere nulo"));
             validar(linha, numero);
+        } catch (const LinhaIgnorada &) {
+            v.recusadas.insert(numero);
         } catch (const files::FieldError &erro) {
             const LinhaRecusada recusada{numero, linha, motivoDe(erro)};
             if (pergunta && !pergunta(recusada))
-                throw Recusa(MensagemImportacaoCancelada);
+                throw Recusa(textos.cancelada);
             v.recusadas.insert(numero);
             v.motivos << recusada;
         }
         if (progresso && numero % PassoDoProgresso == 0 && !progresso(leitor.position(), tamanho))
-            throw Recusa(MensagemImportacaoCancelada);
+            throw Recusa(textos.cancelada);
     }
     v.totalLido = leitor.lineNumber();
     v.hash = leitor.hash();
     if (progresso && !progresso(tamanho, tamanho))
-        throw Recusa(MensagemImportacaoCancelada);
+        throw Recusa(textos.cancelada);
     return v;
 }
 
 void AplicarArquivo(const ArquivoValidado &validado, const std::function<void(const QString &, qint64)> &aplicar,
-                    const Progresso &progresso)
+                    const Progresso &progresso, const TextosDaImportacao &textos)
 {
     files::LineReader leitor(validado.caminho);
     abrir(leitor);
@@ -87,22 +90,24 @@ void AplicarArquivo(const ArquivoValidado &validado, const std::function<void(co
             try {
                 aplicar(linha, numero);
             } catch (const db::ErroBanco &erro) {
-                throw Recusa(MensagemImportacaoNaoEfetuada + QStringLiteral("\nLinha %1: ").arg(numero) +
+                throw Recusa(textos.naoEfetuada + QStringLiteral("\nLinha %1: ").arg(numero) +
                              erro.textoDoServidor());
             } catch (const files::FieldError &) {
-                throw Recusa(MensagemArquivoAlterado);   // checked in the first pass, so it changed
+                throw Recusa(textos.alterado);   // checked in the first pass, so it changed
+            } catch (const LinhaIgnorada &) {
+                throw Recusa(textos.alterado);
             }
         }
         if (progresso && numero % PassoDoProgresso == 0 && !progresso(numero, validado.totalLido))
-            throw Recusa(MensagemImportacaoCancelada);
+            throw Recusa(textos.cancelada);
     }
     QByteArray resto;
     while (leitor.next(resto)) {
     }
     if (leitor.lineNumber() != validado.totalLido || leitor.hash() != validado.hash)
-        throw Recusa(MensagemArquivoAlterado);
+        throw Recusa(textos.alterado);
     if (progresso && !progresso(validado.totalLido, validado.totalLido))
-        throw Recusa(MensagemImportacaoCancelada);
+        throw Recusa(textos.cancelada);
 }
 
 QString ListaDeLinhasRecusadas(const ArquivoValidado &validado)
