@@ -184,7 +184,9 @@ private Q_SLOTS:
                 queryXml = corpo.readElementText();
             }
         QVERIFY(!corpo.hasError());
-        QCOMPARE(queryXml, RequisicaoCep(QStringLiteral("01310-100")));
+        // An XML reader turns the template's CR LF into LF; the bytes sent keep them.
+        QCOMPARE(queryXml, RequisicaoCep(QStringLiteral("01310-100")).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+        QVERIFY(p.value(QStringLiteral("corpo")).toString().contains(QStringLiteral("\r\n")));
         QCOMPARE(queryXml.count(QStringLiteral("01310-100")), 4);
         QVERIFY(pedidos.last().value(QStringLiteral("corpo")).toString().contains(QStringLiteral("&amp;lt;&amp;amp;&amp;gt;")));
     }
