@@ -283,15 +283,10 @@ void TForm_Importar::BitBtn_ConfirmarClick()
     QString mensagem;
     {
         ProgressoDaTroca progresso(this, ProgressBar_Emissao);
-        int cancelados = 0;
         try {
             const auto r = ImportarUsuarios(sessao_.banco(), layouts_.at(atual_), empresa, Edit_Origem->text(),
                                             sessao_.relogio().hoje(),
-                                            [&](const LinhaRecusada &l) {
-                                                cancelados_->setText(QString::number(++cancelados));
-                                                sessao_.dialogos().mensagem(l.texto);
-                                                return sessao_.dialogos().confirma(TextoDaPergunta(l));
-                                            },
+                                            PerguntaNaJanela(sessao_.dialogos(), cancelados_),
                                             progresso.callback());
             totalLido_->setText(QString::number(r.totalLido));
             atualizados_->setText(QString::number(r.atualizados));

@@ -7,6 +7,7 @@
 #include "platform/ui/campos.h"
 #include "platform/ui/dialogos.h"
 #include "platform/ui/escolha.h"
+#include "selecao_da_empresa_da_ficha.h"
 #include "shell/progresso_da_troca.h"
 #include "shell/recusa.h"
 #include "shell/sessao.h"
@@ -38,44 +39,8 @@ TForm_ImportarUsuarioFicha::TForm_ImportarUsuarioFicha(Sessao &sessao, QWidget *
     const auto somenteLeitura = [this](const char *nome) { return ui::campoDeTexto(this, nome, true); };
 
     auto *acesso = new QGridLayout;
-    Label_Empresa = new QLabel(QStringLiteral("Fantasia Emp."), this);
-    Label_Empresa->setObjectName(QStringLiteral("Label_Empresa"));
-    Edit_Empresa = ui::campoDeTexto(this, "Edit_Empresa");
-    ui::emMaiusculas(Edit_Empresa);
-    acesso->addWidget(Label_Empresa, 0, 0);
-    acesso->addWidget(Edit_Empresa, 0, 1, 1, 3);
     // The caption changes only: the company is always looked up by Fantasia.
-    setContextMenuPolicy(Qt::ActionsContextMenu);
-    for (const auto &[nome, texto, legenda] :
-         {std::tuple{"Acessoporcdigodaempresa1", "     Acesso por código da empresa", "Código da empresa"},
-          std::tuple{"Acessopornomefantasia1", "     Acesso por nome fantasia", "Fantasia Emp."}}) {
-        auto *acao = new QAction(QString::fromUtf8(texto), this);
-        acao->setObjectName(QString::fromLatin1(nome));
-        const QString rotulo = QString::fromUtf8(legenda);
-        connect(acao, &QAction::triggered, this, [this, rotulo] { Label_Empresa->setText(rotulo); });
-        addAction(acao);
-    }
-    mesDeReferencia_ = somenteLeitura("DBEdit_MesDeReferencia");
-    entregaInicial_ = somenteLeitura("DBEdit_DataEntregaInicial");
-    entregaFinal_ = somenteLeitura("DBEdit_DataEntregaFinal");
-    nomeDaCesta_ = somenteLeitura("DBEdit_NomeDaCesta");
-    acesso->addWidget(new QLabel(QStringLiteral("Mes referência"), this), 1, 0);
-    acesso->addWidget(mesDeReferencia_, 1, 1);
-    acesso->addWidget(new QLabel(QStringLiteral("Período entrega"), this), 2, 0);
-    acesso->addWidget(entregaInicial_, 2, 1);
-    acesso->addWidget(entregaFinal_, 2, 2);
-    acesso->addWidget(new QLabel(QStringLiteral("Nome da cesta"), this), 3, 0);
-    acesso->addWidget(nomeDaCesta_, 3, 1, 1, 2);
-    anterior_ = new QToolButton(this);
-    anterior_->setObjectName(QStringLiteral("DBNavigator1_Prior"));
-    anterior_->setArrowType(Qt::LeftArrow);
-    proximo_ = new QToolButton(this);
-    proximo_->setObjectName(QStringLiteral("DBNavigator1_Next"));
-    proximo_->setArrowType(Qt::RightArrow);
-    auto *navegador = new QHBoxLayout;
-    navegador->addWidget(anterior_);
-    navegador->addWidget(proximo_);
-    acesso->addLayout(navegador, 3, 3);
+    selecao_ = new SelecaoDaEmpresaDaFicha(sessao_, this, saidaDeCampo_, acesso, QStringLiteral("Fantasia Emp."), false);
 
     Edit_Origem = ui::campoDeTexto(this, "Edit_Origem");
     SpeedButton_Origem = new QToolButton(this);
@@ -105,18 +70,7 @@ TForm_ImportarUsuarioFicha::TForm_ImportarUsuarioFicha(Sessao &sessao, QWidget *
     ProgressBar_Emissao->setObjectName(QStringLiteral("ProgressBar_Emissao"));
     layout->addWidget(ProgressBar_Emissao);
 
-    usuarios_ = new db::ModeloDeLinhas(
-        QList<db::ColunaDoModelo>{{QStringLiteral("Usuario"), QStringLiteral("Usuário")},
-                                  {QStringLiteral("Registro")},
-                                  {QStringLiteral("Nome")},
-                                  {QStringLiteral("Pagina"), QStringLiteral("Página")},
-                                  {QStringLiteral("QuantidadeDeFichas"), QStringLiteral("Fichas"), db::ColunaDoModelo::Numero}},
-        this);
-    grade_ = new QTableView(this);
-    grade_->setObjectName(QStringLiteral("DBGrid_Usuario"));
-    grade_->setModel(usuarios_);
-    grade_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grade_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grade_ = GradeDeUsuariosAtivos(this, usuarios_);
     layout->addWidget(grade_, 1);
 
     auto *total = new QHBoxLayout;
@@ -148,25 +102,13 @@ TForm_ImportarUsuarioFicha::TForm_ImportarUsuarioFicha(Sessao &sessao, QWidget *
     layout->addWidget(Panel_Resumo);
     Panel_Resumo->hide();
 
-    saidaDeCampo_.aoSair(Edit_Empresa, [this] { Edit_EmpresaExit(); });
-    connect(anterior_, &QToolButton::clicked, this, [this] {
-        if (periodo_ + 1 < periodos_.size()) {
-            ++periodo_;
-            mostrarPeriodo();
-        }
-    });
-    connect(proximo_, &QToolButton::clicked, this, [this] {
-        if (periodo_ > 0) {
-            --periodo_;
-            mostrarPeriodo();
-        }
-    });
+    connect(selecao_, &SelecaoDaEmpresaDaFicha::empresaMudou, this, &TForm_ImportarUsuarioFicha::empresaMudou);
     connect(SpeedButton_Origem, &QToolButton::clicked, this, &TForm_ImportarUsuarioFicha::SpeedButton_OrigemClick);
     connect(Edit_Origem, &QLineEdit::textChanged, this, &TForm_ImportarUsuarioFicha::habilitarImportacao);
     connect(BitBtn_Confirmar, &QPushButton::clicked, this, &TForm_ImportarUsuarioFicha::BitBtn_ConfirmarClick);
     connect(BitBtn_Ok, &QPushButton::clicked, this, &TForm_ImportarUsuarioFicha::BitBtn_OkClick);
     connect(BitBtn1, &QPushButton::clicked, this, &QWidget::close);
-    fecharEmpresa();
+    empresaMudou();
 }
 
 void TForm_ImportarUsuarioFicha::showEvent(QShowEvent *evento)
@@ -174,7 +116,7 @@ void TForm_ImportarUsuarioFicha::showEvent(QShowEvent *evento)
     QWidget::showEvent(evento);
     if (auto *moldura = qobject_cast<QMdiSubWindow *>(parentWidget()))
         moldura->move(45, 13);
-    saidaDeCampo_.focar(Edit_Empresa);
+    saidaDeCampo_.focar(selecao_->campo());
 }
 
 void TForm_ImportarUsuarioFicha::closeEvent(QCloseEvent *evento)
@@ -187,75 +129,19 @@ void TForm_ImportarUsuarioFicha::closeEvent(QCloseEvent *evento)
 
 void TForm_ImportarUsuarioFicha::habilitarImportacao()
 {
-    BitBtn_Confirmar->setEnabled(!ocupado_ && !empresa_.isEmpty() && !Edit_Origem->text().trimmed().isEmpty());
+    BitBtn_Confirmar->setEnabled(!ocupado_ && !selecao_->empresa().isEmpty() && !Edit_Origem->text().trimmed().isEmpty());
 }
 
-void TForm_ImportarUsuarioFicha::Edit_EmpresaExit()
+void TForm_ImportarUsuarioFicha::empresaMudou()
 {
-    const QString texto = Edit_Empresa->text();
-    if (texto.trimmed().isEmpty())
-        return;
-    const QList<QVariantList> empresas = EmpresasDaFicha(sessao_.banco(), false, texto);
-    if (empresas.isEmpty()) {
-        sessao_.dialogos().mensagem(QStringLiteral("Empresa não encontrada"));
-        Edit_Empresa->clear();
-        fecharEmpresa();
-        saidaDeCampo_.focar(Edit_Empresa);
-        return;
+    if (selecao_->empresa().isEmpty()) {
+        usuarios_->definirLinhas({});
+    } else {
+        CarregarUsuariosAtivos(sessao_.banco(), selecao_->empresa(), *usuarios_);
+        grade_->resizeColumnsToContents();
     }
-    int escolhida = 0;
-    if (empresas.size() > 1) {
-        db::ModeloDeLinhas lista(QStringList{QStringLiteral("Empresa"), QStringLiteral("Fantasia"),
-                                             QStringLiteral("RazaoSocial")});
-        lista.definirLinhas(empresas);
-        ui::Escolha escolha(QStringLiteral("Empresa"), this);
-        escolha.setObjectName(QStringLiteral("Form_FichaCadastroAutomaticoEmpresa"));
-        escolha.grade()->setObjectName(QStringLiteral("DBGrid_Empresa"));
-        escolha.definirModelo(&lista);
-        const std::optional<int> linha = escolha.escolherEntreResultados();
-        if (!linha) {
-            fecharEmpresa();
-            return;
-        }
-        escolhida = *linha;
-    }
-    Edit_Empresa->setText(empresas.at(escolhida).at(1).toString());
-    abrirEmpresa(empresas.at(escolhida).at(0).toString());
-}
-
-void TForm_ImportarUsuarioFicha::abrirEmpresa(const QString &codigo)
-{
-    empresa_ = codigo;
-    periodos_ = PeriodosAtivos(sessao_.banco(), codigo);
-    periodo_ = periodos_.isEmpty() ? -1 : 0;
-    mostrarPeriodo();
-    CarregarUsuariosAtivos(sessao_.banco(), codigo, *usuarios_);
-    grade_->resizeColumnsToContents();
     usuariosMudaram();
     habilitarImportacao();
-}
-
-void TForm_ImportarUsuarioFicha::fecharEmpresa()
-{
-    empresa_.clear();
-    periodos_.clear();
-    periodo_ = -1;
-    mostrarPeriodo();
-    usuarios_->definirLinhas({});
-    usuariosMudaram();
-    habilitarImportacao();
-}
-
-void TForm_ImportarUsuarioFicha::mostrarPeriodo()
-{
-    const PeriodoAtivo p = periodo_ >= 0 ? periodos_.at(periodo_) : PeriodoAtivo{};
-    const auto data = [](const QDate &d) { return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString(); };
-    mesDeReferencia_->setText(p.mesDeReferencia);
-    entregaInicial_->setText(data(p.entregaInicial));
-    entregaFinal_->setText(data(p.entregaFinal));
-    nomeDaCesta_->setText(p.nomeDaCesta);
-    anterior_->setEnabled(periodo_ + 1 < periodos_.size());
-    proximo_->setEnabled(periodo_ > 0);
 }
 
 void TForm_ImportarUsuarioFicha::usuariosMudaram()
@@ -275,7 +161,8 @@ void TForm_ImportarUsuarioFicha::SpeedButton_OrigemClick()
 
 void TForm_ImportarUsuarioFicha::BitBtn_ConfirmarClick()
 {
-    if (ocupado_ || empresa_.isEmpty())
+    const QString empresa = selecao_->empresa();
+    if (ocupado_ || empresa.isEmpty())
         return;
     if (Edit_Origem->text().trimmed().isEmpty()) {
         sessao_.dialogos().mensagem(MensagemArquivoOrigemNaoInformado);
@@ -289,7 +176,7 @@ void TForm_ImportarUsuarioFicha::BitBtn_ConfirmarClick()
         ProgressoDaTroca progresso(this, ProgressBar_Emissao);
         try {
             const ResultadoDoTicket r =
-                IncluirUsuarioTicket(sessao_.banco(), empresa_, Edit_Origem->text(), sessao_.relogio().hoje(),
+                IncluirUsuarioTicket(sessao_.banco(), empresa, Edit_Origem->text(), sessao_.relogio().hoje(),
                                      progresso.callback());
             RxCalcEdit_Total->setText(QString::number(r.total));
             RxCalcEdit_Atualizado->setText(QString::number(r.lancados));
@@ -302,19 +189,17 @@ void TForm_ImportarUsuarioFicha::BitBtn_ConfirmarClick()
         }
     }
     ocupado_ = false;
-    CarregarUsuariosAtivos(sessao_.banco(), empresa_, *usuarios_);
-    grade_->resizeColumnsToContents();
-    usuariosMudaram();
-    habilitarImportacao();
+    empresaMudou();
     if (!mensagem.isEmpty())
         sessao_.dialogos().mensagem(mensagem);
 }
 
 void TForm_ImportarUsuarioFicha::BitBtn_OkClick()
 {
-    if (empresa_.isEmpty() || ocupado_)
+    const QString empresa = selecao_->empresa();
+    if (empresa.isEmpty() || ocupado_)
         return;
-    if (periodo_ < 0) {
+    if (!selecao_->periodo()) {
         sessao_.dialogos().mensagem(MensagemEmpresaSemPeriodoAtivo);
         return;
     }
@@ -329,7 +214,7 @@ void TForm_ImportarUsuarioFicha::BitBtn_OkClick()
     {
         ProgressoDaTroca progresso(this, ProgressBar_Fichas);
         try {
-            r = GerarFichasTicket(sessao_.banco(), empresa_, periodos_.at(periodo_).codigo, sessao_.usuario().login,
+            r = GerarFichasTicket(sessao_.banco(), empresa, selecao_->periodo()->codigo, sessao_.usuario().login,
                                   sessao_.relogio().hoje(), progresso.callback());
             mensagem = r.interrupcao;
         } catch (const Recusa &recusa) {

@@ -3,7 +3,6 @@
 // file replaces a company's active employees, then their records of a
 // period are issued with the beneficiaries' bar codes.
 
-#include "empresa_da_ficha.h"
 #include "platform/ui/saida_de_campo.h"
 
 #include <QWidget>
@@ -18,6 +17,7 @@ class QToolButton;
 namespace ktrm {
 
 class Sessao;
+class SelecaoDaEmpresaDaFicha;
 namespace db {
 class ModeloDeLinhas;
 }
@@ -33,27 +33,21 @@ protected:
     void closeEvent(QCloseEvent *evento) override;
 
 private:
-    void Edit_EmpresaExit();
     void SpeedButton_OrigemClick();
     void BitBtn_ConfirmarClick();
     void BitBtn_OkClick();
-    void abrirEmpresa(const QString &codigo);
-    void fecharEmpresa();
-    void mostrarPeriodo();
+    void empresaMudou();
     void usuariosMudaram();
     void habilitarImportacao();
 
     Sessao &sessao_;
     ui::SaidaDeCampo saidaDeCampo_;
-    QString empresa_;
-    QList<PeriodoAtivo> periodos_;
-    int periodo_ = -1;
+    SelecaoDaEmpresaDaFicha *selecao_;
     bool ocupado_ = false;
     db::ModeloDeLinhas *usuarios_;
-    QLabel *Label_Empresa, *Label_Usuarios;
-    QLineEdit *Edit_Empresa, *mesDeReferencia_, *entregaInicial_, *entregaFinal_, *nomeDaCesta_;
+    QLabel *Label_Usuarios;
     QLineEdit *Edit_Origem;
-    QToolButton *SpeedButton_Origem, *anterior_, *proximo_;
+    QToolButton *SpeedButton_Origem;
     QPushButton *BitBtn_Confirmar, *BitBtn_Ok, *BitBtn1;
     QLineEdit *RxCalcEdit_Total, *RxCalcEdit_Atualizado, *RxCalcEdit_Recusado, *RxCalcEdit_Usuarios;
     QLineEdit *RxCalcEdit_FichasLancadas, *RxCalcEdit_FichasRecusadas;

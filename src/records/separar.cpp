@@ -119,10 +119,7 @@ void TForm_Separar::BitBtn_ConfirmarClick()
         ProgressoDaTroca progresso(this, ProgressBar_Processo);
         try {
             separacao = ProcessarArquivo(sessao_.banco(), Edit_Origem->text(), PastaDeExportacao(sessao_.configuracao()),
-                                         [this](const LinhaRecusada &l) {
-                                             sessao_.dialogos().mensagem(l.texto);
-                                             return sessao_.dialogos().confirma(TextoDaPergunta(l));
-                                         },
+                                         PerguntaNaJanela(sessao_.dialogos()),
                                          progresso.callback());
         } catch (const Recusa &r) {
             falha = r.mensagem();

@@ -118,7 +118,6 @@ void TForm_ImportarCartoplan::BitBtn_ConfirmarClick()
         e->setText(QStringLiteral("0"));
     BitBtn_Confirmar->setEnabled(false);
     BitBtn_Cancelar->show();
-    int cancelados = 0;
     QString mensagem;
     {
         ProgressoDaTroca progresso(this, ProgressBar_Emissao, {}, BitBtn_Cancelar);
@@ -126,11 +125,7 @@ void TForm_ImportarCartoplan::BitBtn_ConfirmarClick()
         try {
             const ResultadoCartoplam r = ImportarArquivo(
                 sessao_.banco(), Edit_Origem->text(), substituir,
-                [&](const LinhaRecusada &l) {
-                    RxCalcEdit_Cancelado->setText(QString::number(++cancelados));
-                    sessao_.dialogos().mensagem(l.texto);
-                    return sessao_.dialogos().confirma(TextoDaPergunta(l));
-                },
+                PerguntaNaJanela(sessao_.dialogos(), RxCalcEdit_Cancelado),
                 progresso.callback());
             RxCalcEdit_Lido->setText(QString::number(r.totalLido));
             RxCalcEdit_Atualizado->setText(QString::number(r.atualizados));

@@ -1,6 +1,11 @@
 #include "progresso_da_troca.h"
 
+#include "platform/ui/dialogos.h"
+
 #include <QAbstractButton>
+#include <QLineEdit>
+#include <QPointer>
+#include <memory>
 #include <QApplication>
 #include <QProgressBar>
 #include <QProgressDialog>
@@ -30,6 +35,16 @@ bool entradaDoOperador(QEvent::Type tipo)
     }
 }
 }  // namespace
+
+PerguntaDeLinha PerguntaNaJanela(ui::Dialogos &dialogos, QLineEdit *cancelados)
+{
+    return [&dialogos, campo = QPointer<QLineEdit>(cancelados), n = std::make_shared<int>(0)](const LinhaRecusada &l) {
+        if (campo)
+            campo->setText(QString::number(++*n));
+        dialogos.mensagem(l.texto);
+        return dialogos.confirma(TextoDaPergunta(l));
+    };
+}
 
 ProgressoDaTroca::ProgressoDaTroca(QWidget *janela, QProgressBar *barra, std::function<void(qint64, qint64)> mostrar,
                                    QAbstractButton *cancelar)

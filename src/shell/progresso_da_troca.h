@@ -15,11 +15,21 @@
 #include <memory>
 
 class QAbstractButton;
+class QLineEdit;
 class QProgressBar;
 class QProgressDialog;
 class QWidget;
 
 namespace ktrm {
+
+namespace ui {
+class Dialogos;
+}
+
+// A refused line asked as the windows ask it: its text shown, then "Registro
+// näo Atualizado ? Continua" and the reason; `cancelados` (may be null)
+// counts the lines asked about.
+PerguntaDeLinha PerguntaNaJanela(ui::Dialogos &dialogos, QLineEdit *cancelados = nullptr);
 
 class ProgressoDaTroca : public QObject {
     Q_OBJECT

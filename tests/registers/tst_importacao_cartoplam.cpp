@@ -16,6 +16,7 @@
 #include <QToolButton>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 using namespace ktrm;
@@ -267,6 +268,35 @@ private Q_SLOTS:
         QCOMPARE(teste::filho<QLineEdit>(janela, "RxCalcEdit_Atualizado")->text(), QStringLiteral("2"));
         QCOMPARE(nomes(), (QStringList{"NOVA 1", "NOVA 2"}));
         QVERIFY(!teste::filho<QPushButton>(janela, "BitBtn_Cancelar")->isVisibleTo(&janela));
+    }
+
+    void janelaSoOuveOCancelarDuranteAImportacao()
+    {
+        tresAntigas();
+        TForm_ImportarCartoplan janela(s_->sessao);
+        QPushButton outra(QStringLiteral("outra janela"));
+        outra.show();
+        int cliquesNaOutra = 0;
+        connect(&outra, &QPushButton::clicked, this, [&] { ++cliquesNaOutra; });
+        const QString caminho = arquivo(QStringLiteral("ruas.txt"));
+        gravar(caminho, ruas(QStringLiteral("NOVA"), 50));
+        teste::filho<QLineEdit>(janela, "Edit_Origem")->setText(caminho);
+        auto *cancelar = teste::filho<QPushButton>(janela, "BitBtn_Cancelar");
+        // Events run at the end of the first pass: the other window's click is
+        // swallowed, the cancel button's is taken.
+        QTimer::singleShot(0, this, [&] {
+            QTest::mouseClick(&outra, Qt::LeftButton);
+            QVERIFY(cancelar->isVisibleTo(&janela));
+            QTest::mouseClick(cancelar, Qt::LeftButton);
+        });
+        s_->dialogos.sim();
+        teste::filho<QPushButton>(janela, "BitBtn_Confirmar")->click();
+        QCOMPARE(cliquesNaOutra, 0);
+        QCOMPARE(s_->dialogos.mostrados.last(), MensagemImportacaoCartoplamCancelada);
+        QCOMPARE(teste::filho<QLineEdit>(janela, "RxCalcEdit_Atualizado")->text(), QStringLiteral("0"));
+        QCOMPARE(nomes(), (QStringList{"ANTIGA 1", "ANTIGA 2", "ANTIGA 3"}));
+        QTest::mouseClick(&outra, Qt::LeftButton);
+        QCOMPARE(cliquesNaOutra, 1);
     }
 };
 
