@@ -10,7 +10,7 @@ namespace ktrm {
 
 namespace {
 
-constexpr int TamanhoDaPagina = 2000;
+constexpr int TamanhoDaPagina = 5000;
 
 QString condicaoDe(SituacaoDoUsuario situacao)
 {
@@ -56,14 +56,35 @@ qint64 ExportarUsuarios(db::Banco &banco, const QString &empresa, SituacaoDoUsua
     files::FileWriter arquivo(ComExtensaoTxt(caminho));
     if (!arquivo.open())
         throw Recusa(arquivo.errorString());
-    // Pages by keyset: the next page starts after the last row read, so each
-    // costs the same however deep in the list.
-    const QString base = QStringLiteral("SELECT COALESCE(Registro, ''), Nome, Usuario FROM Usuario WHERE %1 %2 "
-                                        "ORDER BY COALESCE(Registro, ''), Usuario LIMIT %3")
+    const auto escrever = [&](db::Comando &c, QString *registro, QString *usuario) {
+        int lidas = 0;
+        while (c.proxima()) {
+            ++lidas;
+            if (registro) {
+                *registro = c.valor(0).toString();
+                *usuario = c.valor(2).toString();
+            }
+            arquivo.writeLine(linha.format({c.texto(0), c.texto(1)}));
+        }
+        return lidas;
+    };
+    // Employees without a registration first (the order puts them there), in one read.
+    qint64 escritas = 0;
+    {
+        db::Comando semRegistro(banco, QStringLiteral("SELECT Registro, Nome, Usuario FROM Usuario WHERE %1 "
+                                                      "AND Registro IS NULL ORDER BY Usuario")
+                                           .arg(condicaoDe(situacao)));
+        semRegistro.bind(QStringLiteral("e"), empresa).executar();
+        escritas += escrever(semRegistro, nullptr, nullptr);
+    }
+    // Then pages by keyset: the next page starts after the last row read, so
+    // each costs the same however deep in the list (the company's
+    // registration index serves both the order and the start).
+    const QString base = QStringLiteral("SELECT Registro, Nome, Usuario FROM Usuario WHERE %1 AND Registro IS NOT NULL %2 "
+                                        "ORDER BY Registro, Usuario LIMIT %3")
                              .arg(condicaoDe(situacao));
     db::Comando primeira(banco, base.arg(QString()).arg(TamanhoDaPagina));
-    db::Comando seguinte(banco, base.arg(QStringLiteral("AND (COALESCE(Registro, ''), Usuario) > (:r, :u)")).arg(TamanhoDaPagina));
-    qint64 escritas = 0;
+    db::Comando seguinte(banco, base.arg(QStringLiteral("AND (Registro, Usuario) > (:r, :u)")).arg(TamanhoDaPagina));
     QString registro, usuario;
     for (bool inicio = true;; inicio = false) {
         db::Comando &pagina = inicio ? primeira : seguinte;
@@ -71,14 +92,8 @@ qint64 ExportarUsuarios(db::Banco &banco, const QString &empresa, SituacaoDoUsua
         if (!inicio)
             pagina.bind(QStringLiteral("r"), registro).bind(QStringLiteral("u"), usuario);
         pagina.executar();
-        int lidas = 0;
-        while (pagina.proxima()) {
-            ++lidas;
-            registro = pagina.valor(0).toString();
-            usuario = pagina.valor(2).toString();
-            arquivo.writeLine(linha.format({pagina.texto(0), pagina.texto(1)}));
-            ++escritas;
-        }
+        const int lidas = escrever(pagina, &registro, &usuario);
+        escritas += lidas;
         if (progresso && !progresso(escritas, total))
             throw Recusa(QStringLiteral("Exportação cancelada"));
         if (lidas < TamanhoDaPagina)
