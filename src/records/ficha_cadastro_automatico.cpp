@@ -36,7 +36,6 @@ TForm_FichaCadastroAutomatico::TForm_FichaCadastroAutomatico(Sessao &sessao, QWi
     setObjectName(QStringLiteral("Form_FichaCadastroAutomatico"));
     setWindowTitle(QStringLiteral("Geração de fichas automático"));
     auto *layout = new QVBoxLayout(this);
-    const auto somenteLeitura = [this](const char *nome) { return ui::campoDeTexto(this, nome, true); };
 
     auto *acesso = new QGridLayout;
     selecao_ = new SelecaoDaEmpresaDaFicha(sessao_, this, saidaDeCampo_, acesso, QStringLiteral("Fantasia"), true);
@@ -45,37 +44,16 @@ TForm_FichaCadastroAutomatico::TForm_FichaCadastroAutomatico(Sessao &sessao, QWi
     grade_ = GradeDeUsuariosAtivos(this, usuarios_);
     layout->addWidget(grade_, 1);
 
-    auto *total = new QHBoxLayout;
-    Label_Usuarios = new QLabel(QStringLiteral("Total de Usuários"), this);
-    Label_Usuarios->setObjectName(QStringLiteral("Label_Usuarios"));
-    RxCalcEdit_Usuarios = somenteLeitura("RxCalcEdit_Usuarios");
-    RxCalcEdit_Usuarios->setToolTip(QStringLiteral("Usuários ativos"));
-    total->addWidget(Label_Usuarios);
-    total->addWidget(RxCalcEdit_Usuarios);
-    total->addStretch(1);
-    BitBtn_Ok = new QPushButton(QStringLiteral("Gerar Fichas"), this);
-    BitBtn_Ok->setObjectName(QStringLiteral("BitBtn_Ok"));
-    BitBtn1 = new QPushButton(QStringLiteral("&Close"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    total->addWidget(BitBtn_Ok);
-    total->addWidget(BitBtn1);
-    layout->addLayout(total);
-
-    ProgressBar = new QProgressBar(this);
-    ProgressBar->setObjectName(QStringLiteral("ProgressBar"));
-    layout->addWidget(ProgressBar);
-    Panel_Resumo = new QWidget(this);
-    Panel_Resumo->setObjectName(QStringLiteral("Panel_Resumo"));
-    auto *resumo = new QFormLayout(Panel_Resumo);
-    RxCalcEdit_FichasLancadas = somenteLeitura("RxCalcEdit_FichasLancadas");
-    RxCalcEdit_FichasLancadas->setToolTip(QStringLiteral("Total de Fichas com lancamento efetuado"));
-    RxCalcEdit_FichasRecusadas = somenteLeitura("RxCalcEdit_FichasRecusadas");
-    RxCalcEdit_FichasRecusadas->setToolTip(QStringLiteral("Total de fichas não lançadas"));
-    resumo->addRow(QStringLiteral("Fichas lançadas"), RxCalcEdit_FichasLancadas);
-    resumo->addRow(QStringLiteral("Fichas recusadas"), RxCalcEdit_FichasRecusadas);
-    layout->addWidget(Panel_Resumo);
+    const PainelDaGeracao painel = MontarPainelDaGeracao(this, layout, "ProgressBar");
+    Label_Usuarios = painel.Label_Usuarios;
+    RxCalcEdit_Usuarios = painel.RxCalcEdit_Usuarios;
+    RxCalcEdit_FichasLancadas = painel.RxCalcEdit_FichasLancadas;
+    RxCalcEdit_FichasRecusadas = painel.RxCalcEdit_FichasRecusadas;
+    BitBtn_Ok = painel.BitBtn_Ok;
+    BitBtn1 = painel.BitBtn1;
+    ProgressBar = painel.barra;
+    Panel_Resumo = painel.Panel_Resumo;
     ProgressBar->hide();
-    Panel_Resumo->hide();
 
     connect(selecao_, &SelecaoDaEmpresaDaFicha::empresaMudou, this, &TForm_FichaCadastroAutomatico::empresaMudou);
     connect(BitBtn_Ok, &QPushButton::clicked, this, &TForm_FichaCadastroAutomatico::BitBtn_OkClick);

@@ -73,34 +73,15 @@ TForm_ImportarUsuarioFicha::TForm_ImportarUsuarioFicha(Sessao &sessao, QWidget *
     grade_ = GradeDeUsuariosAtivos(this, usuarios_);
     layout->addWidget(grade_, 1);
 
-    auto *total = new QHBoxLayout;
-    Label_Usuarios = new QLabel(QStringLiteral("Total de Usuários"), this);
-    Label_Usuarios->setObjectName(QStringLiteral("Label_Usuarios"));
-    RxCalcEdit_Usuarios = somenteLeitura("RxCalcEdit_Usuarios");
-    RxCalcEdit_Usuarios->setToolTip(QStringLiteral("Usuários ativos"));
-    total->addWidget(Label_Usuarios);
-    total->addWidget(RxCalcEdit_Usuarios);
-    total->addStretch(1);
-    BitBtn_Ok = new QPushButton(QStringLiteral("Gerar Fichas"), this);
-    BitBtn_Ok->setObjectName(QStringLiteral("BitBtn_Ok"));
-    BitBtn1 = new QPushButton(QStringLiteral("&Close"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    total->addWidget(BitBtn_Ok);
-    total->addWidget(BitBtn1);
-    layout->addLayout(total);
-
-    ProgressBar_Fichas = new QProgressBar(this);
-    ProgressBar_Fichas->setObjectName(QStringLiteral("ProgressBar_Fichas"));
-    layout->addWidget(ProgressBar_Fichas);
-    Panel_Resumo = new QWidget(this);
-    Panel_Resumo->setObjectName(QStringLiteral("Panel_Resumo"));
-    auto *resumo = new QFormLayout(Panel_Resumo);
-    RxCalcEdit_FichasLancadas = somenteLeitura("RxCalcEdit_FichasLancadas");
-    RxCalcEdit_FichasRecusadas = somenteLeitura("RxCalcEdit_FichasRecusadas");
-    resumo->addRow(QStringLiteral("Fichas lançadas"), RxCalcEdit_FichasLancadas);
-    resumo->addRow(QStringLiteral("Fichas recusadas"), RxCalcEdit_FichasRecusadas);
-    layout->addWidget(Panel_Resumo);
-    Panel_Resumo->hide();
+    const PainelDaGeracao painel = MontarPainelDaGeracao(this, layout, "ProgressBar_Fichas");
+    Label_Usuarios = painel.Label_Usuarios;
+    RxCalcEdit_Usuarios = painel.RxCalcEdit_Usuarios;
+    RxCalcEdit_FichasLancadas = painel.RxCalcEdit_FichasLancadas;
+    RxCalcEdit_FichasRecusadas = painel.RxCalcEdit_FichasRecusadas;
+    BitBtn_Ok = painel.BitBtn_Ok;
+    BitBtn1 = painel.BitBtn1;
+    ProgressBar_Fichas = painel.barra;
+    Panel_Resumo = painel.Panel_Resumo;
 
     connect(selecao_, &SelecaoDaEmpresaDaFicha::empresaMudou, this, &TForm_ImportarUsuarioFicha::empresaMudou);
     connect(SpeedButton_Origem, &QToolButton::clicked, this, &TForm_ImportarUsuarioFicha::SpeedButton_OrigemClick);

@@ -8,6 +8,10 @@
 #include "shell/sessao.h"
 
 #include <QAction>
+#include <QFormLayout>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -36,6 +40,43 @@ QTableView *GradeDeUsuariosAtivos(QWidget *janela, db::ModeloDeLinhas *&modelo)
     grade->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grade->setSelectionBehavior(QAbstractItemView::SelectRows);
     return grade;
+}
+
+PainelDaGeracao MontarPainelDaGeracao(QWidget *janela, QVBoxLayout *layout, const char *nomeDaBarra)
+{
+    const auto somenteLeitura = [janela](const char *nome) { return ui::campoDeTexto(janela, nome, true); };
+    PainelDaGeracao p{};
+    auto *total = new QHBoxLayout;
+    p.Label_Usuarios = new QLabel(QStringLiteral("Total de Usuários"), janela);
+    p.Label_Usuarios->setObjectName(QStringLiteral("Label_Usuarios"));
+    p.RxCalcEdit_Usuarios = somenteLeitura("RxCalcEdit_Usuarios");
+    p.RxCalcEdit_Usuarios->setToolTip(QStringLiteral("Usuários ativos"));
+    total->addWidget(p.Label_Usuarios);
+    total->addWidget(p.RxCalcEdit_Usuarios);
+    total->addStretch(1);
+    p.BitBtn_Ok = new QPushButton(QStringLiteral("Gerar Fichas"), janela);
+    p.BitBtn_Ok->setObjectName(QStringLiteral("BitBtn_Ok"));
+    p.BitBtn1 = new QPushButton(QStringLiteral("&Close"), janela);
+    p.BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    total->addWidget(p.BitBtn_Ok);
+    total->addWidget(p.BitBtn1);
+    layout->addLayout(total);
+
+    p.barra = new QProgressBar(janela);
+    p.barra->setObjectName(QString::fromLatin1(nomeDaBarra));
+    layout->addWidget(p.barra);
+    p.Panel_Resumo = new QWidget(janela);
+    p.Panel_Resumo->setObjectName(QStringLiteral("Panel_Resumo"));
+    auto *resumo = new QFormLayout(p.Panel_Resumo);
+    p.RxCalcEdit_FichasLancadas = somenteLeitura("RxCalcEdit_FichasLancadas");
+    p.RxCalcEdit_FichasLancadas->setToolTip(QStringLiteral("Total de Fichas com lancamento efetuado"));
+    p.RxCalcEdit_FichasRecusadas = somenteLeitura("RxCalcEdit_FichasRecusadas");
+    p.RxCalcEdit_FichasRecusadas->setToolTip(QStringLiteral("Total de fichas não lançadas"));
+    resumo->addRow(QStringLiteral("Fichas lançadas"), p.RxCalcEdit_FichasLancadas);
+    resumo->addRow(QStringLiteral("Fichas recusadas"), p.RxCalcEdit_FichasRecusadas);
+    layout->addWidget(p.Panel_Resumo);
+    p.Panel_Resumo->hide();
+    return p;
 }
 
 SelecaoDaEmpresaDaFicha::SelecaoDaEmpresaDaFicha(Sessao &sessao, QWidget *janela, ui::SaidaDeCampo &saidaDeCampo,

@@ -11,6 +11,9 @@
 class QGridLayout;
 class QLabel;
 class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QVBoxLayout;
 class QTableView;
 class QToolButton;
 class QWidget;
@@ -28,6 +31,17 @@ class ModeloDeLinhas;
 // The grid of the company's active employees ("DBGrid_Usuario") over a new
 // model of the columns CarregarUsuariosAtivos fills, both children of `janela`.
 QTableView *GradeDeUsuariosAtivos(QWidget *janela, db::ModeloDeLinhas *&modelo);
+
+// The rows under that grid: "Total de Usuários", "Gerar Fichas", "&Close",
+// the bar (component name `nomeDaBarra`) and the hidden summary panel.
+struct PainelDaGeracao {
+    QLabel *Label_Usuarios;
+    QLineEdit *RxCalcEdit_Usuarios, *RxCalcEdit_FichasLancadas, *RxCalcEdit_FichasRecusadas;
+    QPushButton *BitBtn_Ok, *BitBtn1;
+    QProgressBar *barra;
+    QWidget *Panel_Resumo;
+};
+PainelDaGeracao MontarPainelDaGeracao(QWidget *janela, QVBoxLayout *layout, const char *nomeDaBarra);
 
 class SelecaoDaEmpresaDaFicha : public QObject {
     Q_OBJECT
