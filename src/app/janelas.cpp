@@ -16,7 +16,14 @@
 #include "records/ficha_exclusao.h"
 #include "records/ficha_seleciona_impressao.h"
 #include "records/form_ficha.h"
+#include "records/exporta_ticket.h"
+#include "records/exportar.h"
+#include "records/importar.h"
+#include "records/importar_usuario_ficha.h"
+#include "records/separar.h"
 #include "registers/empresa.h"
+#include "registers/consulta_cep_molvaric.h"
+#include "registers/importar_cartoplan.h"
 #include "registers/ocorrencia.h"
 #include "registers/supervisor.h"
 #include "registers/veiculo.h"
@@ -94,6 +101,13 @@ void registrarJanelasDoSistema(TForm_Principal &principal)
                             [&principal](Sessao &sessao) { AtualizaodoKTRM1Click(sessao, &principal); });
     principal.registrarAcao(QStringLiteral("DonwloaddoKTRMUpDate1"),
                             [&principal](Sessao &sessao) { DonwloaddoKTRMUpDate1Click(sessao, &principal); });
+    principal.registrarJanela(QStringLiteral("Form_Importar"), fabrica<TForm_Importar>());
+    principal.registrarJanela(QStringLiteral("Form_Exportar"), fabrica<TForm_Exportar>());
+    principal.registrarJanela(QStringLiteral("Form_ImportarUsuarioFicha"), fabrica<TForm_ImportarUsuarioFicha>());
+    principal.registrarJanela(QStringLiteral("Form_Separar"), fabrica<TForm_Separar>());
+    principal.registrarJanela(QStringLiteral("Form_ExportaTicket"), fabrica<TForm_ExportaTicket>());
+    principal.registrarJanela(QStringLiteral("Form_ImportarCartoplan"), fabrica<TForm_ImportarCartoplan>());
+    principal.registrarJanela(QStringLiteral("Form_ConsultaCepMolvaric"), fabrica<TForm_ConsultaCepMolvaric>());
     principal.definirImpressora([&principal] {
         configurarImpressora(principal.sessao().configuracao(), principal);
     });

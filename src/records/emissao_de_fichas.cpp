@@ -38,8 +38,7 @@ QStringList EmitirFichas(db::Banco &banco, const EmissaoDeFichas &e)
         const QString numero = ProximoNumero(banco, series::Controle);
         const QString controle = numero + DigitoControle(numero);
         RegistrarOcorrenciaFicha(banco, controle, e.evento, e.login, e.horaDoServidor);
-        db::inserir(banco, QStringLiteral("Movimento"),
-                    {{QStringLiteral("Controle"), controle},
+        db::Valores valores{{QStringLiteral("Controle"), controle},
                      {QStringLiteral("Cadastro"), cadastro},
                      {QStringLiteral("Empresa"), e.periodo.empresa},
                      {QStringLiteral("Usuario"), e.usuario},
@@ -48,7 +47,12 @@ QStringList EmitirFichas(db::Banco &banco, const EmissaoDeFichas &e)
                      {QStringLiteral("Login"), e.login},
                      {QStringLiteral("DataEntregaInicial"), inicial},
                      {QStringLiteral("DataEntregaFinal"), fim},
-                     {QStringLiteral("CodigoDoPeriodo"), e.periodo.codigo}});
+                     {QStringLiteral("CodigoDoPeriodo"), e.periodo.codigo}};
+        if (!e.codigoBarra.isEmpty())
+            valores.append({QStringLiteral("CodigoBarra"), e.codigoBarra});
+        if (!e.impresso.isEmpty())
+            valores.append({QStringLiteral("Impresso"), e.impresso});
+        db::inserir(banco, QStringLiteral("Movimento"), valores);
         controles << controle;
         ordem = IncrementaComZeros(ordem, 1, 3);
     }

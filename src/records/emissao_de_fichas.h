@@ -43,6 +43,8 @@ struct EmissaoDeFichas {
     QDate cadastro;            // the workstation's date
     QString evento;            // the event-log text of each record
     QString horaDoServidor;    // "HH:mm:ss"
+    QString codigoBarra;       // the voucher firm's bar code; empty: none
+    QString impresso;          // "SIM" for records born printed; empty: not printed yet
 };
 
 // Takes a "CONTROLE" number per record, logs its event and inserts it.

@@ -2,7 +2,6 @@
 // "Geração de fichas automático": the records of every active employee of one
 // company for one of its active periods, in one run.
 
-#include "empresa_da_ficha.h"
 #include "platform/ui/saida_de_campo.h"
 
 #include <QWidget>
@@ -12,11 +11,11 @@ class QLineEdit;
 class QProgressBar;
 class QPushButton;
 class QTableView;
-class QToolButton;
 
 namespace ktrm {
 
 class Sessao;
+class SelecaoDaEmpresaDaFicha;
 namespace db {
 class ModeloDeLinhas;
 }
@@ -32,24 +31,17 @@ protected:
     void closeEvent(QCloseEvent *evento) override;
 
 private:
-    void Edit_EmpresaExit();
     void BitBtn_OkClick();
-    void abrirEmpresa(const QString &codigo);
-    void fecharEmpresa();
-    void mostrarPeriodo();
+    void empresaMudou();
     void usuariosMudaram();
 
     Sessao &sessao_;
     ui::SaidaDeCampo saidaDeCampo_;
-    QString empresa_;
-    QList<PeriodoAtivo> periodos_;
-    int periodo_ = -1;
+    SelecaoDaEmpresaDaFicha *selecao_;
     bool gerando_ = false;
     db::ModeloDeLinhas *usuarios_;
-    QLabel *Label_Empresa, *Label_Usuarios;
-    QLineEdit *Edit_Empresa, *mesDeReferencia_, *entregaInicial_, *entregaFinal_, *nomeDaCesta_;
+    QLabel *Label_Usuarios;
     QLineEdit *RxCalcEdit_Usuarios, *RxCalcEdit_FichasLancadas, *RxCalcEdit_FichasRecusadas;
-    QToolButton *anterior_, *proximo_;
     QTableView *grade_;
     QPushButton *BitBtn_Ok, *BitBtn1;
     QProgressBar *ProgressBar;

@@ -182,6 +182,8 @@ db::Catalogo montar()
                   indice("IX_Movimento_Relacao", {"SerieRelacaoEntrega", "RelacaoEntrega"}),
                   indice("IX_Movimento_Romaneio", {"SerieRomaneio", "Romaneio"}),
                   indice("IX_Movimento_CodigoBarra", {"CodigoBarra"}),
+                  // The voucher firm's result file: one month's bar-coded records.
+                  indice("IX_Movimento_MesReferencia", {"MesReferencia"}),
                   indice("IX_Movimento_Cadastro", {"Cadastro"}),
                   indice("IX_Movimento_Entrega", {"Entrega"}),
                   // The purge: one company's records of a date range.
@@ -209,9 +211,11 @@ db::Catalogo montar()
                   T("BairroAlternativo", 60),      T("MunicipioAlternativo", 60), T("EstadoAlternativo", 2),
                   T("PaginaDoGuiaAlternativo", 34), T("ContatoAlternativo", 30),  T("ParentescoAlternativo", 20),
                   T("ReferenciaDoEnderecoAlternativo", 210), T("CentroDeCusto", 30), T("DataDoCadastro", 8),
-                  T("CodigoDeBarras", 12)},
+                  T("CodigoDeBarras", 12),
+                  // The line's place in the loaded file, so each basket file keeps the file's order.
+                  I("Linha")},
                  {},
-                 {indice("IX_Ticket_Cesta", {"CodigoDaCesta"})}});
+                 {indice("IX_Ticket_Cesta", {"CodigoDaCesta"}), indice("IX_Ticket_Linha", {"Linha"})}});
 
     // Basket stock
     c.adicionar({QStringLiteral("Produto"),

@@ -1,7 +1,7 @@
 #pragma once
-// A trigger that makes the server refuse some inserts into Movimento (or
-// another table), so a test can fail an issue at a chosen record. Dropped by
-// its destructor.
+// A trigger that makes the server refuse some inserts into a table
+// (Movimento unless told), so a test can fail a run at a chosen row.
+// Dropped by its destructor.
 
 #include "platform/db/banco.h"
 

@@ -39,6 +39,21 @@ QStringList lerLinhas(db::Banco &banco, const QString &sql, const db::Valores &p
     return valores;
 }
 
+QStringList lerLinhasUnidas(db::Banco &banco, const QString &sql, const db::Valores &parametros)
+{
+    db::Comando c(banco, sql);
+    ligar(c, parametros);
+    c.executar();
+    QStringList linhas;
+    while (c.proxima()) {
+        QStringList valores;
+        for (int i = 0; i < c.query().record().count(); ++i)
+            valores << c.texto(i);
+        linhas << valores.join(QLatin1Char('|'));
+    }
+    return linhas;
+}
+
 QString numeroDaSerie(db::Banco &banco, const QString &serie)
 {
     return lerValor(banco, QStringLiteral("SELECT Numero FROM Numero WHERE Serie = :Serie"),

@@ -21,6 +21,8 @@ QVariant lerValor(db::Banco &banco, const QString &sql, const db::Valores &param
 // Every column of every row, in order, as text ("-" for NULL), so a test
 // compares a whole result with one QCOMPARE.
 QStringList lerLinhas(db::Banco &banco, const QString &sql, const db::Valores &parametros = {});
+// One text per row: its values trimmed, NULL as "", joined by "|".
+QStringList lerLinhasUnidas(db::Banco &banco, const QString &sql, const db::Valores &parametros = {});
 
 // The next number stored for a series; empty when the series has no row yet.
 QString numeroDaSerie(db::Banco &banco, const QString &serie);

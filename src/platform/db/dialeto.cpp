@@ -33,6 +33,7 @@ public:
     QString paraCompartilhar() const override { return {}; }
     QString inicioDeTransacao() const override { return QStringLiteral("BEGIN IMMEDIATE"); }
     QString bloqueioDeEsquema() const override { return {}; }
+    QString bloqueioDeTabela(const QString &, BloqueioDeTabela) const override { return {}; }
 
     QString tipo(const Coluna &c) const override
     {
@@ -97,6 +98,12 @@ public:
     QString paraCompartilhar() const override { return QStringLiteral(" FOR SHARE"); }
     QString inicioDeTransacao() const override { return QStringLiteral("BEGIN"); }
     QString bloqueioDeEsquema() const override { return QStringLiteral("SELECT pg_advisory_xact_lock(741852)"); }
+    QString bloqueioDeTabela(const QString &tabela, BloqueioDeTabela modo) const override
+    {
+        return QStringLiteral("LOCK TABLE %1 IN %2 MODE")
+            .arg(tabela, modo == BloqueioDeTabela::Exclusivo ? QStringLiteral("EXCLUSIVE")
+                                                            : QStringLiteral("SHARE ROW EXCLUSIVE"));
+    }
 
     QString tipo(const Coluna &c) const override
     {

@@ -8,6 +8,13 @@
 
 namespace ktrm::db {
 
+// How a batch that rewrites a whole table keeps others away from it until
+// its transaction ends.
+enum class BloqueioDeTabela {
+    Exclusivo,             // plain reads go on; every other writer or locker waits
+    SomenteLeituraAlheia,  // others still read it; a second such batch waits
+};
+
 class Dialeto {
 public:
     virtual ~Dialeto() = default;
@@ -40,6 +47,9 @@ public:
     // whose one writer already holds everything).
     virtual QString paraCompartilhar() const = 0;
     virtual QString inicioDeTransacao() const = 0;
+    // Statement that locks a whole table until the transaction ends; empty on
+    // SQLite, whose IMMEDIATE transaction already keeps every other writer out.
+    virtual QString bloqueioDeTabela(const QString &tabela, BloqueioDeTabela modo) const = 0;
     // Statement that makes two workstations creating the schema take turns (may be empty).
     virtual QString bloqueioDeEsquema() const = 0;
     virtual QString tipo(const Coluna &coluna) const = 0;

@@ -1,5 +1,7 @@
 #include "ftp.h"
 
+#include "http.h"
+
 #include <QFile>
 #include <QUrl>
 #include <curl/curl.h>
@@ -8,12 +10,6 @@
 namespace ktrm::net {
 
 namespace {
-
-void iniciarCurl()
-{
-    static std::once_flag uma;
-    std::call_once(uma, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 struct Transferencia {
     const ProgressoFtp *progresso = nullptr;

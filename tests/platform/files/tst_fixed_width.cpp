@@ -1,0 +1,200 @@
+// The fixed-width file layer: byte-transparent Windows-1252, line endings,
+// fields by column and type, the save-then-rename writer and safe names.
+
+#include "platform/files/fixed_width.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace ktrm::files;
+
+namespace {
+
+QByteArray lerArquivo(const QString &caminho)
+{
+    QFile f(caminho);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll();
+}
+
+void gravarArquivo(const QString &caminho, const QByteArray &bytes)
+{
+    QFile f(caminho);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QStringList linhasDe(const QString &caminho)
+{
+    LineReader leitor(caminho);
+    if (!leitor.open())
+        return {QStringLiteral("<sem arquivo>")};
+    QStringList linhas;
+    QString linha;
+    while (leitor.next(linha))
+        linhas << linha;
+    return linhas;
+}
+
+}  // namespace
+
+class TestFixedWidth : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void everyByteRoundTrips()
+    {
+        QByteArray todos;
+        for (int b = 0; b < 256; ++b)
+            if (b != '\r' && b != '\n')
+                todos.append(char(b));
+        const QString texto = decodeCp1252(todos);
+        // The euro sign, and an unassigned byte kept as its own number.
+        QCOMPARE(decodeCp1252("\x80\x81\xE9"), QStringLiteral("\u20AC\u0081\u00E9"));
+        QCOMPARE(encodeCp1252(texto), todos);
+
+        // Through a file too: written and read back unchanged.
+        QTemporaryDir pasta;
+        const QString caminho = pasta.filePath(QStringLiteral("bytes.txt"));
+        FileWriter escritor(caminho);
+        QVERIFY(escritor.open());
+        escritor.writeLine(texto);
+        QVERIFY(escritor.commit());
+        QCOMPARE(lerArquivo(caminho), todos + "\r\n");
+        QCOMPARE(linhasDe(caminho), QStringList{texto});
+    }
+
+    void outsideTheCodePageBecomesQuestionMark()
+    {
+        QCOMPARE(encodeCp1252(QStringLiteral("Ação € \u4E2D \U0001F600.")), QByteArray("A\xE7\xE3o \x80 ? ?."));
+    }
+
+    void lineEndings_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QStringList>("linhas");
+        QTest::newRow("CR LF") << QByteArray("A\r\nB\r\n") << QStringList{"A", "B"};
+        QTest::newRow("LF") << QByteArray("A\nB\n") << QStringList{"A", "B"};
+        QTest::newRow("sem terminador") << QByteArray("A\r\nB") << QStringList{"A", "B"};
+        QTest::newRow("linha vazia no meio") << QByteArray("A\r\n\r\nB\r\n") << QStringList{"A", "", "B"};
+        QTest::newRow("CR solto fica") << QByteArray("A\rB\n") << QStringList{"A\rB"};
+        QTest::newRow("vazio") << QByteArray() << QStringList{};
+    }
+    void lineEndings()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QStringList, linhas);
+        QTemporaryDir pasta;
+        const QString caminho = pasta.filePath(QStringLiteral("l.txt"));
+        gravarArquivo(caminho, bytes);
+        QCOMPARE(linhasDe(caminho), linhas);
+        LineReader leitor(caminho);
+        QVERIFY(leitor.open());
+        QByteArray linha;
+        while (leitor.next(linha)) {
+        }
+        QCOMPARE(leitor.lineNumber(), linhas.size());
+        QCOMPARE(leitor.position(), bytes.size());
+    }
+
+    void fieldsByColumn()
+    {
+        const RecordLayout layout({{QStringLiteral("Nome"), 1, 5},
+                                   {QStringLiteral("Quantidade"), 6, 2, Align::Right, Padding::Zero, FieldType::Number},
+                                   {QStringLiteral("Data"), 8, 8, Align::Left, Padding::Blank, FieldType::Date}});
+        QCOMPARE(layout.lineWidth(), 15);
+        QCOMPARE(layout.text(QStringLiteral("ANA  0320261217"), QStringLiteral("Nome")), QStringLiteral("ANA  "));
+        QCOMPARE(layout.value(QStringLiteral("ANA  0320261217"), QStringLiteral("Quantidade"), 1).toLongLong(), 3);
+        QCOMPARE(layout.value(QStringLiteral("ANA  0320261217"), QStringLiteral("Data"), 1).toDate(), QDate(2026, 12, 17));
+        // Past the line's end: shortened, then empty.
+        QCOMPARE(layout.text(QStringLiteral("AN"), QStringLiteral("Nome")), QStringLiteral("AN"));
+        QVERIFY(layout.value(QStringLiteral("AN"), QStringLiteral("Quantidade"), 1).isNull());
+        QCOMPARE(extract(QStringLiteral("ABC"), 0, 0), QString());
+        // Formatting cuts, pads and joins.
+        QCOMPARE(layout.format({QStringLiteral("JOAQUIM"), QStringLiteral("7"), QStringLiteral("20261217")}),
+                 QStringLiteral("JOAQU0720261217"));
+        QCOMPARE(layout.format({}), QStringLiteral("     00        "));
+    }
+
+    void fieldErrorNamesLineColumnAndField()
+    {
+        const RecordLayout layout({{QStringLiteral("Quantidade"), 77, 2, Align::Left, Padding::Blank, FieldType::Number},
+                                   {QStringLiteral("Data"), 1, 8, Align::Left, Padding::Blank, FieldType::Date}});
+        const QString linha = QStringLiteral("20261332") + QString(68, u' ') + QStringLiteral("X1");
+        try {
+            layout.value(linha, QStringLiteral("Quantidade"), 3);
+            QFAIL("aceitou X1 como número");
+        } catch (const FieldError &e) {
+            QCOMPARE(e.line(), 3);
+            QCOMPARE(e.column(), 77);
+            QCOMPARE(e.field(), QStringLiteral("Quantidade"));
+            QVERIFY(e.text().startsWith(QStringLiteral("Linha 3, coluna 77, campo Quantidade: ")));
+        }
+        QVERIFY_THROWS_EXCEPTION(FieldError, layout.value(linha, QStringLiteral("Data"), 3));
+    }
+
+    void writerKeepsTheOldFileUntilCommit()
+    {
+        QTemporaryDir pasta;
+        const QString caminho = pasta.filePath(QStringLiteral("saida.txt"));
+        gravarArquivo(caminho, "ANTIGO\r\n");
+        {
+            FileWriter escritor(caminho);
+            QVERIFY(escritor.open());
+            escritor.writeLine(QStringLiteral("NOVO"));
+            QCOMPARE(lerArquivo(caminho), QByteArray("ANTIGO\r\n"));
+            escritor.cancel();
+        }
+        QCOMPARE(lerArquivo(caminho), QByteArray("ANTIGO\r\n"));
+        {
+            FileWriter escritor(caminho);
+            QVERIFY(escritor.open());
+            escritor.writeLine(QStringLiteral("NOVO"));
+            // Destroyed without commit, as when a run fails half way.
+        }
+        QCOMPARE(lerArquivo(caminho), QByteArray("ANTIGO\r\n"));
+        QCOMPARE(QDir(pasta.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"saida.txt"});
+
+        // A target that cannot be replaced (a folder of that name) fails and leaves it.
+        const QString pastaNoCaminho = pasta.filePath(QStringLiteral("ocupado"));
+        QVERIFY(QDir().mkpath(pastaNoCaminho));
+        FileWriter falho(pastaNoCaminho);
+        if (falho.open()) {
+            falho.writeLine(QStringLiteral("X"));
+            QVERIFY(!falho.commit());
+        }
+        QVERIFY(!falho.errorString().isEmpty());
+        QVERIFY(QFileInfo(pastaNoCaminho).isDir());
+    }
+
+    void nameParts_data()
+    {
+        QTest::addColumn<QString>("parte");
+        QTest::addColumn<bool>("aceita");
+        QTest::newRow("00001") << QStringLiteral("00001") << true;
+        QTest::newRow("acentos e brancos") << QStringLiteral("CESTA NATAL ÇÃ") << true;
+        QTest::newRow("vazio") << QString() << false;
+        QTest::newRow("ponto") << QStringLiteral(".") << false;
+        QTest::newRow("dois pontos") << QStringLiteral("..") << false;
+        QTest::newRow("../X") << QStringLiteral("../X") << false;
+        QTest::newRow("A/B") << QStringLiteral("A/B") << false;
+        QTest::newRow("A\\B") << QStringLiteral("A\\B") << false;
+        QTest::newRow("C:X") << QStringLiteral("C:X") << false;
+        QTest::newRow("tab") << QStringLiteral("A\tB") << false;
+        QTest::newRow("NUL") << QString(QStringLiteral("A") + QChar(0)) << false;
+    }
+    void nameParts()
+    {
+        QFETCH(QString, parte);
+        QFETCH(bool, aceita);
+        QCOMPARE(validNamePart(parte), aceita);
+        const auto caminho = pathInFolder(QStringLiteral("/tmp/pasta"), {parte + QStringLiteral(".TXT")});
+        if (aceita)
+            QCOMPARE(*caminho, QStringLiteral("/tmp/pasta/") + parte + QStringLiteral(".TXT"));
+        QCOMPARE(pathInFolder(QStringLiteral("/tmp/pasta"), {parte}).has_value(), aceita);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestFixedWidth)
+#include "tst_fixed_width.moc"
