@@ -6,6 +6,9 @@
 #include "deliveries/movimento_relatorio_selecao05.h"
 #include "deliveries/movimento_relatorio_selecao06.h"
 #include "deliveries/movimento_relatorio_selecao08.h"
+#include "deliveries/movimento_relatorio_selecao04.h"
+#include "deliveries/movimento_relatorio_selecao07.h"
+#include "deliveries/quantidade_das_re.h"
 #include "platform/print/print_setup.h"
 #include "principal.h"
 #include "records/ficha_cadastro_automatico.h"
@@ -75,6 +78,11 @@ void registrarJanelasDoSistema(TForm_Principal &principal)
     principal.registrarJanela(QStringLiteral("Form_MovimentoRelatorioSelecao08"),
                               fabrica<TForm_MovimentoRelatorioSelecao08>());
     principal.registrarJanela(QStringLiteral("Form_Faturado"), fabrica<TForm_Faturado>());
+    principal.registrarJanela(QStringLiteral("Form_MovimentoRelatorioSelecao04"),
+                              fabrica<TForm_MovimentoRelatorioSelecao04>());
+    principal.registrarJanela(QStringLiteral("Form_MovimentoRelatorioSelecao07"),
+                              fabrica<TForm_MovimentoRelatorioSelecao07>());
+    principal.registrarJanela(QStringLiteral("Form_QuantidadeDasRE"), fabrica<TForm_QuantidadeDasRE>());
     // A new count sheet each run, gone as soon as it printed, was cancelled or found nothing.
     principal.registrarAcao(QStringLiteral("Cestas1"), [](Sessao &sessao) { TForm_ProdutoImpressao(sessao).ImprimirCestas(); });
     principal.registrarAcao(QStringLiteral("AtualizaodoKTRM1"),

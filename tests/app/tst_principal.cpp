@@ -373,6 +373,9 @@ void TestPrincipal::janelasDoSistemaPeloMenu_data()
     QTest::newRow("previsao de entregas") << "Fichascomdatadeentregavencendo1" << "Form_MovimentoRelatorioSelecao05";
     QTest::newRow("fichas com atraso") << "Fichascomatraso1" << "Form_MovimentoRelatorioSelecao06";
     QTest::newRow("atraso por pagina") << "Fichascomatrasopororderpgina1" << "Form_MovimentoRelatorioSelecao08";
+    QTest::newRow("emitidas sintetico") << "FichasemitidasnoperiodoSinttico1" << "Form_MovimentoRelatorioSelecao04";
+    QTest::newRow("emitidas analitico") << "Fichasemitidasnoperiodo1" << "Form_MovimentoRelatorioSelecao07";
+    QTest::newRow("fichas em RE") << "QuantidadeFichasemREs1" << "Form_QuantidadeDasRE";
 }
 
 void TestPrincipal::janelasDoSistemaPeloMenu()
