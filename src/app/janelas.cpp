@@ -21,6 +21,8 @@
 #include "stock/acerto_estoque.h"
 #include "stock/coletas.h"
 #include "stock/faturado.h"
+#include "stock/consiliacao.h"
+#include "stock/ocorrencia_acerto_motorista.h"
 #include "stock/produto_impressao.h"
 #include "stock/produto.h"
 #include "shell/atualiza_corvelonet_update.h"
@@ -83,6 +85,9 @@ void registrarJanelasDoSistema(TForm_Principal &principal)
     principal.registrarJanela(QStringLiteral("Form_MovimentoRelatorioSelecao07"),
                               fabrica<TForm_MovimentoRelatorioSelecao07>());
     principal.registrarJanela(QStringLiteral("Form_QuantidadeDasRE"), fabrica<TForm_QuantidadeDasRE>());
+    principal.registrarJanela(QStringLiteral("Form_Consiliacao"), fabrica<TForm_Consiliacao>());
+    principal.registrarJanela(QStringLiteral("Form_OcorrenciaAcertoMotorista"),
+                              fabrica<TForm_OcorrenciaAcertoMotorista>());
     // A new count sheet each run, gone as soon as it printed, was cancelled or found nothing.
     principal.registrarAcao(QStringLiteral("Cestas1"), [](Sessao &sessao) { TForm_ProdutoImpressao(sessao).ImprimirCestas(); });
     principal.registrarAcao(QStringLiteral("AtualizaodoKTRM1"),

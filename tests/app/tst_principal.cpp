@@ -376,6 +376,8 @@ void TestPrincipal::janelasDoSistemaPeloMenu_data()
     QTest::newRow("emitidas sintetico") << "FichasemitidasnoperiodoSinttico1" << "Form_MovimentoRelatorioSelecao04";
     QTest::newRow("emitidas analitico") << "Fichasemitidasnoperiodo1" << "Form_MovimentoRelatorioSelecao07";
     QTest::newRow("fichas em RE") << "QuantidadeFichasemREs1" << "Form_QuantidadeDasRE";
+    QTest::newRow("conciliacao") << "ConsiliaodeColetas1" << "Form_Consiliacao";
+    QTest::newRow("acerto com motorista") << "OcorrenciasparaAcertocomMotorista1" << "Form_OcorrenciaAcertoMotorista";
 }
 
 void TestPrincipal::janelasDoSistemaPeloMenu()
