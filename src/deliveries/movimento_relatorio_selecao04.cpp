@@ -18,7 +18,10 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSortFilterProxyModel>
 #include <QTableView>
+
+#include <algorithm>
 
 namespace ktrm {
 

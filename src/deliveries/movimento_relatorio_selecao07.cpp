@@ -17,6 +17,8 @@
 #include <QPushButton>
 #include <QTableView>
 
+#include <tuple>
+
 namespace ktrm {
 
 TForm_MovimentoRelatorioSelecao07::TForm_MovimentoRelatorioSelecao07(Sessao &sessao, QWidget *parent)

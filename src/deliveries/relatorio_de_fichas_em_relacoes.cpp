@@ -2,6 +2,8 @@
 
 #include "platform/print/report_frame.h"
 
+#include <optional>
+
 namespace ktrm {
 
 print::ReportSettings ConfiguracaoDeFichasEmRelacoes()

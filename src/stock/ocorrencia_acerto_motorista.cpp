@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSortFilterProxyModel>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -26,7 +27,7 @@ QString numeroDaLista(const RelacaoComRetorno &r)
     return r.serie == QLatin1String("PRE") ? r.relacao + QStringLiteral(" PRE") : r.relacao;
 }
 
-QString data(const QDate &d) { return d.toString(QStringLiteral("dd/MM/yyyy")); }
+QString dataDoRelatorio(const QDate &d) { return d.toString(QStringLiteral("dd/MM/yyyy")); }
 
 }  // namespace
 
@@ -176,11 +177,11 @@ void TForm_OcorrenciaAcertoMotorista::compor(print::TextReport &r, const QList<R
 {
     const QString regua(132, QLatin1Char('-'));
     print::ReportFrame quadro(r, [&](print::TextReport &p, int pagina) {
-        p.write(1, 1, QStringLiteral("EMISSAO: ") + data(cab.hoje));
+        p.write(1, 1, QStringLiteral("EMISSAO: ") + dataDoRelatorio(cab.hoje));
         p.write(1, 53, u"RELACAO DE OCORRENCIAS PARA ACERTO COM MOTORISTA");
         p.write(1, 123, QStringLiteral("PAGINA:  ") + QString::number(pagina));
         p.write(2, 1, regua);
-        p.write(3, 1, QStringLiteral("PERIODO DE BAIXA.: ") + data(cab.inicio) + QStringLiteral(" a ") + data(cab.fim));
+        p.write(3, 1, QStringLiteral("PERIODO DE BAIXA.: ") + dataDoRelatorio(cab.inicio) + QStringLiteral(" a ") + dataDoRelatorio(cab.fim));
         p.write(4, 1, regua);
         return 5;
     }, 60);
@@ -190,7 +191,7 @@ void TForm_OcorrenciaAcertoMotorista::compor(print::TextReport &r, const QList<R
     };
     const auto entrada = [&](int linha, const RelacaoComRetorno &rel) {
         quadro.at(linha).write(4, QStringLiteral("R.E.: ") + numeroDaLista(rel) + QStringLiteral("  Baixa: ")
-                                      + (rel.entrega.isValid() ? data(rel.entrega.date()) : QString()));
+                                      + (rel.entrega.isValid() ? dataDoRelatorio(rel.entrega.date()) : QString()));
     };
     const auto fichas = [](qsizetype n) { return QString::number(n) + QStringLiteral(" Ficha(s)"); };
 
@@ -205,12 +206,15 @@ void TForm_OcorrenciaAcertoMotorista::compor(print::TextReport &r, const QList<R
             while (linha <= 60 && i < relacoes.size() && relacoes[i].placa == placa) {
                 const RelacaoComRetorno &rel = relacoes[i];
                 const int linhaDaEntrada = linha;
+                // " PRE" makes the list's texts four characters longer: its
+                // baskets and counts move right by as much, never over them.
+                const int desvio = int(numeroDaLista(rel).size() - rel.relacao.size());
                 entrada(linha, rel);
                 if (cab.analitico) {
                     while (linha <= 60 && cesta < rel.cestas.size()) {
                         print::ReportLine l = quadro.at(linha++);
-                        l.write(38, rel.cestas[cesta].controle);
-                        l.write(54, rel.cestas[cesta].nomeDaCesta);
+                        l.write(38 + desvio, rel.cestas[cesta].controle);
+                        l.write(54 + desvio, rel.cestas[cesta].nomeDaCesta);
                         ++cesta;
                     }
                     if (cesta < rel.cestas.size())
@@ -218,9 +222,9 @@ void TForm_OcorrenciaAcertoMotorista::compor(print::TextReport &r, const QList<R
                     ++linha;
                     print::ReportLine total = quadro.at(linha++);
                     total.write(18, QStringLiteral("Total RE(") + numeroDaLista(rel) + QStringLiteral(")-->"));
-                    total.write(38, fichas(rel.cestas.size()));
+                    total.write(38 + desvio, fichas(rel.cestas.size()));
                 } else {
-                    quadro.at(linhaDaEntrada).write(38, QString::number(rel.cestas.size()));
+                    quadro.at(linhaDaEntrada).write(38 + desvio, QString::number(rel.cestas.size()));
                 }
                 totalDoVeiculo += int(rel.cestas.size());
                 totalGeral += int(rel.cestas.size());

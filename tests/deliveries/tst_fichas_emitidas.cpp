@@ -131,7 +131,7 @@ void TestFichasEmitidas::sinteticoPaginas_data()
     QTest::addColumn<int>("linhaDoTotal");   // on the last page
     QTest::newRow("nenhum periodo") << 0 << 1 << 8;
     QTest::newRow("55 periodos") << 55 << 1 << 63;
-    QTest::newRow("56 periodos") << 56 << 2 << 8;
+    QTest::newRow("56 periodos") << 56 << 2 << 9;
 }
 
 void TestFichasEmitidas::sinteticoPaginas()

@@ -138,7 +138,7 @@ void TestConciliacaoEAcerto::conciliacaoColetasAlemDaPagina()
     QVERIFY(doc.pages[1].lineText(4).contains(QStringLiteral("DOC 56")));
     QVERIFY(doc.pages[1].lineText(18).contains(QStringLiteral("DOC 70")));
     QCOMPARE(doc.pages[1].lineText(19).trimmed(), QStringLiteral("------"));
-    QCOMPARE(doc.pages[1].lineText(20).right(4), QStringLiteral("# -30"));
+    QCOMPARE(doc.pages[1].lineText(20).right(5), QStringLiteral("# -30"));
 }
 
 void TestConciliacaoEAcerto::conciliacaoEmpresaQueNaoCabe()
