@@ -87,6 +87,7 @@ int main(int argc, char **argv)
             const qint64 linhas = executarPuro(*banco, consulta);
             compararNaBase(nome, *banco, linhas, [&] { imprimir(); }, [&] { executarPuro(*banco, consulta); }, meta);
             mostrarMedida(nome, m, imprimir());
+            mostrarPlano(nome, *banco, consulta);
         }
 
         {
@@ -101,6 +102,7 @@ int main(int argc, char **argv)
             compararNaBase(nome, *banco, executarPuro(*banco, consulta), [&] { imprimir(); },
                            [&] { executarPuro(*banco, consulta); }, meta);
             mostrarMedida(nome, m, imprimir());
+            mostrarPlano(nome, *banco, consulta);
         }
         {
             // Every period of the fixture holds as many records; the first company's is taken.
@@ -119,6 +121,7 @@ int main(int argc, char **argv)
             compararNaBase(nome, *banco, executarPuro(*banco, consulta), [&] { imprimir(); },
                            [&] { executarPuro(*banco, consulta); }, meta);
             mostrarMedida(nome, m, imprimir());
+            mostrarPlano(nome, *banco, consulta);
         }
         for (const QString &mesDasListas : {mes, a.mesDeReferencia(0)}) {
             const auto imprimir = [&] {
@@ -132,6 +135,7 @@ int main(int argc, char **argv)
             compararNaBase(nome, *banco, executarPuro(*banco, consulta), [&] { imprimir(); },
                            [&] { executarPuro(*banco, consulta); }, meta);
             mostrarMedida(nome, m, imprimir());
+            mostrarPlano(nome, *banco, consulta);
         }
     }
     return 0;

@@ -101,6 +101,7 @@ int main(int argc, char **argv)
             compararNaBase(nome, *banco, executarPuro(*banco, consulta), [&] { imprimir(); },
                            [&] { executarPuro(*banco, consulta); }, meta);
             mostrarMedida(nome, m, imprimir());
+            mostrarPlano(nome, *banco, consulta);
         }
         {
             const TForm_OcorrenciaAcertoMotorista::Cabecalho cab{hoje, inicio, fim, true};
@@ -115,6 +116,7 @@ int main(int argc, char **argv)
             compararNaBase(nome, *banco, executarPuro(*banco, consulta), [&] { imprimir(); },
                            [&] { executarPuro(*banco, consulta); }, meta);
             mostrarMedida(nome, m, imprimir());
+            mostrarPlano(nome, *banco, consulta);
         }
     }
     return 0;

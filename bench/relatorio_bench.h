@@ -5,6 +5,7 @@
 // memory the delivered pages hold is measured on the layer side.
 
 #include "base_bench.h"
+#include "platform/db/plano.h"
 #include "platform/print/report_destination.h"
 #include "platform/print/report_frame.h"
 #include "shell/consulta_de_relatorio.h"
@@ -78,6 +79,17 @@ inline void mostrarMedida(const QString &relatorio, const QString &motor, const 
 {
     std::printf("%s %s: %d páginas, pico +%.1f MB, páginas retidas %.1f MB\n", qPrintable(relatorio),
                 qPrintable(motor), m.paginas, m.picoMb, m.paginasMb);
+    std::fflush(stdout);
+}
+
+// The engine's plan of a loader's statement, one line.
+inline void mostrarPlano(const QString &relatorio, db::Banco &banco, const ConsultaDeRelatorio &consulta)
+{
+    QStringList linhas;
+    for (const QString &l : db::plano(banco, consulta.sql, consulta.parametros))
+        linhas << l.trimmed();
+    std::printf("%s %s: plano %s\n", qPrintable(relatorio), qPrintable(db::nomeDoMotor(banco.motor())),
+                qPrintable(linhas.join(QStringLiteral(" | "))));
     std::fflush(stdout);
 }
 

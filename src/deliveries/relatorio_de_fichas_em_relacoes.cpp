@@ -1,5 +1,6 @@
 #include "relatorio_de_fichas_em_relacoes.h"
 
+#include "platform/print/dot_matrix.h"
 #include "platform/print/report_frame.h"
 
 #include <optional>
@@ -8,15 +9,7 @@ namespace ktrm {
 
 print::ReportSettings ConfiguracaoDeFichasEmRelacoes()
 {
-    print::ReportSettings s;
-    s.title = QStringLiteral("Relatório de fichas Embarcadas");
-    s.linesPerPage = 66;
-    s.linesPerInch = 6;
-    s.columns = 140;
-    s.defaultPitch = 17;
-    s.model = print::PrinterModel::Epson;
-    s.preview = true;
-    return s;
+    return print::dotMatrixSettings(QStringLiteral("Relatório de fichas Embarcadas"), 140, 17);
 }
 
 QString NumeroDaRelacao(const QString &serie, const QString &relacao)

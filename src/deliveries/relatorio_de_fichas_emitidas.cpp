@@ -1,5 +1,6 @@
 #include "relatorio_de_fichas_emitidas.h"
 
+#include "platform/print/dot_matrix.h"
 #include "platform/print/report_frame.h"
 
 namespace ktrm {
@@ -18,15 +19,8 @@ QString contagem(int n) { return QString::number(n).rightJustified(10, QLatin1Ch
 
 print::ReportSettings ConfiguracaoDeFichasEmitidas()
 {
-    print::ReportSettings s;
-    s.title = QStringLiteral("Relatório de Fichas Emitidas num Período");
-    s.linesPerPage = 66;
-    s.linesPerInch = 6;
-    s.columns = 140;   // a four-digit page number ends in column 140
-    s.defaultPitch = 17;
-    s.model = print::PrinterModel::Epson;
-    s.preview = true;
-    return s;
+    // A four-digit page number ends in column 140.
+    return print::dotMatrixSettings(QStringLiteral("Relatório de Fichas Emitidas num Período"), 140, 17);
 }
 
 void ComporFichasEmitidasSintetico(print::TextReport &r, const QList<PeriodoEmitido> &periodos, const QString &mes,

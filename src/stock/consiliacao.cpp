@@ -1,5 +1,6 @@
 #include "consiliacao.h"
 
+#include "platform/print/dot_matrix.h"
 #include "platform/print/report_frame.h"
 #include "platform/ui/campos.h"
 #include "platform/ui/dialogos.h"
@@ -53,15 +54,7 @@ void TForm_Consiliacao::showEvent(QShowEvent *evento)
 
 print::ReportSettings TForm_Consiliacao::configuracao()
 {
-    print::ReportSettings s;
-    s.title = QStringLiteral("Consiliação de Coletas");
-    s.linesPerPage = 66;
-    s.linesPerInch = 6;
-    s.columns = 80;
-    s.defaultPitch = 10;
-    s.model = print::PrinterModel::Epson;
-    s.preview = true;
-    return s;
+    return print::dotMatrixSettings(QStringLiteral("Consiliação de Coletas"), 80, 10);
 }
 
 void TForm_Consiliacao::SpeedButton_ImprimirClick()

@@ -1,5 +1,6 @@
 #include "ocorrencia_acerto_motorista.h"
 
+#include "platform/print/dot_matrix.h"
 #include "platform/print/report_frame.h"
 #include "platform/ui/campos.h"
 #include "platform/ui/dialogos.h"
@@ -161,15 +162,7 @@ void TForm_OcorrenciaAcertoMotorista::SpeedButton_ImprimirClick()
 
 print::ReportSettings TForm_OcorrenciaAcertoMotorista::configuracao()
 {
-    print::ReportSettings s;
-    s.title = QStringLiteral("Ocorrencias para Acerto com Motorista");
-    s.linesPerPage = 66;
-    s.linesPerInch = 6;
-    s.columns = 132;
-    s.defaultPitch = 17;
-    s.model = print::PrinterModel::Epson;
-    s.preview = true;
-    return s;
+    return print::dotMatrixSettings(QStringLiteral("Ocorrencias para Acerto com Motorista"), 132, 17);
 }
 
 void TForm_OcorrenciaAcertoMotorista::compor(print::TextReport &r, const QList<RelacaoComRetorno> &relacoes,
