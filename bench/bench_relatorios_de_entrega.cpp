@@ -85,6 +85,15 @@ int main(int argc, char **argv)
             };
             const ConsultaDeRelatorio consulta = ConsultaDeFichasPorSituacao(selecao);
             const qint64 linhas = executarPuro(*banco, consulta);
+            if (qEnvironmentVariableIsSet("KTRM_BENCH_PARTES")) {
+                QList<FichaDoRelatorio> fichas;
+                const double carga = cronometrar([&] { fichas = CarregarFichasPorSituacao(*banco, selecao); });
+                const double composicao = cronometrar([&] {
+                    imprimirMedindo(ConfiguracaoDeFichasPorSituacao(situacao),
+                                    [&](print::TextReport &r) { ComporFichasPorSituacao(r, situacao, fichas, cab); });
+                });
+                std::printf("%s %s: carga %.3f s, composição %.3f s\n", qPrintable(nome), qPrintable(m), carga, composicao);
+            }
             compararNaBase(nome, *banco, linhas, [&] { imprimir(); }, [&] { executarPuro(*banco, consulta); }, meta);
             mostrarMedida(nome, m, imprimir());
             mostrarPlano(nome, *banco, consulta);
