@@ -55,7 +55,7 @@ inline qint64 executarPuro(db::Banco &banco, const ConsultaDeRelatorio &consulta
 
 struct MedidaDoRelatorio {
     int paginas = 0;
-    double picoMb = 0;    // growth of the peak resident size
+    double picoMb = 0;    // the process's peak resident size so far
     double paginasMb = 0; // heap held by the delivered pages
 };
 
@@ -65,20 +65,19 @@ template <class Compor>
 MedidaDoRelatorio imprimirMedindo(const print::ReportSettings &config, Compor &&compor)
 {
     print::CapturingDestination destino;
-    const long picoAntes = picoKb();
     const double heapAntes = heapMb();
     print::printReport(print::Printing{{}, nullptr, &destino}, config, compor);
     MedidaDoRelatorio m;
     m.paginas = destino.deliveries.isEmpty() ? 0 : int(destino.deliveries.first().document.pages.size());
-    m.picoMb = (picoKb() - picoAntes) / 1024.0;
+    m.picoMb = picoKb() / 1024.0;
     m.paginasMb = heapMb() - heapAntes;
     return m;
 }
 
 inline void mostrarMedida(const QString &relatorio, const QString &motor, const MedidaDoRelatorio &m)
 {
-    std::printf("%s %s: %d páginas, pico +%.1f MB, páginas retidas %.1f MB\n", qPrintable(relatorio),
-                qPrintable(motor), m.paginas, m.picoMb, m.paginasMb);
+    std::printf("%s %s: %d páginas, páginas retidas %.1f MB, pico do processo %.1f MB\n", qPrintable(relatorio),
+                qPrintable(motor), m.paginas, m.paginasMb, m.picoMb);
     std::fflush(stdout);
 }
 
