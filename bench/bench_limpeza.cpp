@@ -11,6 +11,7 @@
 #include "platform/db/dialeto.h"
 #include "shell/limpeza_do_banco.h"
 
+#include <QHash>
 #include <QSet>
 #include <QSqlQuery>
 
@@ -94,20 +95,27 @@ private:
             q << QStringLiteral("?");
         return q.join(QStringLiteral(", "));
     }
-    QSqlQuery rodar(const QString &sql, const QVariantList &valores)
+    // Prepared once per text and reused, as the layer does.
+    QSqlQuery &rodar(const QString &sql, const QVariantList &valores)
     {
-        QSqlQuery q(db_);
-        q.setForwardOnly(true);
-        q.prepare(sql);
-        for (const QVariant &v : valores)
-            q.addBindValue(v);
+        auto it = preparados_.find(sql);
+        if (it == preparados_.end()) {
+            QSqlQuery q(db_);
+            q.setForwardOnly(true);
+            if (!q.prepare(sql))
+                std::abort();
+            it = preparados_.insert(sql, q);
+        }
+        QSqlQuery &q = *it;
+        for (int i = 0; i < valores.size(); ++i)
+            q.bindValue(i, valores[i]);
         if (!q.exec())
             std::abort();
         return q;
     }
     QList<QVariantList> ler(const QString &sql, const QVariantList &valores)
     {
-        QSqlQuery q = rodar(sql, valores);
+        QSqlQuery &q = rodar(sql, valores);
         QList<QVariantList> linhas;
         while (q.next()) {
             QVariantList l;
@@ -115,6 +123,7 @@ private:
                 l << q.value(i);
             linhas << l;
         }
+        q.finish();
         return linhas;
     }
     static QVariantList vezes(const QStringList &lista, int n)
@@ -198,7 +207,7 @@ private:
         for (qsizetype i = 0; i < p.size(); i += 100) {
             db::Transacao t(banco_);
             for (const QString &periodo : p.mid(i, 100)) {
-                QSqlQuery q = rodar(QStringLiteral(
+                QSqlQuery &q = rodar(QStringLiteral(
                                         "DELETE FROM EmpresaPeriodo WHERE CodigoDoPeriodo = ? AND NOT EXISTS "
                                         "(SELECT 1 FROM Movimento WHERE Empresa = ? AND CodigoDoPeriodo = ?) "
                                         "AND NOT EXISTS (SELECT 1 FROM ConfirmacaoCesta WHERE Periodo = ?) "
@@ -226,6 +235,7 @@ private:
     db::Banco &banco_;
     QSqlDatabase db_;
     QString paraAtualizar_;
+    QHash<QString, QSqlQuery> preparados_;
 };
 
 }  // namespace
