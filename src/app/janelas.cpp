@@ -9,6 +9,9 @@
 #include "deliveries/resumo_ocorrencias_descarga.h"
 #include "deliveries/relacao_de_entrega.h"
 #include "deliveries/roteiro.h"
+#include "deliveries/movimento_relatorio_selecao04.h"
+#include "deliveries/movimento_relatorio_selecao07.h"
+#include "deliveries/quantidade_das_re.h"
 #include "platform/print/print_setup.h"
 #include "principal.h"
 #include "records/consultar_ficha.h"
@@ -31,6 +34,8 @@
 #include "stock/acerto_estoque.h"
 #include "stock/coletas.h"
 #include "stock/faturado.h"
+#include "stock/consiliacao.h"
+#include "stock/ocorrencia_acerto_motorista.h"
 #include "stock/produto_impressao.h"
 #include "stock/produto.h"
 #include "shell/atualiza_corvelonet_update.h"
@@ -95,6 +100,14 @@ void registrarJanelasDoSistema(TForm_Principal &principal)
                               fabrica<TForm_ResumoOcorrenciasDescarga>());
     principal.registrarJanela(QStringLiteral("Form_Roteiro"), fabrica<TForm_Roteiro>());
     principal.registrarJanela(QStringLiteral("Form_RelacaoDeEntrega"), fabrica<TForm_RelacaoDeEntrega>());
+    principal.registrarJanela(QStringLiteral("Form_MovimentoRelatorioSelecao04"),
+                              fabrica<TForm_MovimentoRelatorioSelecao04>());
+    principal.registrarJanela(QStringLiteral("Form_MovimentoRelatorioSelecao07"),
+                              fabrica<TForm_MovimentoRelatorioSelecao07>());
+    principal.registrarJanela(QStringLiteral("Form_QuantidadeDasRE"), fabrica<TForm_QuantidadeDasRE>());
+    principal.registrarJanela(QStringLiteral("Form_Consiliacao"), fabrica<TForm_Consiliacao>());
+    principal.registrarJanela(QStringLiteral("Form_OcorrenciaAcertoMotorista"),
+                              fabrica<TForm_OcorrenciaAcertoMotorista>());
     // A new count sheet each run, gone as soon as it printed, was cancelled or found nothing.
     principal.registrarAcao(QStringLiteral("Cestas1"), [](Sessao &sessao) { TForm_ProdutoImpressao(sessao).ImprimirCestas(); });
     principal.registrarAcao(QStringLiteral("AtualizaodoKTRM1"),

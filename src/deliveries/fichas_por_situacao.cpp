@@ -30,7 +30,7 @@ QString condicaoDaSituacao(SituacaoDaFicha situacao)
 
 }  // namespace
 
-QList<FichaDoRelatorio> CarregarFichasPorSituacao(db::Banco &banco, const SelecaoDeFichas &selecao)
+ConsultaDeRelatorio ConsultaDeFichasPorSituacao(const SelecaoDeFichas &selecao)
 {
     const bool comOcorrencia = selecao.situacao == SituacaoDaFicha::ComOcorrencia;
     QString sql = QStringLiteral(
@@ -62,17 +62,25 @@ QList<FichaDoRelatorio> CarregarFichasPorSituacao(db::Banco &banco, const Seleca
     else
         sql += QStringLiteral(" ORDER BY COALESCE(E.RazaoSocial, ''), M.Empresa, COALESCE(U.Nome, ''), M.Controle");
 
-    db::Comando c(banco, sql);
+    ConsultaDeRelatorio consulta{sql, {}};
     if (selecao.empresa)
-        c.bind(QStringLiteral("Empresa"), *selecao.empresa);
+        consulta.parametros.append({QStringLiteral("Empresa"), *selecao.empresa});
     if (selecao.inicio && selecao.fim) {
-        c.bind(QStringLiteral("Inicio"), QDateTime(*selecao.inicio, QTime(0, 0)));
-        c.bind(QStringLiteral("FimSeguinte"), QDateTime(selecao.fim->addDays(1), QTime(0, 0)));
+        consulta.parametros.append({QStringLiteral("Inicio"), QDateTime(*selecao.inicio, QTime(0, 0))});
+        consulta.parametros.append({QStringLiteral("FimSeguinte"), QDateTime(selecao.fim->addDays(1), QTime(0, 0))});
     }
     if (selecao.pagina)
-        c.bind(QStringLiteral("Pagina"), db::padraoQueComecaCom(*selecao.pagina));
+        consulta.parametros.append({QStringLiteral("Pagina"), db::padraoQueComecaCom(*selecao.pagina)});
     if (selecao.situacao == SituacaoDaFicha::Atrasada || selecao.situacao == SituacaoDaFicha::AtrasadaPorPagina)
-        c.bind(QStringLiteral("Hoje"), QDateTime(selecao.hoje, QTime(0, 0)));
+        consulta.parametros.append({QStringLiteral("Hoje"), QDateTime(selecao.hoje, QTime(0, 0))});
+    return consulta;
+}
+
+QList<FichaDoRelatorio> CarregarFichasPorSituacao(db::Banco &banco, const SelecaoDeFichas &selecao)
+{
+    const ConsultaDeRelatorio consulta = ConsultaDeFichasPorSituacao(selecao);
+    db::Comando c(banco, consulta.sql);
+    vincular(c, consulta);
     c.executar();
     QList<FichaDoRelatorio> fichas;
     while (c.proxima())

@@ -4,6 +4,8 @@
 // due soon (forecast) and those late. One statement loads them
 // (relatorio_de_fichas.h writes them on the report frame).
 
+#include "shell/consulta_de_relatorio.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QList>
@@ -11,10 +13,6 @@
 #include <optional>
 
 namespace ktrm {
-
-namespace db {
-class Banco;
-}
 
 // AtrasadaPorPagina: the late records by street-guide page (the first three
 // characters of the employee's Pagina) instead of by company.
@@ -54,6 +52,7 @@ struct SelecaoDeFichas {
 
 // The records of the selection, by company name, company and employee name
 // (by page: the page's three-character key, the page and employee name).
+ConsultaDeRelatorio ConsultaDeFichasPorSituacao(const SelecaoDeFichas &selecao);
 QList<FichaDoRelatorio> CarregarFichasPorSituacao(db::Banco &banco, const SelecaoDeFichas &selecao);
 
 }  // namespace ktrm

@@ -1,5 +1,6 @@
 #include "relatorio_de_fichas.h"
 
+#include "platform/print/dot_matrix.h"
 #include "platform/print/report_frame.h"
 
 #include <algorithm>
@@ -73,16 +74,8 @@ QString ChaveDaPagina(const FichaDoRelatorio &ficha)
 
 print::ReportSettings ConfiguracaoDeFichasPorSituacao(SituacaoDaFicha situacao)
 {
-    print::ReportSettings s;
-    s.title = layout(situacao).tituloDoAjuste;
-    s.linesPerPage = 66;
-    s.linesPerInch = 6;
     // 140 columns on every report, so a four-digit page number ends in 140.
-    s.columns = 140;
-    s.defaultPitch = 17;
-    s.model = print::PrinterModel::Epson;
-    s.preview = true;
-    return s;
+    return print::dotMatrixSettings(layout(situacao).tituloDoAjuste, 140, 17);
 }
 
 int DiasDeAtraso(const QDateTime &dataEntregaFinal, const QDate &hoje)

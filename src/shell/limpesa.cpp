@@ -151,6 +151,10 @@ bool TForm_Limpesa::progresso(const ProgressoDaLimpeza &onde)
     ProgressBar_Empresas->setValue(onde.empresa);
     ProgressBar_Progresso->setRange(0, qMax(1, onde.totalDaEmpresa));
     ProgressBar_Progresso->setValue(onde.fichasDaEmpresa);
+    ProgressBar_Apoio->setRange(0, qMax(1, onde.lotes));
+    ProgressBar_Apoio->setValue(onde.lote);
+    ProgressBar_Aguarde->setRange(0, qMax(1, onde.totalDeSobras));
+    ProgressBar_Aguarde->setValue(onde.sobras);
     Edit_ProcessoGeral->setText(QString::number(onde.empresa));
     // Repaints and lets "Cancelar" be clicked; the run stops after this batch.
     QCoreApplication::processEvents();

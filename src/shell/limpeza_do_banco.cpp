@@ -144,9 +144,18 @@ public:
 
     // Employees, periods and the company no longer in use, each kind in its
     // own transactions (never two kinds against the lock order).
+    // `passo(feitos, total)` after each transaction: employees, periods and
+    // the company, one step each.
     void apagarSobras(const QString &empresa, const QSet<QString> &usuarios, const QSet<QString> &periodos,
-                      ContagemDaLimpeza &contagem)
+                      ContagemDaLimpeza &contagem, const std::function<void(int, int)> &passo = {})
     {
+        const int total = int(usuarios.size() + periodos.size()) + 1;
+        int feitos = 0;
+        const auto avancar = [&](qsizetype n) {
+            feitos += int(n);
+            if (passo)
+                passo(feitos, total);
+        };
         // In one order on every workstation: two purges never wait on each other crosswise.
         QStringList u(usuarios.begin(), usuarios.end());
         u.sort();
@@ -159,6 +168,7 @@ public:
                 contagem.usuarios += c.linhasAfetadas();
             }
             transacao.confirmar();
+            avancar(u.mid(i, LoteDaLimpeza).size());
         }
         QStringList p(periodos.begin(), periodos.end());
         p.sort();
@@ -186,6 +196,7 @@ public:
                     ++contagem.periodosMantidos;
             }
             transacao.confirmar();
+            avancar(p.mid(i, LoteDaLimpeza).size());
         }
         db::Transacao transacao(banco_);
         db::Comando trava(banco_, QStringLiteral("SELECT Empresa FROM Empresa WHERE Empresa = :Empresa")
@@ -206,6 +217,7 @@ public:
                 ++contagem.empresasMantidas;
         }
         transacao.confirmar();
+        avancar(1);
     }
 
     QStringList fichasDaEmpresa(const QString &empresa)
@@ -337,6 +349,9 @@ ContagemDaLimpeza LimpezaDoBanco::processar(const QDate &hojeNoServidor,
         QSet<QString> usuarios, periodos;
         onde.fichasDaEmpresa = 0;
         onde.totalDaEmpresa = fichas.size();
+        onde.lote = 0;
+        onde.lotes = int((fichas.size() + LoteDaLimpeza - 1) / LoteDaLimpeza);
+        onde.sobras = onde.totalDeSobras = 0;
         for (qsizetype i = 0; i < fichas.size() && !contagem.cancelada; i += LoteDaLimpeza) {
             const QStringList controles = fichas.mid(i, LoteDaLimpeza);
             Lote lote;
@@ -367,11 +382,18 @@ ContagemDaLimpeza LimpezaDoBanco::processar(const QDate &hojeNoServidor,
             apagadas.unite(lote.relacoesApagadas);
             mantidas.unite(lote.relacoesMantidas);
             onde.fichasDaEmpresa += controles.size();
+            ++onde.lote;
             if (progresso && !progresso(onde))
                 contagem.cancelada = true;
         }
         try {
-            execucao.apagarSobras(empresa.empresa, usuarios, periodos, contagem);
+            execucao.apagarSobras(empresa.empresa, usuarios, periodos, contagem, [&](int feitos, int total) {
+                onde.sobras = feitos;
+                onde.totalDeSobras = total;
+                // A cancel here stops the run once this company is done.
+                if (progresso && !progresso(onde))
+                    contagem.cancelada = true;
+            });
         } catch (const db::ErroBanco &erro) {
             fechar();
             throw FalhaNaLimpeza(QString(), erro.textoDoServidor(), contagem);

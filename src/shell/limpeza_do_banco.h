@@ -61,6 +61,11 @@ struct ProgressoDaLimpeza {
     int empresas = 0;
     int fichasDaEmpresa = 0;    // records of the current company done
     int totalDaEmpresa = 0;
+    int lote = 0;               // batches of the current company done
+    int lotes = 0;
+    // The company's employees, periods and itself, checked and deleted when unused.
+    int sobras = 0;
+    int totalDeSobras = 0;
 };
 
 // A database error stopped the run: batches before it are gone, the failing

@@ -133,6 +133,8 @@ TForm_Operador::TForm_Operador(Sessao &sessao, QWidget *parent)
 
     CarregarTodasAsEmpresas(sessao_.banco(), todasAsEmpresas_);
     carregarOperadores();
+    // The window's own size, grown where its fields need more.
+    resize(QSize(560, 357).expandedTo(minimumSizeHint()));
 }
 
 void TForm_Operador::showEvent(QShowEvent *evento)

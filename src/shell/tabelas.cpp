@@ -106,7 +106,9 @@ db::Catalogo montar()
                   D("DataEntregaInicial"), D("DataEntregaFinal"), T("PeriodoAtivo", 3), T("CodigoDaCesta", 5),
                   T("PeriodoImpresso", 3)},
                  nomes({"CodigoDoPeriodo"}),
-                 {indice("IX_EmpresaPeriodo_Empresa", {"Empresa", "MesDeReferencia"})}});
+                 {indice("IX_EmpresaPeriodo_Empresa", {"Empresa", "MesDeReferencia"}),
+                  // The periods of a month (reports, reconciliation).
+                  indice("IX_EmpresaPeriodo_Mes", {"MesDeReferencia", "Empresa"})}});
     {
         Tabela usuario{QStringLiteral("Usuario"), {T("Usuario", 8)}, nomes({"Usuario"})};
         usuario.colunas += dadosDoUsuario();
@@ -191,6 +193,9 @@ db::Catalogo montar()
                   indice("IX_Movimento_OcorrenciaPendente", {"OcorrenciaPendente"}),
                   // The print window: unprinted records, all or one company's.
                   indice("IX_Movimento_ImpressoEmpresa", {"Impresso", "Empresa"})}});
+                  // Reports: a period's records of a month; a month's records by company.
+                  indice("IX_Movimento_PeriodoMes", {"CodigoDoPeriodo", "MesReferencia"}),
+                  indice("IX_Movimento_MesEmpresa", {"MesReferencia", "Empresa"})}});
     {
         Tabela layout{QStringLiteral("UsuarioImportar"), {T("Codigo", 5), T("Descricao", 30)}, nomes({"Codigo"})};
         for (const char *campo : {"Registro", "Ativo", "Nome", "Endereco", "Bairro", "Cidade", "Uf", "Cep", "Pagina",

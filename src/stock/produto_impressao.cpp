@@ -1,6 +1,7 @@
 #include "produto_impressao.h"
 
 #include "platform/db/banco.h"
+#include "platform/print/dot_matrix.h"
 #include "platform/print/report_frame.h"
 #include "shell/sessao.h"
 
@@ -26,15 +27,7 @@ TForm_ProdutoImpressao::TForm_ProdutoImpressao(Sessao &sessao, QObject *parent)
 
 print::ReportSettings TForm_ProdutoImpressao::configuracao()
 {
-    print::ReportSettings s;
-    s.title = QStringLiteral("Relatório de Cestas");
-    s.linesPerPage = 66;
-    s.linesPerInch = 6;
-    s.columns = 80;
-    s.defaultPitch = 10;
-    s.model = print::PrinterModel::Epson;
-    s.preview = true;
-    return s;
+    return print::dotMatrixSettings(QStringLiteral("Relatório de Cestas"), 80, 10);
 }
 
 bool TForm_ProdutoImpressao::ImprimirCestas()

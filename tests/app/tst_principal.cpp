@@ -138,6 +138,8 @@ void TestPrincipal::menuEBarraCompletos()
     QVERIFY(!principal_->botao(QStringLiteral("SpeedItem_Web"))->isEnabled());
     registrarJanelasDoSistema(*principal_);
     QVERIFY(item("DadosdaEmpresa1")->isEnabled());
+    // Its menu item stays hidden, but the window is there to open.
+    QVERIFY(principal_->janelas().registrada(QStringLiteral("Form_Consiliacao")));
     QVERIFY(principal_->botao(QStringLiteral("SpeedItem2"))->isEnabled());
     QVERIFY(principal_->botao(QStringLiteral("SpeedItem_Impressora"))->isEnabled());
 }
@@ -393,6 +395,10 @@ void TestPrincipal::janelasDoSistemaPeloMenu_data()
     QTest::newRow("fichas individuais") << "Fichas1" << "Form_Ficha";
     QTest::newRow("fichas automatica") << "Lancamentodefichasautomtica" << "Form_FichaCadastroAutomatico";
     QTest::newRow("exclusao de fichas") << "ExclusodeFichas1" << "Form_FichaExclusao";
+    QTest::newRow("emitidas sintetico") << "FichasemitidasnoperiodoSinttico1" << "Form_MovimentoRelatorioSelecao04";
+    QTest::newRow("emitidas analitico") << "Fichasemitidasnoperiodo1" << "Form_MovimentoRelatorioSelecao07";
+    QTest::newRow("fichas em RE") << "QuantidadeFichasemREs1" << "Form_QuantidadeDasRE";
+    QTest::newRow("acerto com motorista") << "OcorrenciasparaAcertocomMotorista1" << "Form_OcorrenciaAcertoMotorista";
 }
 
 void TestPrincipal::janelasDoSistemaPeloMenu()

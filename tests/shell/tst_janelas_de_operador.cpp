@@ -67,6 +67,7 @@ void TestJanelasDeOperador::operadorNovoEHabilitacao()
     janela.show();
     QCOMPARE(janela.windowTitle(), QStringLiteral("Cadastro de Senha (Clientes Externos)"));
     QCOMPARE(filho<QTabWidget>(&janela, "PageControl")->currentIndex(), 0);
+    QVERIFY(janela.width() >= 560 && janela.height() >= 357);
     // No operator yet: nothing to add a company to.
     QVERIFY(!filho<QToolButton>(&janela, "SpeedButton_Adiciona")->isEnabled());
     QVERIFY(!filho<QPushButton>(&janela, "BitBtn_Salvar")->isEnabled());

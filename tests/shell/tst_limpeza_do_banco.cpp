@@ -255,9 +255,18 @@ void TestLimpezaDoBanco::cancelarDepoisDeUmLote()
     muitasFichas(150);
     LimpezaDoBanco limpeza(*banco_);
     limpeza.listarEmpresas(inicio, fim);
-    const ContagemDaLimpeza n = limpeza.processar(hoje, [](const ProgressoDaLimpeza &) { return false; });
+    QList<ProgressoDaLimpeza> passos;
+    const ContagemDaLimpeza n = limpeza.processar(hoje, [&](const ProgressoDaLimpeza &p) {
+        passos << p;
+        return false;
+    });
     QVERIFY(n.cancelada);
     QCOMPARE(n.fichas, 100);
+    // The bars: batch 1 of 2, then the company's leftovers to their end.
+    QCOMPARE(passos.first().lote, 1);
+    QCOMPARE(passos.first().lotes, 2);
+    QVERIFY(passos.last().totalDeSobras > 100);
+    QCOMPARE(passos.last().sobras, passos.last().totalDeSobras);
     QCOMPARE(n.usuarios, 100);   // the employees of the records gone go with them
     QCOMPARE(contar(QStringLiteral("Movimento")), 50);
     QCOMPARE(teste::orfaos(*banco_), QStringList());

@@ -523,6 +523,34 @@ int Comando::linhasAfetadas() const
 
 // ---------------------------------------------------------------------------
 
+namespace {
+
+// The digits at [inicio, inicio + n) as a number; -1 when one is not a digit.
+int digitos(QStringView texto, qsizetype inicio, qsizetype n)
+{
+    int valor = 0;
+    for (qsizetype i = inicio; i < inicio + n; ++i) {
+        const char16_t c = texto[i].unicode();
+        if (c < u'0' || c > u'9')
+            return -1;
+        valor = valor * 10 + (c - u'0');
+    }
+    return valor;
+}
+
+// "yyyy-MM-dd" at the start of the text, read by hand: the format parser
+// costs tens of microseconds a call, which a report of thousands of rows
+// read from SQLite (dates as text) pays on every date.
+QDate dataIso(QStringView texto)
+{
+    if (texto.size() < 10 || texto[4] != u'-' || texto[7] != u'-')
+        return {};
+    const int a = digitos(texto, 0, 4), m = digitos(texto, 5, 2), d = digitos(texto, 8, 2);
+    return a < 0 || m < 0 || d < 0 ? QDate() : QDate(a, m, d);
+}
+
+}  // namespace
+
 QDate comoData(const QVariant &valor)
 {
     if (valor.isNull())
@@ -531,7 +559,10 @@ QDate comoData(const QVariant &valor)
         return valor.toDate();
     if (valor.typeId() == QMetaType::QDateTime)
         return valor.toDateTime().date();
-    return QDate::fromString(valor.toString().left(10), QStringLiteral("yyyy-MM-dd"));
+    const QString texto = valor.toString();
+    if (const QDate d = dataIso(texto); d.isValid())
+        return d;
+    return QDate::fromString(texto.left(10), QStringLiteral("yyyy-MM-dd"));
 }
 
 QDateTime comoDataHora(const QVariant &valor)
@@ -542,6 +573,18 @@ QDateTime comoDataHora(const QVariant &valor)
         return valor.toDateTime();
     if (valor.typeId() == QMetaType::QDate)
         return valor.toDate().startOfDay();
+    {
+        const QString texto = valor.toString();
+        const QStringView t(texto);
+        if (t.size() >= 19 && (t[10] == u' ' || t[10] == u'T') && t[13] == u':' && t[16] == u':'
+            && (t.size() == 19 || t[19] == u'.')) {
+            const QDate d = dataIso(t);
+            const int h = digitos(t, 11, 2), mi = digitos(t, 14, 2), seg = digitos(t, 17, 2);
+            const QTime hora = h < 0 || mi < 0 || seg < 0 ? QTime() : QTime(h, mi, seg);
+            if (d.isValid() && hora.isValid())
+                return QDateTime(d, hora);
+        }
+    }
     QString texto = valor.toString().trimmed();
     texto.replace(QLatin1Char('T'), QLatin1Char(' '));
     if (texto.size() == 10)

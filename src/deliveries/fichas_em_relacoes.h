@@ -1,0 +1,36 @@
+#pragma once
+// The delivery lists that carry records of a month, per company and driver,
+// each with the number of the company's records on it: one statement
+// (relatorio_de_fichas_em_relacoes.h writes it on the report frame).
+
+#include "shell/consulta_de_relatorio.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <optional>
+
+namespace ktrm {
+
+// One list (series and number) of one company.
+struct RelacaoDaEmpresa {
+    QString empresa;
+    QString razaoSocial;
+    QString serie;
+    QString relacao;
+    QString motCpf;
+    QString motNome;
+    QString motFone;
+    QDateTime emissao;
+    // The company's records on this list, whatever their month.
+    int fichas = 0;
+};
+
+// The lists holding at least one record of `mes` ("MM/YYYY") of the company
+// (unset: of every company), by company name and code, driver CPF, list
+// number and series.
+ConsultaDeRelatorio ConsultaDeFichasEmRelacoes(const QString &mes, const std::optional<QString> &empresa);
+QList<RelacaoDaEmpresa> CarregarFichasEmRelacoes(db::Banco &banco, const QString &mes,
+                                                const std::optional<QString> &empresa);
+
+}  // namespace ktrm
