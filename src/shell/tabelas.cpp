@@ -116,14 +116,21 @@ db::Catalogo montar()
                            indice("IX_Usuario_CodigoBarra", {"CodigoBarra"}),
                            indice("IX_Usuario_NomeBusca", {"UPPER(Nome)"}),
                            // A company's active employees in delivery-page order (automatic issue).
-                           indice("IX_Usuario_EmpresaAtivoPagina", {"Empresa", "Ativo", "Pagina", "Nome", "Registro"})};
+                           indice("IX_Usuario_EmpresaAtivoPagina", {"Empresa", "Ativo", "Pagina", "Nome", "Registro"}),
+                           // The employee searches by prefix, each ending with the list's tiebreak.
+                           indice("IX_Usuario_NomeLista", {"UPPER(Nome)", "Usuario"}),
+                           indice("IX_Usuario_EnderecoLista", {"UPPER(Endereco)", "Usuario"}),
+                           indice("IX_Usuario_RegistroLista", {"UPPER(Registro)", "Usuario"}),
+                           indice("IX_Usuario_PaginaLista", {"UPPER(Pagina)", "Usuario"}),
+                           indice("IX_Usuario_BairroLista", {"UPPER(Bairro)", "Usuario"})};
         c.adicionar(usuario);
     }
     {
         Tabela alterado{QStringLiteral("UsuarioAlterado"), {T("Usuario", 8)}};
         alterado.colunas += dadosDoUsuario();
         alterado.colunas += {T("Login", 20), DH("DataAlteracao"), T("Operacao", 15), T("Programa", 30)};
-        alterado.indices = {indice("IX_UsuarioAlterado_Usuario", {"Usuario"})};
+        alterado.indices = {indice("IX_UsuarioAlterado_Usuario", {"Usuario"}),
+                            indice("IX_UsuarioAlterado_UsuarioData", {"Usuario", "DataAlteracao"})};
         c.adicionar(alterado);
     }
     c.adicionar({QStringLiteral("Veiculo"),
@@ -157,7 +164,10 @@ db::Catalogo montar()
                  {},
                  {indice("IX_Cartoplam_Nome", {"NOME"}), indice("IX_Cartoplam_NomeBusca", {"UPPER(NOME)"}),
                   indice("IX_Cartoplam_Cep", {"CEP"}),
-                  indice("IX_Cartoplam_NomePop", {"NOMEPOP"}), indice("IX_Cartoplam_Bairro", {"BAIRRO"})}});
+                  indice("IX_Cartoplam_NomePop", {"NOMEPOP"}), indice("IX_Cartoplam_Bairro", {"BAIRRO"}),
+                  // The street windows' prefix searches (Dialeto::comecaCom).
+                  indice("IX_Cartoplam_CepBusca", {"UPPER(CEP)"}), indice("IX_Cartoplam_PgBusca", {"UPPER(PG)"}),
+                  indice("IX_Cartoplam_NomePopBusca", {"UPPER(NOMEPOP)"})}});
     c.adicionar({QStringLiteral("Mapa"),
                  {F("Pagina", 3), B("Mapa"), F("MapaSuperior", 3), F("MapaInferior", 3), F("MapaDireita", 3),
                   F("MapaEsquerda", 3)},

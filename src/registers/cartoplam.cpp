@@ -1,0 +1,119 @@
+#include "cartoplam.h"
+
+#include "mapa.h"
+#include "platform/db/banco.h"
+#include "platform/ui/campos.h"
+#include "platform/ui/dialogos.h"
+#include "platform/ui/escolha.h"
+#include "shell/sessao.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace ktrm {
+
+namespace {
+QString L(const char *texto) { return QString::fromUtf8(texto); }
+}  // namespace
+
+TForm_Cartoplam::TForm_Cartoplam(Sessao &sessao, QWidget *parent)
+    : QWidget(parent)
+    , sessao_(sessao)
+    , saida_(*this)
+{
+    setObjectName(L("Form_Cartoplam"));
+    setWindowTitle(L("Consulta Endereço (Cartoplam)"));
+    auto *layout = new QVBoxLayout(this);
+
+    auto *topo = new QHBoxLayout;
+    Edit_Consulta = ui::campoDeTexto(this, "Edit_Consulta");
+    ui::emMaiusculas(Edit_Consulta);
+    ui::limitarCaracteres(Edit_Consulta, 60);
+    auto *rotulo = new QLabel(L("Consulta"), this);
+    rotulo->setBuddy(Edit_Consulta);
+    topo->addWidget(rotulo);
+    topo->addWidget(Edit_Consulta, 1);
+
+    // Editable: "Nome Popular" is a search the operators type in.
+    ComboBox_Tipo = new QComboBox(this);
+    ComboBox_Tipo->setObjectName(L("ComboBox_Tipo"));
+    ComboBox_Tipo->setEditable(true);
+    ComboBox_Tipo->setInsertPolicy(QComboBox::NoInsert);
+    ComboBox_Tipo->addItems({tipo_de_consulta::NomeRua, tipo_de_consulta::Cep, tipo_de_consulta::Pagina});
+    auto *rotuloTipo = new QLabel(L("Tipo Consulta"), this);
+    rotuloTipo->setBuddy(ComboBox_Tipo);
+    topo->addWidget(rotuloTipo);
+    topo->addWidget(ComboBox_Tipo);
+
+    CheckBox_Incremental = new QCheckBox(L("Pesquisa Incremental"), this);
+    CheckBox_Incremental->setObjectName(L("CheckBox_Incremental"));
+    topo->addWidget(CheckBox_Incremental);
+    SpeedButton_Mapa = ui::botaoDaBarra(this, topo, "SpeedButton_Mapa", L("&Mapa"));
+    SpeedButton_Sair = ui::botaoDaBarra(this, topo, "SpeedButton_Sair", L("&Sair"));
+    layout->addLayout(topo);
+
+    DBGrid_Cartoplam = new QTableView(this);
+    DBGrid_Cartoplam->setObjectName(L("DBGrid_Cartoplam"));
+    DBGrid_Cartoplam->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGrid_Cartoplam->setSelectionMode(QAbstractItemView::SingleSelection);
+    DBGrid_Cartoplam->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    layout->addWidget(DBGrid_Cartoplam, 1);
+
+    saida_.aoSair(Edit_Consulta, [this] { Edit_ConsultaExit(); });
+    connect(ComboBox_Tipo, &QComboBox::currentTextChanged, this,
+            [this] { CheckBox_Incremental->setVisible(ComboBox_Tipo->currentText() == tipo_de_consulta::NomeRua); });
+    connect(ComboBox_Tipo, &QComboBox::activated, this, [this] { ComboBox_TipoChange(); });
+    connect(SpeedButton_Mapa, &QPushButton::clicked, this, [this] { SpeedButton_MapaClick(); });
+    connect(SpeedButton_Sair, &QPushButton::clicked, this, &QWidget::close);
+    resize(900, 500);
+}
+
+TForm_Cartoplam::~TForm_Cartoplam() = default;
+
+void TForm_Cartoplam::ComboBox_TipoChange()
+{
+    CheckBox_Incremental->setVisible(ComboBox_Tipo->currentText() == tipo_de_consulta::NomeRua);
+    saida_.focar(Edit_Consulta);
+}
+
+void TForm_Cartoplam::Edit_ConsultaExit()
+{
+    if (Edit_Consulta->text().isEmpty()) {
+        saida_.focar(ComboBox_Tipo);
+        return;
+    }
+    const BuscaDeRuas busca = BuscarRuas(sessao_.banco().dialeto(), ComboBox_Tipo->currentText(),
+                                         Edit_Consulta->text(), CheckBox_Incremental->isChecked());
+    Edit_Consulta->setText(busca.textoMostrado);
+    auto lista = std::make_unique<db::ModeloPaginado>(sessao_.banco(), busca.consulta);
+    lista->abrir();
+    connect(lista.get(), &db::ModeloPaginado::falhou, this,
+            [this](const QString &texto) { sessao_.dialogos().erro(texto); });
+    DBGrid_Cartoplam->setModel(lista.get());
+    ui::ajustarColunasAoConteudo(DBGrid_Cartoplam);
+    lista_ = std::move(lista);   // the old list goes after the grid left it
+    if (lista_->rowCount() == 0) {
+        sessao_.dialogos().mensagem(L("Nenhuma Rua Encontrada para esta Consulta..."));
+        saida_.focar(Edit_Consulta);
+        return;
+    }
+    DBGrid_Cartoplam->setCurrentIndex(lista_->index(0, 0));
+    saida_.focar(DBGrid_Cartoplam);
+}
+
+void TForm_Cartoplam::SpeedButton_MapaClick()
+{
+    const int linha = ui::linhaAtual(DBGrid_Cartoplam);
+    if (!lista_ || linha < 0)
+        return;
+    const RuaDoCartoplam rua = RuaDaLista(*lista_, linha);
+    TForm_Mapa::MostrarMapa(sessao_, this, rua.nome, rua.localidade, rua.bairro, rua.pg);
+}
+
+}  // namespace ktrm
