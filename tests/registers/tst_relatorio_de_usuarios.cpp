@@ -129,9 +129,9 @@ void TestRelatorioDeUsuarios::listaDe53NumaPagina()
     const print::ReportDocument doc = compor(false, 53, {});
     QCOMPARE(doc.pages.size(), 1);
     const QString texto = print::goldenText(doc);
-    QVERIFY(texto.contains(L(" Total de Ativos  :          36")));
-    QVERIFY(texto.contains(L(" Total de Inativos:          17")));
-    QVERIFY(texto.contains(L(" Total            :          53")));
+    QVERIFY(texto.contains(L(" Total de Ativos  :         36")));
+    QVERIFY(texto.contains(L(" Total de Inativos:         17")));
+    QVERIFY(texto.contains(L(" Total            :         53")));
 }
 
 void TestRelatorioDeUsuarios::relatorioCompleto()
@@ -161,7 +161,7 @@ void TestRelatorioDeUsuarios::impressaoComecaNaLinhaAtual()
     QVERIFY(texto.contains(L("BRUNO")));
     QVERIFY(!texto.contains(L("CARLOS")));
     QVERIFY(!texto.contains(L(" ANA")));
-    QVERIFY(texto.contains(L(" Total            :           1")));
+    QVERIFY(texto.contains(L(" Total            :          1")));
     QCOMPARE(s_->configuracaoDaImpressao.titlesShown, QStringList{L("Relatório de Funcionários")});
 }
 

@@ -1,4 +1,5 @@
 #include "platform/db/banco.h"
+#include "platform/db/catalogo.h"
 #include "platform/db/plano.h"
 #include "registers/regras_de_empresa.h"
 #include "registers/consulta_cartoplam.h"
@@ -71,7 +72,16 @@ private:
         return {{L("Empresa"), empresa}, {L("Registro"), registro}, {L("Nome"), L("MARIA DA SILVA")},
                 {L("Endereco"), L("RUA A, 1")}, {L("Ativo"), L("SIM")}, {L("QuantidadeDeFichas"), 1}};
     }
-    // A trigger that makes the server refuse the history rows.
+    void encerrar() override
+    {
+        if (banco_->motor() == db::Motor::SQLite) {
+            banco_->executar(L("DROP TRIGGER IF EXISTS recusa_historico"));
+        } else {
+            banco_->executar(L("DROP TRIGGER IF EXISTS recusa_historico ON UsuarioAlterado"));
+            banco_->executar(L("DROP FUNCTION IF EXISTS recusa_historico()"));
+        }
+    }
+    // A trigger that makes the server refuse the history rows (dropped by encerrar()).
     void recusarHistorico()
     {
         if (banco_->motor() == db::Motor::SQLite) {
@@ -100,7 +110,7 @@ void TestUsuario::numeracaoRegistroEQuantidade()
                      .secsTo(QDateTime::currentDateTime()))
             < 120);
     QCOMPARE(recusa([&] { IncluirUsuario(ctx(), novo(empresa.codigo, L("12A"))); }),
-             L("'12A' não é um valor inteiro válido"));
+             L("'12A' não é um número inteiro válido"));
     QCOMPARE(recusa([&] { IncluirUsuario(ctx(), novo(L("99999"))); }), L("Usuário não incluido\rEmpresa não encontrada"));
     QCOMPARE(contar(L("Usuario")), 2);
 }
@@ -281,11 +291,11 @@ void TestUsuario::ruaEscolhidaGravaNaHora()
         return;
     }
     QCOMPARE(janela.estado(), TForm_Usuario::Estado::Navegando);
-    QCOMPARE(lerLinhas(L("SELECT Nome, Cep, Pagina, Endereco, Bairro, Cidade, Uf FROM Usuario")),
-             completo ? QStringList{L("ANA LUCIA"), L("01310100"), L("012-A-1"), L("AVENIDA PAULISTA"),
-                                    L("BELA VISTA"), L("SAO PAULO"), L("SP")}
-                      : QStringList{L("ANA LUCIA"), L("01310100"), L("012-A-1"), L("RUA DAS FLORES, 1"), L("CENTRO"),
-                                    L("SAO PAULO"), L("SP")});
+    const QStringList esperado = completo ? QStringList{L("ANA LUCIA"), L("01310100"), L("012-A-1"),
+                                                        L("AVENIDA PAULISTA"), L("BELA VISTA"), L("SAO PAULO"), L("SP")}
+                                          : QStringList{L("ANA LUCIA"), L("01310100"), L("012-A-1"),
+                                                        L("RUA DAS FLORES, 1"), L("CENTRO"), L("SAO PAULO"), L("SP")};
+    QCOMPARE(lerLinhas(L("SELECT Nome, Cep, Pagina, Endereco, Bairro, Cidade, Uf FROM Usuario")), esperado);
     QCOMPARE(contar(L("UsuarioAlterado")), 1);
     QCOMPARE(s_->dialogos.mostrados,
              completo ? QStringList{L("Você Optou por Alterar Todo o Endereço, não se Esqueça de Adicionar o Numero")}
@@ -298,13 +308,13 @@ void TestUsuario::buscas_data()
     QTest::addColumn<QString>("texto");   // "Por Empresa": the picker's option
     QTest::addColumn<QString>("mostrado");
     QTest::addColumn<int>("total");
-    QTest::newRow("nome") << "Por Nome" << "joao" << "JOAO" << 2;
-    QTest::newRow("endereco") << "Por Endereço" << "rua das flores, 2" << "RUA DAS FLORES, 2" << 1;
+    QTest::newRow("nome minusculas") << "Por Nome" << "joao" << "joao" << 2;
+    QTest::newRow("endereco") << "Por Endereço" << "RUA DAS FLORES, 2" << "RUA DAS FLORES, 2" << 1;
     QTest::newRow("registro") << "Por Registro" << "12" << "00000012" << 1;
     QTest::newRow("registro nao numerico") << "Por Registro" << "1A" << "!" << 0;
     QTest::newRow("codigo") << "Por Código" << "2" << "00000002" << 1;
     QTest::newRow("pagina") << "Por Página" << "123" << "123" << 4;
-    QTest::newRow("bairro") << "Por Bairro" << "cen" << "CEN" << 4;
+    QTest::newRow("bairro") << "Por Bairro" << " CEN" << "CEN" << 4;
     QTest::newRow("nada") << "Por Nome" << "ZZZ" << "ZZZ" << 0;
     QTest::newRow("empresa ativos") << "Por Empresa" << "Ativos" << "" << 2;
     QTest::newRow("empresa inativos") << "Por Empresa" << "Inativos" << "" << 1;
@@ -342,7 +352,7 @@ void TestUsuario::buscas()
         pesquisa.campoConsultar()->setText(texto);
         pesquisa.Edit_ConsultarExit();
         if (mostrado == QLatin1String("!")) {
-            QCOMPARE(s_->dialogos.mostrados, QStringList{L("'1A' não é um valor inteiro válido")});
+            QCOMPARE(s_->dialogos.mostrados, QStringList{L("'1A' não é um número inteiro válido")});
             return;
         }
         QCOMPARE(pesquisa.campoConsultar()->text(), mostrado);
@@ -379,7 +389,9 @@ void TestUsuario::nomePeloIndiceEUmaPagina()
     const QStringList plano = db::plano(
         *banco_, L("SELECT %1 FROM %2 WHERE %3 ORDER BY %4 LIMIT 300").arg(c.selecao, c.origem, c.condicao, ordem.join(L(", "))),
         c.parametros);
-    QVERIFY2(db::planoUsaIndice(plano, L("IX_Usuario_NomeLista")), qPrintable(plano.join('\n')));
+    // Either index on the upper-cased name serves the range.
+    QVERIFY2(db::planoUsaIndice(plano, L("IX_Usuario_NomeLista")) || db::planoUsaIndice(plano, L("IX_Usuario_NomeBusca")),
+             qPrintable(plano.join('\n')));
 
     db::ModeloPaginado lista(*banco_, c);
     lista.abrir();

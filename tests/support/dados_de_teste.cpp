@@ -370,7 +370,7 @@ QByteArray DadosDeTeste::jpeg(int largura, int altura)
 
 QString DadosDeTeste::usuariosEmMassa(const EmpresaDeTeste &empresa, qint64 quantidade)
 {
-    return naTransacao(banco_, [&] {
+    const QString primeiro = naTransacao(banco_, [&] {
         db::Comando maior(banco_, QStringLiteral("SELECT MAX(Usuario) FROM Usuario"));
         const qint64 base = maior.primeira() ? maior.valor(0).toString().toLongLong() : 0;
         const auto z = [&](const QString &e, int l) { return comZeros(banco_, e, l); };
@@ -387,9 +387,10 @@ QString DadosDeTeste::usuariosEmMassa(const EmpresaDeTeste &empresa, qint64 quan
                      comoTexto(QStringLiteral("i % 50")), z(QStringLiteral("i % 999"), 3),
                      sequencia(banco_, quantidade)));
         insercao.bind(QStringLiteral("Empresa"), empresa.codigo).bind(QStringLiteral("Cadastro"), agora_).executar();
-        AcertarNumeracaoDeUsuario(banco_);
         return QString::number(base + 1).rightJustified(8, QLatin1Char('0'));
     });
+    AcertarNumeracaoDeUsuario(banco_);
+    return primeiro;
 }
 
 }  // namespace ktrm::teste

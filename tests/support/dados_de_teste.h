@@ -162,7 +162,8 @@ public:
     // after the highest in use (the "USUARIO" series moved past them):
     // employee i is "FUNCIONARIO " and i in 8 digits, registration i in 8
     // digits, active when i is odd, street "RUA " and i mod 1000, page
-    // "<i mod 999 in 3>-A-1". Returns the first code.
+    // "<i mod 999 in 3>-A-1". Returns the first code. Runs in transactions of
+    // its own (the series is set after the insert).
     QString usuariosEmMassa(const EmpresaDeTeste &empresa, qint64 quantidade);
 
 private:
