@@ -1,10 +1,10 @@
 #include "cartoplam.h"
 
+#include "lista_de_ruas.h"
 #include "mapa.h"
 #include "platform/db/banco.h"
 #include "platform/ui/campos.h"
 #include "platform/ui/dialogos.h"
-#include "platform/ui/escolha.h"
 #include "shell/sessao.h"
 
 #include <QCheckBox>
@@ -58,12 +58,8 @@ TForm_Cartoplam::TForm_Cartoplam(Sessao &sessao, QWidget *parent)
     SpeedButton_Sair = ui::botaoDaBarra(this, topo, "SpeedButton_Sair", L("&Sair"));
     layout->addLayout(topo);
 
-    DBGrid_Cartoplam = new QTableView(this);
-    DBGrid_Cartoplam->setObjectName(L("DBGrid_Cartoplam"));
-    DBGrid_Cartoplam->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid_Cartoplam->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGrid_Cartoplam->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    layout->addWidget(DBGrid_Cartoplam, 1);
+    ruas_ = new ListaDeRuas(sessao_, this);
+    layout->addWidget(ruas_->grade(), 1);
 
     saida_.aoSair(Edit_Consulta, [this] { Edit_ConsultaExit(); });
     connect(ComboBox_Tipo, &QComboBox::currentTextChanged, this,
@@ -74,7 +70,10 @@ TForm_Cartoplam::TForm_Cartoplam(Sessao &sessao, QWidget *parent)
     resize(900, 500);
 }
 
-TForm_Cartoplam::~TForm_Cartoplam() = default;
+db::ModeloPaginado *TForm_Cartoplam::lista() const
+{
+    return ruas_->lista();
+}
 
 void TForm_Cartoplam::ComboBox_TipoChange()
 {
@@ -91,29 +90,19 @@ void TForm_Cartoplam::Edit_ConsultaExit()
     const BuscaDeRuas busca = BuscarRuas(sessao_.banco().dialeto(), ComboBox_Tipo->currentText(),
                                          Edit_Consulta->text(), CheckBox_Incremental->isChecked());
     Edit_Consulta->setText(busca.textoMostrado);
-    auto lista = std::make_unique<db::ModeloPaginado>(sessao_.banco(), busca.consulta);
-    lista->abrir();
-    connect(lista.get(), &db::ModeloPaginado::falhou, this,
-            [this](const QString &texto) { sessao_.dialogos().erro(texto); });
-    DBGrid_Cartoplam->setModel(lista.get());
-    ui::ajustarColunasAoConteudo(DBGrid_Cartoplam);
-    lista_ = std::move(lista);   // the old list goes after the grid left it
-    if (lista_->rowCount() == 0) {
+    ruas_->mostrar(busca.consulta);
+    if (ruas_->linhas() == 0) {
         sessao_.dialogos().mensagem(L("Nenhuma Rua Encontrada para esta Consulta..."));
         saida_.focar(Edit_Consulta);
         return;
     }
-    DBGrid_Cartoplam->setCurrentIndex(lista_->index(0, 0));
-    saida_.focar(DBGrid_Cartoplam);
+    saida_.focar(ruas_->grade());
 }
 
 void TForm_Cartoplam::SpeedButton_MapaClick()
 {
-    const int linha = ui::linhaAtual(DBGrid_Cartoplam);
-    if (!lista_ || linha < 0)
-        return;
-    const RuaDoCartoplam rua = RuaDaLista(*lista_, linha);
-    TForm_Mapa::MostrarMapa(sessao_, this, rua.nome, rua.localidade, rua.bairro, rua.pg);
+    if (const std::optional<RuaDoCartoplam> rua = ruas_->atual())
+        TForm_Mapa::MostrarMapa(sessao_, this, rua->nome, rua->localidade, rua->bairro, rua->pg);
 }
 
 }  // namespace ktrm

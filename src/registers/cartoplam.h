@@ -7,16 +7,15 @@
 #include "registers/regras_do_cartoplam.h"
 
 #include <QWidget>
-#include <memory>
 
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
-class QTableView;
 
 namespace ktrm {
 
+class ListaDeRuas;
 class Sessao;
 
 class TForm_Cartoplam : public QWidget {
@@ -24,10 +23,8 @@ class TForm_Cartoplam : public QWidget {
 
 public:
     explicit TForm_Cartoplam(Sessao &sessao, QWidget *parent = nullptr);
-    ~TForm_Cartoplam() override;
-
     // The list of the last search (none before the first).
-    db::ModeloPaginado *lista() const { return lista_.get(); }
+    db::ModeloPaginado *lista() const;
 
     // Leaving the search field: searches by the type box's text.
     void Edit_ConsultaExit();
@@ -38,13 +35,12 @@ private:
 
     Sessao &sessao_;
     ui::SaidaDeCampo saida_;
-    std::unique_ptr<db::ModeloPaginado> lista_;
+    ListaDeRuas *ruas_ = nullptr;
     QLineEdit *Edit_Consulta = nullptr;
     QComboBox *ComboBox_Tipo = nullptr;
     QCheckBox *CheckBox_Incremental = nullptr;
     QPushButton *SpeedButton_Mapa = nullptr;
     QPushButton *SpeedButton_Sair = nullptr;
-    QTableView *DBGrid_Cartoplam = nullptr;
 };
 
 }  // namespace ktrm

@@ -1,9 +1,9 @@
 #include "consulta_cartoplam.h"
 
 #include "platform/db/banco.h"
+#include "registers/lista_de_ruas.h"
 #include "platform/ui/campos.h"
 #include "platform/ui/dialogos.h"
-#include "platform/ui/escolha.h"
 #include "shell/sessao.h"
 
 #include <QCheckBox>
@@ -47,12 +47,8 @@ TForm_ConsultaCartoplam::TForm_ConsultaCartoplam(Sessao &sessao, QWidget *parent
     topo->addWidget(BitBtn_Consultar);
     layout->addLayout(topo);
 
-    DBGrid_Cartoplam = new QTableView(this);
-    DBGrid_Cartoplam->setObjectName(L("DBGrid_Cartoplam"));
-    DBGrid_Cartoplam->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid_Cartoplam->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGrid_Cartoplam->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    layout->addWidget(DBGrid_Cartoplam, 1);
+    ruas_ = new ListaDeRuas(sessao_, this);
+    layout->addWidget(ruas_->grade(), 1);
 
     auto *baixo = new QHBoxLayout;
     CheckBox_Completo = new QCheckBox(L("Altera Endereço Completo"), this);
@@ -75,50 +71,37 @@ TForm_ConsultaCartoplam::TForm_ConsultaCartoplam(Sessao &sessao, QWidget *parent
     resize(900, 450);
 }
 
-TForm_ConsultaCartoplam::~TForm_ConsultaCartoplam() = default;
-
-void TForm_ConsultaCartoplam::mostrar(db::ConsultaPaginada consulta)
+db::ModeloPaginado *TForm_ConsultaCartoplam::lista() const
 {
-    auto lista = std::make_unique<db::ModeloPaginado>(sessao_.banco(), std::move(consulta));
-    lista->abrir();
-    connect(lista.get(), &db::ModeloPaginado::falhou, this,
-            [this](const QString &texto) { sessao_.dialogos().erro(texto); });
-    DBGrid_Cartoplam->setModel(lista.get());
-    ui::ajustarColunasAoConteudo(DBGrid_Cartoplam);
-    lista_ = std::move(lista);
-    if (lista_->rowCount() > 0)
-        DBGrid_Cartoplam->setCurrentIndex(lista_->index(0, 0));
+    return ruas_->lista();
 }
 
 void TForm_ConsultaCartoplam::consultarCep(const QString &cep)
 {
-    mostrar(RuasDoCep(sessao_.banco().dialeto(), cep));
+    ruas_->mostrar(RuasDoCep(sessao_.banco().dialeto(), cep));
 }
 
 void TForm_ConsultaCartoplam::BitBtn_ConsultarClick()
 {
     if (Edit_Rua->text().trimmed().isEmpty())
         return;
-    mostrar(RuasPeloNome(sessao_.banco().dialeto(), Edit_Rua->text(), CheckBox_ConsultaEspecial->isChecked()));
-    if (lista_->rowCount() == 0) {
+    ruas_->mostrar(RuasPeloNome(sessao_.banco().dialeto(), Edit_Rua->text(), CheckBox_ConsultaEspecial->isChecked()));
+    if (ruas_->linhas() == 0) {
         sessao_.dialogos().mensagem(L("Endereço não Encontrado"));
         saida_.focar(Edit_Rua);
-    } else if (lista_->rowCount() == 1) {
+    } else if (ruas_->linhas() == 1) {
         saida_.focar(BitBtn_Alterar);
     } else {
-        saida_.focar(DBGrid_Cartoplam);
+        saida_.focar(ruas_->grade());
     }
 }
 
 std::optional<RuaDoCartoplam> TForm_ConsultaCartoplam::escolher()
 {
-    DBGrid_Cartoplam->setFocus();
-    if (exec() != QDialog::Accepted || !lista_)
+    ruas_->grade()->setFocus();
+    if (exec() != QDialog::Accepted)
         return std::nullopt;
-    const int linha = ui::linhaAtual(DBGrid_Cartoplam);
-    if (linha < 0 || linha >= lista_->rowCount())
-        return std::nullopt;
-    return RuaDaLista(*lista_, linha);
+    return ruas_->atual();
 }
 
 bool TForm_ConsultaCartoplam::completo() const

@@ -8,16 +8,15 @@
 #include "registers/regras_do_cartoplam.h"
 
 #include <QDialog>
-#include <memory>
 #include <optional>
 
 class QCheckBox;
 class QLineEdit;
 class QPushButton;
-class QTableView;
 
 namespace ktrm {
 
+class ListaDeRuas;
 class Sessao;
 
 class TForm_ConsultaCartoplam : public QDialog {
@@ -25,7 +24,6 @@ class TForm_ConsultaCartoplam : public QDialog {
 
 public:
     explicit TForm_ConsultaCartoplam(Sessao &sessao, QWidget *parent = nullptr);
-    ~TForm_ConsultaCartoplam() override;
 
     // The list becomes the streets whose postal code begins with `cep`.
     void consultarCep(const QString &cep);
@@ -35,22 +33,20 @@ public:
     // "Altera Endereço Completo": take the street, district and locality too.
     bool completo() const;
 
-    db::ModeloPaginado *lista() const { return lista_.get(); }
+    db::ModeloPaginado *lista() const;
     void BitBtn_ConsultarClick();
 
 private:
-    void mostrar(db::ConsultaPaginada consulta);
 
     Sessao &sessao_;
     ui::SaidaDeCampo saida_;
-    std::unique_ptr<db::ModeloPaginado> lista_;
+    ListaDeRuas *ruas_ = nullptr;
     QLineEdit *Edit_Rua = nullptr;
     QCheckBox *CheckBox_ConsultaEspecial = nullptr;
     QPushButton *BitBtn_Consultar = nullptr;
     QPushButton *BitBtn_Alterar = nullptr;
     QPushButton *BitBtn_Cancelar = nullptr;
     QCheckBox *CheckBox_Completo = nullptr;
-    QTableView *DBGrid_Cartoplam = nullptr;
 };
 
 }  // namespace ktrm

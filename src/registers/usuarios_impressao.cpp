@@ -27,6 +27,20 @@ void totais(print::ReportFrame &quadro, int largura, int ativos, int inativos)
     total(63, "Total            : ", ativos + inativos);
 }
 
+// Both prints: Epson, 66 lines at 6 a inch, "Relatório de Funcionários".
+print::ReportSettings configuracao(int colunas, int pitch, bool previa)
+{
+    print::ReportSettings s;
+    s.title = L("Relatório de Funcionários");
+    s.linesPerPage = 66;
+    s.linesPerInch = 6;
+    s.columns = colunas;
+    s.defaultPitch = pitch;
+    s.model = print::PrinterModel::Epson;
+    s.preview = previa;
+    return s;
+}
+
 template <typename Detalhe>
 void listar(print::ReportFrame &quadro, const ProximoUsuario &proximo, int largura, Detalhe detalhe)
 {
@@ -43,15 +57,7 @@ void listar(print::ReportFrame &quadro, const ProximoUsuario &proximo, int largu
 
 print::ReportSettings ConfiguracaoDaListaDeUsuarios()
 {
-    print::ReportSettings s;
-    s.title = L("Relatório de Funcionários");
-    s.linesPerPage = 66;
-    s.linesPerInch = 6;
-    s.columns = 80;
-    s.defaultPitch = 10;
-    s.model = print::PrinterModel::Epson;
-    s.preview = false;
-    return s;
+    return configuracao(80, 10, false);
 }
 
 void ComporListaDeUsuarios(print::TextReport &r, const ProximoUsuario &proximo, const QDate &hoje,
@@ -81,15 +87,7 @@ void ComporListaDeUsuarios(print::TextReport &r, const ProximoUsuario &proximo, 
 
 print::ReportSettings ConfiguracaoDoRelatorioCompleto()
 {
-    print::ReportSettings s;
-    s.title = L("Relatório de Funcionários");
-    s.linesPerPage = 66;
-    s.linesPerInch = 6;
-    s.columns = 132;
-    s.defaultPitch = 12;
-    s.model = print::PrinterModel::Epson;
-    s.preview = true;
-    return s;
+    return configuracao(132, 12, true);
 }
 
 void ComporRelatorioCompleto(print::TextReport &r, const ProximoUsuario &proximo, const QDate &hoje,

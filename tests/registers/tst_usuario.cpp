@@ -10,6 +10,7 @@
 #include "registers/usuario_empresa.h"
 #include "shell/contexto.h"
 #include "shell/recusa.h"
+#include "recusa_de_teste.h"
 #include "support/caso_de_banco.h"
 #include "support/controles.h"
 #include "support/estacoes.h"
@@ -23,10 +24,25 @@
 #include <mutex>
 
 using namespace ktrm;
+using teste::recusa;
 using teste::filho;
 
 namespace {
+
 QString L(const char *texto) { return QString::fromUtf8(texto); }
+
+// What a rule needs on another workstation's connection.
+struct ContextoDaEstacao {
+    ContextoDaEstacao(db::Banco &banco, const QString &pasta)
+        : configuracao(pasta)
+        , contexto(banco, configuracao, relogio)
+    {
+    }
+    Configuracao configuracao;
+    teste::RelogioFixo relogio;
+    Contexto contexto;
+};
+
 }  // namespace
 
 class TestUsuario : public teste::CasoDeBanco {
@@ -58,15 +74,6 @@ private Q_SLOTS:
     void inclusaoDisputandoComExclusaoDaEmpresa();
 
 private:
-    static QString recusa(const std::function<void()> &f)
-    {
-        try {
-            f();
-        } catch (const Recusa &r) {
-            return r.mensagem();
-        }
-        return {};
-    }
     LinhaDeUsuario novo(const QString &empresa, const QString &registro = L("123"))
     {
         return {{L("Empresa"), empresa}, {L("Registro"), registro}, {L("Nome"), L("MARIA DA SILVA")},
@@ -408,9 +415,8 @@ void TestUsuario::mesmoUsuarioAlteradoEmDuasEstacoes()
     const QStringList erros = teste::emEstacoesSimultaneas(
         2, [&] { return base_.conectar(); },
         [&](int e, db::Banco &banco) {
-            Configuracao configuracao(s_->pasta.path());
-            teste::RelogioFixo relogio;
-            Contexto contexto(banco, configuracao, relogio);
+            ContextoDaEstacao estacao(banco, s_->pasta.path());
+            Contexto &contexto = estacao.contexto;
             LinhaDeUsuario linha = *LerUsuario(banco, usuario);
             linha[L("Nome")] = e == 0 ? L("PRIMEIRA") : L("SEGUNDA");
             AlterarUsuario(contexto, usuario, linha);
@@ -437,9 +443,8 @@ void TestUsuario::duasTransferenciasDoMesmoRegistro()
     const QStringList erros = teste::emEstacoesSimultaneas(
         2, [&] { return base_.conectar(); },
         [&](int e, db::Banco &banco) {
-            Configuracao configuracao(s_->pasta.path());
-            teste::RelogioFixo relogio;
-            Contexto contexto(banco, configuracao, relogio);
+            ContextoDaEstacao estacao(banco, s_->pasta.path());
+            Contexto &contexto = estacao.contexto;
             try {
                 TransferirUsuario(contexto, e == 0 ? a : b, destino.codigo);
             } catch (const Recusa &r) {
@@ -464,9 +469,8 @@ void TestUsuario::inclusaoDisputandoComExclusaoDaEmpresa()
         const QStringList erros = teste::emEstacoesSimultaneas(
             2, [&] { return base_.conectar(); },
             [&](int e, db::Banco &banco) {
-                Configuracao configuracao(s_->pasta.path());
-                teste::RelogioFixo relogio;
-                Contexto contexto(banco, configuracao, relogio);
+                ContextoDaEstacao estacao(banco, s_->pasta.path());
+                Contexto &contexto = estacao.contexto;
                 try {
                     if (e == 0) {
                         Cadastro empresas(contexto, cadastroDeEmpresas());
