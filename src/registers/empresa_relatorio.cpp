@@ -33,15 +33,15 @@ void prepararImpressora(QPrinter &printer)
 
 }  // namespace
 
-TForm_EmpresaRelatorio::TForm_EmpresaRelatorio(QList<EmpresaDoRelatorio> empresas, QDateTime agora)
+TForm_EmpresaRelatorio::TForm_EmpresaRelatorio(QList<EmpresaListada> empresas, QDateTime agora)
     : empresas_(std::move(empresas))
     , agora_(std::move(agora))
 {
 }
 
-QList<EmpresaDoRelatorio> TForm_EmpresaRelatorio::daLista(const db::ModeloDeLinhas &lista)
+QList<EmpresaListada> TForm_EmpresaRelatorio::daLista(const db::ModeloDeLinhas &lista)
 {
-    QList<EmpresaDoRelatorio> empresas;
+    QList<EmpresaListada> empresas;
     for (int i = 0; i < lista.rowCount(); ++i)
         empresas.append({lista.valor(i, L("Empresa")).toString().trimmed(), lista.valor(i, L("Cgc")).toString().trimmed(),
                          lista.valor(i, L("Fantasia")).toString().trimmed(),
@@ -78,7 +78,7 @@ bool TForm_EmpresaRelatorio::imprimir(QPrinter &printer) const
         paginas.line(Margem, y, Margem + Util, y);
         y += 0.04;
         for (int n = 0; n < LinhasPorPagina && proxima < total; ++n, ++proxima) {
-            const EmpresaDoRelatorio &e = empresas_.at(proxima);
+            const EmpresaListada &e = empresas_.at(proxima);
             const QString valores[] = {e.empresa, e.cgc, e.fantasia, e.razaoSocial};
             for (int c = 0; c < 4; ++c)
                 paginas.text(Margem + Colunas[c].esquerda, y, Colunas[c].largura, valores[c], fonte);

@@ -15,16 +15,16 @@ namespace db {
 class ModeloDeLinhas;
 }
 
-struct EmpresaDoRelatorio {
+struct EmpresaListada {
     QString empresa, cgc, fantasia, razaoSocial;
 };
 
 class TForm_EmpresaRelatorio {
 public:
     // `agora`: the workstation's date and time printed on every page.
-    TForm_EmpresaRelatorio(QList<EmpresaDoRelatorio> empresas, QDateTime agora);
+    TForm_EmpresaRelatorio(QList<EmpresaListada> empresas, QDateTime agora);
     // The rows of a list with the columns Empresa, Cgc, Fantasia, RazaoSocial, in its order.
-    static QList<EmpresaDoRelatorio> daLista(const db::ModeloDeLinhas &lista);
+    static QList<EmpresaListada> daLista(const db::ModeloDeLinhas &lista);
 
     // Paints every page on `printer` (Letter, portrait, 10 mm margins); a
     // list without rows still prints its page with the headers. False when
@@ -36,7 +36,7 @@ public:
     static constexpr int LinhasPorPagina = 56;
 
 private:
-    QList<EmpresaDoRelatorio> empresas_;
+    QList<EmpresaListada> empresas_;
     QDateTime agora_;
 };
 

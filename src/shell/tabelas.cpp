@@ -117,8 +117,8 @@ db::Catalogo montar()
                            indice("IX_Usuario_NomeBusca", {"UPPER(Nome)"}),
                            // A company's active employees in delivery-page order (automatic issue).
                            indice("IX_Usuario_EmpresaAtivoPagina", {"Empresa", "Ativo", "Pagina", "Nome", "Registro"}),
-                           // The employee searches by prefix, each ending with the list's tiebreak.
-                           indice("IX_Usuario_NomeLista", {"UPPER(Nome)", "Usuario"}),
+                           // The employee searches by prefix, each ending with the list's tiebreak
+                           // (the name's is IX_Usuario_NomeBusca: the tie sorts in its few rows).
                            indice("IX_Usuario_EnderecoLista", {"UPPER(Endereco)", "Usuario"}),
                            indice("IX_Usuario_RegistroLista", {"UPPER(Registro)", "Usuario"}),
                            indice("IX_Usuario_PaginaLista", {"UPPER(Pagina)", "Usuario"}),

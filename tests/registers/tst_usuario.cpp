@@ -396,9 +396,7 @@ void TestUsuario::nomePeloIndiceEUmaPagina()
     const QStringList plano = db::plano(
         *banco_, L("SELECT %1 FROM %2 WHERE %3 ORDER BY %4 LIMIT 300").arg(c.selecao, c.origem, c.condicao, ordem.join(L(", "))),
         c.parametros);
-    // Either index on the upper-cased name serves the range.
-    QVERIFY2(db::planoUsaIndice(plano, L("IX_Usuario_NomeLista")) || db::planoUsaIndice(plano, L("IX_Usuario_NomeBusca")),
-             qPrintable(plano.join('\n')));
+    QVERIFY2(db::planoUsaIndice(plano, L("IX_Usuario_NomeBusca")), qPrintable(plano.join('\n')));
 
     db::ModeloPaginado lista(*banco_, c);
     lista.abrir();
