@@ -2,6 +2,7 @@
 
 #include "platform/ui/campos.h"
 #include "platform/ui/escolha.h"
+#include "registers/pesquisa_de_usuarios.h"
 
 #include <QFormLayout>
 #include <QItemSelectionModel>
@@ -28,13 +29,14 @@ AlteracoesDoUsuario::AlteracoesDoUsuario(QWidget *parent)
     DBNavigator2->setObjectName(L("DBNavigator2"));
     layout->addWidget(DBNavigator2);
 
-    auto *formulario = new QFormLayout;
+    auto *detalhe = new QWidget(this);
+    QFormLayout *formulario = formularioRolavel(detalhe);
     for (const db::ColunaDoModelo &c : ColunasDasAlteracoes()) {
         QLineEdit *e = ui::campoDeTexto(this, ("DBEditAlterado_" + c.nome.toLatin1()).constData(), true);
         campos_.insert(c.nome, e);
         formulario->addRow(c.titulo, e);
     }
-    layout->addLayout(formulario);
+    layout->addWidget(detalhe, 2);
     connect(grade_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
         mostrar();
         Q_EMIT linhaMudou();

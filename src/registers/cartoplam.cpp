@@ -39,6 +39,8 @@ TForm_Cartoplam::TForm_Cartoplam(Sessao &sessao, QWidget *parent)
     rotulo->setBuddy(Edit_Consulta);
     topo->addWidget(rotulo);
     topo->addWidget(Edit_Consulta, 1);
+    layout->addLayout(topo);
+    topo = new QHBoxLayout;
 
     // Editable: "Nome Popular" is a search the operators type in.
     ComboBox_Tipo = new QComboBox(this);
@@ -56,6 +58,7 @@ TForm_Cartoplam::TForm_Cartoplam(Sessao &sessao, QWidget *parent)
     topo->addWidget(CheckBox_Incremental);
     SpeedButton_Mapa = ui::botaoDaBarra(this, topo, "SpeedButton_Mapa", L("&Mapa"));
     SpeedButton_Sair = ui::botaoDaBarra(this, topo, "SpeedButton_Sair", L("&Sair"));
+    topo->addStretch(1);
     layout->addLayout(topo);
 
     ruas_ = new ListaDeRuas(sessao_, this);
@@ -67,7 +70,6 @@ TForm_Cartoplam::TForm_Cartoplam(Sessao &sessao, QWidget *parent)
     connect(ComboBox_Tipo, &QComboBox::activated, this, [this] { ComboBox_TipoChange(); });
     connect(SpeedButton_Mapa, &QPushButton::clicked, this, [this] { SpeedButton_MapaClick(); });
     connect(SpeedButton_Sair, &QPushButton::clicked, this, &QWidget::close);
-    resize(900, 500);
 }
 
 db::ModeloPaginado *TForm_Cartoplam::lista() const

@@ -9,6 +9,8 @@
 #include "shell/sessao.h"
 
 #include <QComboBox>
+#include <QFormLayout>
+#include <QScrollArea>
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -22,6 +24,19 @@ namespace ktrm {
 namespace {
 QString L(const char *texto) { return QString::fromUtf8(texto); }
 }  // namespace
+
+QFormLayout *formularioRolavel(QWidget *pagina)
+{
+    auto *layout = new QVBoxLayout(pagina);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *rolagem = new QScrollArea(pagina);
+    rolagem->setWidgetResizable(true);
+    rolagem->setFrameShape(QFrame::NoFrame);
+    auto *conteudo = new QWidget;
+    rolagem->setWidget(conteudo);
+    layout->addWidget(rolagem);
+    return new QFormLayout(conteudo);
+}
 
 PesquisaDeUsuarios::PesquisaDeUsuarios(Sessao &sessao, Opcoes opcoes, ui::SaidaDeCampo &saida, QWidget *parent)
     : QWidget(parent)
@@ -37,21 +52,24 @@ PesquisaDeUsuarios::PesquisaDeUsuarios(Sessao &sessao, Opcoes opcoes, ui::SaidaD
     ComboBox_Ordem->addItems(opcoes_.criterios);
     topo->addWidget(new QLabel(L("Ordem"), this));
     topo->addWidget(ComboBox_Ordem);
-    Edit_Consultar = ui::campoDeTexto(this, "Edit_Consultar");
-    ui::emMaiusculas(Edit_Consultar);
-    ui::limitarCaracteres(Edit_Consultar, 60);
-    topo->addWidget(new QLabel(L("Consultar"), this));
-    topo->addWidget(Edit_Consultar, 1);
     SpeedButton_Empresa = new QPushButton(L("Nova empresa"), this);
     SpeedButton_Empresa->setObjectName(L("SpeedButton_Empresa"));
     SpeedButton_Empresa->setVisible(false);
     topo->addWidget(SpeedButton_Empresa);
+    topo->addStretch(1);
     RxCalcEdit_Usuarios = ui::campoDeTexto(this, "RxCalcEdit_Usuarios", true);
     RxCalcEdit_Usuarios->setAlignment(Qt::AlignRight);
     RxCalcEdit_Usuarios->setText(L("0"));
     topo->addWidget(new QLabel(L("Usuários"), this));
     topo->addWidget(RxCalcEdit_Usuarios);
     layout->addLayout(topo);
+    auto *consulta = new QHBoxLayout;
+    Edit_Consultar = ui::campoDeTexto(this, "Edit_Consultar");
+    ui::emMaiusculas(Edit_Consultar);
+    ui::limitarCaracteres(Edit_Consultar, 60);
+    consulta->addWidget(new QLabel(L("Consultar"), this));
+    consulta->addWidget(Edit_Consultar, 1);
+    layout->addLayout(consulta);
 
     DBGrid1 = new QTableView(this);
     DBGrid1->setObjectName(opcoes_.nomeDaGrade);

@@ -10,6 +10,7 @@
 #include <memory>
 
 class QComboBox;
+class QFormLayout;
 class QLineEdit;
 class QPushButton;
 class QTableView;
@@ -22,6 +23,10 @@ class TForm_UsuarioEmpresa;
 namespace ui {
 class Navegador;
 }
+
+// A form of the employee windows in a scroll area filling `pagina`, so the
+// long forms fit the main window whatever its size.
+QFormLayout *formularioRolavel(QWidget *pagina);
 
 class PesquisaDeUsuarios : public QWidget {
     Q_OBJECT

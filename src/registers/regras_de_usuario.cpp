@@ -181,7 +181,9 @@ db::ConsultaPaginada ConsultaDeUsuarios(const db::Dialeto &dialeto, const BuscaD
     c.selecao = L("Usu.Usuario, Usu.Empresa, Usu.Registro, Usu.Nome, Usu.Endereco, Usu.Bairro, Usu.Cidade, Usu.Uf, "
                   "Usu.Cep, Usu.Ativo, Usu.Pagina, Usu.Fone, Usu.Referencia1, Usu.PessoaAutorizada, "
                   "Usu.QuantidadeDeFichas, Usu.Referencia2, Usu.Referencia3, Usu.Cadastro, Emp.Fantasia");
-    c.origem = L("Usuario Usu JOIN Empresa Emp ON Usu.Empresa = Emp.Empresa");
+    // A left join: the employee table leads, so each search runs on its own
+    // index, and an employee whose company is gone is still found.
+    c.origem = L("Usuario Usu LEFT JOIN Empresa Emp ON Usu.Empresa = Emp.Empresa");
 
     const QString coluna = colunaDoCriterio(busca.criterio);
     if (busca.vazia()) {

@@ -52,7 +52,6 @@ TForm_RelatorioDeUsuarios::TForm_RelatorioDeUsuarios(Sessao &sessao, QWidget *pa
     connect(ComboBox_Ordem2, &QComboBox::currentIndexChanged, this, [this] { AplicarOrdem(); });
     connect(SpeedButton_Imprimir, &QPushButton::clicked, this, [this] { SpeedButton_ImprimirClick(); });
     connect(SpeedButton_Sair, &QPushButton::clicked, this, &QWidget::close);
-    resize(1000, 560);
 }
 
 void TForm_RelatorioDeUsuarios::AplicarOrdem()

@@ -143,12 +143,11 @@ TForm_Usuario::TForm_Usuario(Sessao &sessao, QWidget *parent)
     CarregarEmpresas(sessao_.banco(), empresas_);
     encherEmpresas(DBLookupComboBox_Empresa, empresas_);
     mostrarUsuario();
-    resize(960, 560);
 }
 
 void TForm_Usuario::montarManutencao(QWidget *pagina)
 {
-    auto *formulario = new QFormLayout(pagina);
+    QFormLayout *formulario = formularioRolavel(pagina);
     for (const CampoDoUsuario &c : CamposDoUsuario) {
         QLineEdit *campo = ui::campoDeTexto(pagina, c.objeto, c.somenteLeitura);
         if (!c.somenteLeitura) {

@@ -52,7 +52,7 @@ TForm_UsuarioConsulta::TForm_UsuarioConsulta(Sessao &sessao, QWidget *parent)
 
     auto *detalhe = new QWidget;
     detalhe->setObjectName(L("TabSheet_Manutencao"));
-    auto *formulario = new QFormLayout(detalhe);
+    QFormLayout *formulario = formularioRolavel(detalhe);
     for (const db::ColunaDoModelo &coluna : ConsultaDeUsuarios(sessao_.banco().dialeto(), {}).colunas) {
         QLineEdit *e = ui::campoDeTexto(detalhe, ("DBEdit_" + coluna.nome.toLatin1()).constData(), true);
         campos_.insert(coluna.nome, e);
@@ -78,7 +78,6 @@ TForm_UsuarioConsulta::TForm_UsuarioConsulta(Sessao &sessao, QWidget *parent)
     connect(SpeedButton_Imprimir, &QPushButton::clicked, this, [this] { SpeedButton_ImprimirClick(); });
     connect(SpeedButton_Sair, &QPushButton::clicked, this, &QWidget::close);
     mostrarUsuario();
-    resize(960, 560);
 }
 
 void TForm_UsuarioConsulta::mostrarUsuario()
