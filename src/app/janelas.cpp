@@ -24,10 +24,14 @@
 #include "records/importar.h"
 #include "records/importar_usuario_ficha.h"
 #include "records/separar.h"
+#include "registers/cartoplam.h"
 #include "registers/empresa.h"
 #include "registers/consulta_cep_molvaric.h"
 #include "registers/importar_cartoplan.h"
 #include "registers/ocorrencia.h"
+#include "registers/relatorio_de_usuarios.h"
+#include "registers/usuario.h"
+#include "registers/usuario_consulta.h"
 #include "registers/supervisor.h"
 #include "registers/veiculo.h"
 #include "registers/vendedores.h"
@@ -75,6 +79,10 @@ void registrarJanelasDoSistema(TForm_Principal &principal)
     principal.registrarJanela(QStringLiteral("Form_Ocorrencia"), fabrica<TForm_Ocorrencia>());
     principal.registrarJanela(QStringLiteral("Form_Empresa"), fabrica<TForm_Empresa>());
     principal.registrarJanela(QStringLiteral("Form_Veiculo"), fabrica<TForm_Veiculo>());
+    principal.registrarJanela(QStringLiteral("Form_Cartoplam"), fabrica<TForm_Cartoplam>());
+    principal.registrarJanela(QStringLiteral("Form_Usuario"), fabrica<TForm_Usuario>());
+    principal.registrarJanela(QStringLiteral("Form_UsuarioConsulta"), fabrica<TForm_UsuarioConsulta>());
+    principal.registrarJanela(QStringLiteral("Form_RelatorioDeUsuarios"), fabrica<TForm_RelatorioDeUsuarios>());
     principal.registrarJanela(QStringLiteral("Form_Produto"), fabrica<TForm_Produto>());
     principal.registrarJanela(QStringLiteral("Form_Coletas"), fabrica<TForm_Coletas>());
     principal.registrarJanela(QStringLiteral("Form_AcertoEstoque"), fabrica<TForm_AcertoEstoque>());

@@ -1,5 +1,6 @@
 #include "empresa.h"
 
+#include "empresa_relatorio.h"
 #include "platform/db/banco.h"
 #include "platform/ui/campos.h"
 #include "platform/ui/dialogos.h"
@@ -56,6 +57,7 @@ DescricaoDaJanela janelaDeEmpresas()
     };
     j.campos[1].mascara = L("99.999.999/9999-99");
     j.campoInicial = L("DBEdit_Cgc");
+    j.imprime = true;
     return j;
 }
 
@@ -376,6 +378,13 @@ void TForm_Empresa::excluirPeriodo()
         sessao_.dialogos().mensagem(r.mensagem());
     }
     mostrarPeriodo();
+}
+
+// The companies of the last search, in the list's order.
+void TForm_Empresa::imprimir()
+{
+    TForm_EmpresaRelatorio(TForm_EmpresaRelatorio::daLista(cadastro().linhas()), sessao_.relogio().agora())
+        .mostrar(this);
 }
 
 }  // namespace ktrm

@@ -27,6 +27,7 @@ public:
     ui::Escolha *consultaProduto() const { return consultaProduto_; }
 
 protected:
+    void imprimir() override;
     void telaAtualizada() override;
     void gravarRegistro() override;
 

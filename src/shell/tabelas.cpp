@@ -122,13 +122,20 @@ db::Catalogo montar()
                            // The record windows' searches by registration number and by address.
                            indice("IX_Usuario_RegistroBusca", {"UPPER(Registro)"}),
                            indice("IX_Usuario_EnderecoBusca", {"UPPER(Endereco)"})};
+                           // The employee searches by prefix, each ending with the list's tiebreak
+                           // (the name's is IX_Usuario_NomeBusca: the tie sorts in its few rows).
+                           indice("IX_Usuario_EnderecoLista", {"UPPER(Endereco)", "Usuario"}),
+                           indice("IX_Usuario_RegistroLista", {"UPPER(Registro)", "Usuario"}),
+                           indice("IX_Usuario_PaginaLista", {"UPPER(Pagina)", "Usuario"}),
+                           indice("IX_Usuario_BairroLista", {"UPPER(Bairro)", "Usuario"})};
         c.adicionar(usuario);
     }
     {
         Tabela alterado{QStringLiteral("UsuarioAlterado"), {T("Usuario", 8)}};
         alterado.colunas += dadosDoUsuario();
         alterado.colunas += {T("Login", 20), DH("DataAlteracao"), T("Operacao", 15), T("Programa", 30)};
-        alterado.indices = {indice("IX_UsuarioAlterado_Usuario", {"Usuario"})};
+        alterado.indices = {indice("IX_UsuarioAlterado_Usuario", {"Usuario"}),
+                            indice("IX_UsuarioAlterado_UsuarioData", {"Usuario", "DataAlteracao"})};
         c.adicionar(alterado);
     }
     c.adicionar({QStringLiteral("Veiculo"),
@@ -162,7 +169,10 @@ db::Catalogo montar()
                  {},
                  {indice("IX_Cartoplam_Nome", {"NOME"}), indice("IX_Cartoplam_NomeBusca", {"UPPER(NOME)"}),
                   indice("IX_Cartoplam_Cep", {"CEP"}),
-                  indice("IX_Cartoplam_NomePop", {"NOMEPOP"}), indice("IX_Cartoplam_Bairro", {"BAIRRO"})}});
+                  indice("IX_Cartoplam_NomePop", {"NOMEPOP"}), indice("IX_Cartoplam_Bairro", {"BAIRRO"}),
+                  // The street windows' prefix searches (Dialeto::comecaCom).
+                  indice("IX_Cartoplam_CepBusca", {"UPPER(CEP)"}), indice("IX_Cartoplam_PgBusca", {"UPPER(PG)"}),
+                  indice("IX_Cartoplam_NomePopBusca", {"UPPER(NOMEPOP)"})}});
     c.adicionar({QStringLiteral("Mapa"),
                  {F("Pagina", 3), B("Mapa"), F("MapaSuperior", 3), F("MapaInferior", 3), F("MapaDireita", 3),
                   F("MapaEsquerda", 3)},

@@ -49,6 +49,8 @@ private Q_SLOTS:
     void janelasDoSistemaPeloMenu();
     void limpezaRecusadaSemJanela();
     void botaoFichasAbreAConsulta();
+    void ruasEUsuariosPeloMenuEPelaBarra_data();
+    void ruasEUsuariosPeloMenuEPelaBarra();
     void auditoriaPorUso();
     void acertarNumeracao();
     void sairFechaOPrograma();
@@ -427,6 +429,42 @@ void TestPrincipal::janelasDoSistemaPeloMenu()
         QVERIFY2(campo->width() >= ui::larguraParaCaracteres(campo, qMin(campo->maxLength(), ui::CaracteresVisiveis)),
                  qPrintable(campo->objectName()));
     }
+}
+
+void TestPrincipal::ruasEUsuariosPeloMenuEPelaBarra_data()
+{
+    QTest::addColumn<QString>("item");   // a menu item, or "barra:" and a toolbar button
+    QTest::addColumn<QString>("janela");
+    QTest::addColumn<int>("abertas");    // after two clicks: 1 brought to the front, 2 new
+    QTest::newRow("ruas") << "ConsultaEndereoCartoplam1" << "Form_Cartoplam" << 2;
+    QTest::newRow("usuarios") << "Usurios1" << "Form_Usuario" << 2;
+    QTest::newRow("relatorio de usuarios") << "UsuriosCompleto1" << "Form_RelatorioDeUsuarios" << 1;
+    QTest::newRow("consulta de usuarios") << "barra:SpeedItem_Web" << "Form_UsuarioConsulta" << 2;
+}
+
+void TestPrincipal::ruasEUsuariosPeloMenuEPelaBarra()
+{
+    QFETCH(QString, item);
+    QFETCH(QString, janela);
+    QFETCH(int, abertas);
+    registrarJanelasDoSistema(*principal_);
+    seguranca_->criarPrimeiroAdministrador(QStringLiteral("ADMIN"), {}, QStringLiteral("x"));
+    entrarComo(QStringLiteral("ADMIN"), QStringLiteral("x"));
+    const auto abrir = [&] {
+        if (item.startsWith(QLatin1String("barra:")))
+            principal_->botao(item.mid(6))->click();
+        else
+            principal_->item(item)->trigger();
+    };
+    abrir();
+    abrir();
+    QCOMPARE(this->abertas(janela), abertas);
+    QWidget *aberta = principal_->janelas().abertas().constFirst();
+    auto *moldura = qobject_cast<QMdiSubWindow *>(aberta->parentWidget());
+    QVERIFY(QTest::qWaitForWindowExposed(principal_.get()));
+    QTRY_VERIFY(moldura->isVisible());
+    QVERIFY2(principal_->area()->viewport()->rect().contains(moldura->geometry()),
+             qPrintable(QStringLiteral("%1x%2").arg(moldura->width()).arg(moldura->height())));
 }
 
 void TestPrincipal::auditoriaPorUso()

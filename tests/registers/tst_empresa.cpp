@@ -5,6 +5,7 @@
 #include "support/controles.h"
 #include "shell/contexto.h"
 #include "shell/recusa.h"
+#include "recusa_de_teste.h"
 #include "support/caso_de_banco.h"
 #include "support/estacoes.h"
 
@@ -16,6 +17,7 @@
 #include <QtTest>
 
 using namespace ktrm;
+using teste::recusa;
 
 class TestEmpresa : public teste::CasoDeBanco {
     Q_OBJECT
@@ -52,15 +54,6 @@ private:
     {
         QFocusEvent saida(QEvent::FocusOut);
         QApplication::sendEvent(campo, &saida);
-    }
-    static QString recusa(const std::function<void()> &f)
-    {
-        try {
-            f();
-        } catch (const Recusa &r) {
-            return r.mensagem();
-        }
-        return {};
     }
     QString datasDasFichas(const QString &periodo)
     {

@@ -3,12 +3,14 @@
 #include "registers/regras_de_veiculo.h"
 #include "shell/contexto.h"
 #include "shell/recusa.h"
+#include "recusa_de_teste.h"
 #include "support/caso_de_banco.h"
 #include "support/estacoes.h"
 
 #include <QtTest>
 
 using namespace ktrm;
+using teste::recusa;
 
 class TestVeiculo : public teste::CasoDeBanco {
     Q_OBJECT
@@ -30,15 +32,6 @@ private Q_SLOTS:
     void mesmaPlacaEmDuasEstacoes();
 
 private:
-    static QString recusa(const std::function<void()> &f)
-    {
-        try {
-            f();
-        } catch (const Recusa &r) {
-            return r.mensagem();
-        }
-        return {};
-    }
     void incluir(Cadastro &veiculos, const QString &placa)
     {
         veiculos.novo();

@@ -1,9 +1,13 @@
 #include "dados_de_teste.h"
 
 #include "platform/db/banco.h"
+#include "platform/db/catalogo.h"
 #include "platform/db/gravador.h"
 #include "shell/funcoes.h"
 #include "shell/numero.h"
+
+#include <QBuffer>
+#include <QImage>
 
 namespace ktrm::teste {
 
@@ -350,6 +354,71 @@ void DadosDeTeste::licenca(const OpcoesDaLicenca &o)
                         db::Valores{{QStringLiteral("CgcCpfDaEmpresaLicenciada"), QStringLiteral("11.222.333/0001-81")},
                                     {QStringLiteral("NomeDaEmpresa"), QStringLiteral("DISTRIBUIDORA DE TESTE")}}
                             + impressao);
+namespace {
+
+// 1..n as a row source named g with the column i, set-based on both engines.
+QString sequencia(const db::Banco &banco, qint64 n)
+{
+    if (banco.motor() == db::Motor::SQLite)
+        return QStringLiteral("(WITH RECURSIVE s(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM s WHERE i < %1) "
+                              "SELECT i FROM s) AS g")
+            .arg(n);
+    return QStringLiteral("generate_series(1, %1) AS g(i)").arg(n);
+}
+
+QString comZeros(const db::Banco &banco, const QString &e, int largura)
+{
+    if (banco.motor() == db::Motor::SQLite)
+        return QStringLiteral("substr('%1' || (%2), -%3)").arg(QString(largura, QLatin1Char('0')), e).arg(largura);
+    return QStringLiteral("lpad(CAST((%1) AS TEXT), %2, '0')").arg(e).arg(largura);
+}
+
+QString comoTexto(const QString &e) { return QStringLiteral("CAST((%1) AS TEXT)").arg(e); }
+
+}  // namespace
+
+void DadosDeTeste::rua(const OpcoesDaRua &o)
+{
+    naTransacao(banco_, [&] {
+        db::inserir(banco_, QStringLiteral("Cartoplam"),
+                    {{QStringLiteral("CEP"), o.cep},
+                     {QStringLiteral("PG"), o.pg},
+                     {QStringLiteral("NOME"), o.nome},
+                     {QStringLiteral("NOMEPOP"), o.nomePopular},
+                     {QStringLiteral("LOCALIDADE"), o.localidade},
+                     {QStringLiteral("BAIRRO"), o.bairro},
+                     {QStringLiteral("LOGR"), o.logradouro}});
+        return 0;
+    });
+}
+
+void DadosDeTeste::ruas(qint64 quantidade)
+{
+    naTransacao(banco_, [&] {
+        const auto z = [&](const QString &e, int l) { return comZeros(banco_, e, l); };
+        db::Comando(banco_,
+                    QStringLiteral("INSERT INTO Cartoplam (CEP, PG, PA, NOME, NOMEPOP, LOCALIDADE, BAIRRO, LOGR) "
+                                   "SELECT %1 || '-' || %2, %3 || '-A1', 'A', 'RUA ' || %4, 'POP ' || %4, "
+                                   "'SAO PAULO', 'BAIRRO ' || %5, 'R' FROM %6")
+                        .arg(z(QStringLiteral("i % 100000"), 5), z(QStringLiteral("i % 1000"), 3),
+                             comoTexto(QStringLiteral("i % 999 + 1")), z(QStringLiteral("i"), 7),
+                             comoTexto(QStringLiteral("i % 500")), sequencia(banco_, quantidade)))
+            .executar();
+        return 0;
+    });
+    db::atualizarEstatisticas(banco_);
+}
+
+void DadosDeTeste::paginaDoMapa(const QString &pagina, const QByteArray &imagem, const VizinhasDoMapa &v)
+{
+    naTransacao(banco_, [&] {
+        db::inserir(banco_, QStringLiteral("Mapa"),
+                    {{QStringLiteral("Pagina"), pagina},
+                     {QStringLiteral("Mapa"), imagem.isEmpty() ? QVariant(QMetaType(QMetaType::QByteArray)) : imagem},
+                     {QStringLiteral("MapaSuperior"), v.superior},
+                     {QStringLiteral("MapaInferior"), v.inferior},
+                     {QStringLiteral("MapaDireita"), v.direita},
+                     {QStringLiteral("MapaEsquerda"), v.esquerda}});
         return 0;
     });
 }
@@ -404,6 +473,40 @@ void DadosDeTeste::relacao(const QStringList &controles, const OpcoesDaRelacao &
         }
         return 0;
     });
+QByteArray DadosDeTeste::jpeg(int largura, int altura)
+{
+    QImage imagem(largura, altura, QImage::Format_RGB32);
+    imagem.fill(Qt::darkGreen);
+    QByteArray bytes;
+    QBuffer saida(&bytes);
+    saida.open(QIODevice::WriteOnly);
+    imagem.save(&saida, "JPEG");
+    return bytes;
+}
+
+QString DadosDeTeste::usuariosEmMassa(const EmpresaDeTeste &empresa, qint64 quantidade)
+{
+    const QString primeiro = naTransacao(banco_, [&] {
+        db::Comando maior(banco_, QStringLiteral("SELECT MAX(Usuario) FROM Usuario"));
+        const qint64 base = maior.primeira() ? maior.valor(0).toString().toLongLong() : 0;
+        const auto z = [&](const QString &e, int l) { return comZeros(banco_, e, l); };
+        const QString i = QStringLiteral("i");
+        db::Comando insercao(
+            banco_,
+            QStringLiteral("INSERT INTO Usuario (Usuario, Empresa, Registro, Cadastro, Nome, Endereco, Bairro, Cidade, "
+                           "Uf, Cep, PessoaAutorizada, Ativo, Pagina, Fone, Referencia1, QuantidadeDeFichas) "
+                           "SELECT %1, :Empresa, %2, :Cadastro, 'FUNCIONARIO ' || %2, 'RUA ' || %3, "
+                           "'BAIRRO ' || %4, 'SAO PAULO', 'SP', '01001000', '', "
+                           "CASE WHEN i % 2 = 1 THEN 'SIM' ELSE 'NAO' END, %5 || '-A-1', '(11) 5555-0000', '', 0 "
+                           "FROM %6")
+                .arg(z(QStringLiteral("i + %1").arg(base), 8), z(i, 8), comoTexto(QStringLiteral("i % 1000")),
+                     comoTexto(QStringLiteral("i % 50")), z(QStringLiteral("i % 999"), 3),
+                     sequencia(banco_, quantidade)));
+        insercao.bind(QStringLiteral("Empresa"), empresa.codigo).bind(QStringLiteral("Cadastro"), agora_).executar();
+        return QString::number(base + 1).rightJustified(8, QLatin1Char('0'));
+    });
+    AcertarNumeracaoDeUsuario(banco_);
+    return primeiro;
 }
 
 }  // namespace ktrm::teste

@@ -134,6 +134,19 @@ struct OpcoesDaRelacao {
 struct OpcoesDoRetorno {
     QString serie = QStringLiteral("ENT");
     QString situacao = QStringLiteral("Nao Estornado");
+struct OpcoesDaRua {
+    QString cep = QStringLiteral("01310-100");
+    QString pg = QStringLiteral("12-A1");
+    QString nome = QStringLiteral("AVENIDA PAULISTA");
+    QString bairro = QStringLiteral("BELA VISTA");
+    QString localidade = QStringLiteral("SAO PAULO");
+    QString nomePopular;
+    QString logradouro = QStringLiteral("AV");
+};
+
+// The pages around a guide page (empty = none).
+struct VizinhasDoMapa {
+    QString superior, inferior, direita, esquerda;
 };
 
 class DadosDeTeste {
@@ -181,6 +194,25 @@ public:
     // An open delivery list dated the builder's day with the records on it
     // (links and the records' list columns).
     void relacao(const QStringList &controles, const OpcoesDaRelacao &opcoes = {});
+
+    // One street of the guide's index.
+    void rua(const OpcoesDaRua &opcoes = {});
+    // `quantidade` streets by one INSERT ... SELECT: street i is named
+    // "RUA " and i in 7 digits, popular name "POP " and the same digits,
+    // postal code "<i mod 100000 in 5 digits>-<i mod 1000 in 3>", page
+    // "<i mod 999 + 1>-A1", district "BAIRRO " and i mod 500.
+    void ruas(qint64 quantidade);
+    // A page of the guide with its picture (empty: none) and neighbours.
+    void paginaDoMapa(const QString &pagina, const QByteArray &imagem, const VizinhasDoMapa &vizinhas = {});
+    // A small JPEG picture of `largura` x `altura` pixels.
+    static QByteArray jpeg(int largura = 40, int altura = 30);
+    // `quantidade` employees of the company by one INSERT ... SELECT, codes
+    // after the highest in use (the "USUARIO" series moved past them):
+    // employee i is "FUNCIONARIO " and i in 8 digits, registration i in 8
+    // digits, active when i is odd, street "RUA " and i mod 1000, page
+    // "<i mod 999 in 3>-A-1". Returns the first code. Runs in transactions of
+    // its own (the series is set after the insert).
+    QString usuariosEmMassa(const EmpresaDeTeste &empresa, qint64 quantidade);
 
 private:
     db::Banco &banco_;

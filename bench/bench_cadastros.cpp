@@ -1,0 +1,154 @@
+// The street guide and the employees at scale: the "Nome Rua" prefix search
+// (count and first page) over a million streets, the employee name search,
+// spreadsheet export and complete report over 200,000 employees, each beside
+// the bare engine doing the same reads. KTRM_BENCH_N scales the streets
+// (1,000,000; employees are a fifth).
+
+#include "base_bench.h"
+#include "platform/print/print_setup.h"
+#include "platform/print/report_destination.h"
+#include "registers/exportacao_de_usuarios.h"
+#include "registers/regras_de_usuario.h"
+#include "registers/usuarios_impressao.h"
+#include "support/dados_de_teste.h"
+
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+using namespace ktrm;
+using namespace ktrm::bench;
+
+namespace {
+
+QString L(const char *texto) { return QString::fromUtf8(texto); }
+
+// Prefixes searched in one timed run, so a run lasts long enough to time;
+// each one finds rows (up to `linhas` rows numbered from 1 in `digitos` digits).
+QStringList prefixos(const QString &raiz, int linhas, int digitos)
+{
+    const int grupos = qMax(1, linhas / 1000);   // prefixes of all but the last three digits
+    QStringList p;
+    for (int i = 0; i < 100; ++i)
+        p << raiz + QString::number(i % grupos).rightJustified(digitos - 3, QLatin1Char('0'));
+    return p;
+}
+
+// The bare side of a list search: the count and the first page of the same
+// condition, ordered by the index alone, through plain prepared statements.
+void contarELerPagina(db::Banco &banco, const db::ConsultaPaginada &c)
+{
+    QSqlQuery contagem(banco.conexao());
+    contagem.prepare(L("SELECT COUNT(*) FROM %1 WHERE %2").arg(c.origem, c.condicao));
+    for (const auto &[nome, valor] : c.parametros)
+        contagem.bindValue(QLatin1Char(':') + nome, valor);
+    contagem.exec();
+    contagem.next();
+    QSqlQuery pagina(banco.conexao());
+    pagina.prepare(L("SELECT %1 FROM %2 WHERE %3 ORDER BY %4 LIMIT 300")
+                       .arg(c.selecao, c.origem, c.condicao, c.ordem.first().expressao));
+    for (const auto &[nome, valor] : c.parametros)
+        pagina.bindValue(QLatin1Char(':') + nome, valor);
+    pagina.exec();
+    while (pagina.next()) {
+    }
+}
+
+void pesquisas(const QString &assunto, int n, int digitos, const std::function<void(db::Banco &)> &encher,
+               const std::function<db::ConsultaPaginada(db::Banco &, const QString &)> &consulta, const QString &raiz)
+{
+    Comparacao c;
+    c.assunto = assunto;
+    c.unidade = "pesquisas (contagem e primeira página)";
+    c.n = 100;
+    c.meta = 1.3;
+    c.baseComum = encher;
+    c.camada.executar = [=](db::Banco &banco) {
+        for (const QString &p : prefixos(raiz, n, digitos)) {
+            db::ModeloPaginado lista(banco, consulta(banco, p));
+            lista.abrir();
+        }
+    };
+    c.puro.executar = [=](db::Banco &banco) {
+        for (const QString &p : prefixos(raiz, n, digitos))
+            contarELerPagina(banco, consulta(banco, p));
+    };
+    comparar(c);
+}
+
+// The bare engine reading a company's employees in the report's order.
+void lerUsuarios(db::Banco &banco, const db::ConsultaPaginada &c)
+{
+    QSqlQuery q(banco.conexao());
+    q.setForwardOnly(true);
+    q.prepare(SqlDaLista(c));
+    for (const auto &[nome, valor] : c.parametros)
+        q.bindValue(QLatin1Char(':') + nome, valor);
+    q.exec();
+    qint64 tamanho = 0;
+    while (q.next())
+        for (int i = 0; i < 19; ++i)
+            tamanho += q.value(i).toString().size();
+    if (tamanho == 0)
+        std::abort();
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const int ruas = quantidade(1000000);
+    const int usuarios = qMax(1000, ruas / 5);
+
+    pesquisas(L("ruas_por_nome"), ruas, 7, [ruas](db::Banco &banco) { teste::DadosDeTeste(banco).ruas(ruas); },
+              [](db::Banco &banco, const QString &p) {
+                  return BuscarRuas(banco.dialeto(), tipo_de_consulta::NomeRua, p, false).consulta;
+              },
+              L("RUA "));
+
+    QString empresa;
+    const auto encherUsuarios = [&](db::Banco &banco) {
+        teste::DadosDeTeste dados(banco);
+        const auto e = dados.empresa();
+        empresa = e.codigo;
+        dados.usuariosEmMassa(e, usuarios);
+        db::atualizarEstatisticas(banco);
+    };
+    pesquisas(L("usuarios_por_nome"), usuarios, 8, encherUsuarios,
+              [](db::Banco &banco, const QString &p) {
+                  return ConsultaDeUsuarios(banco.dialeto(), BuscaPorTexto(criterio_de_usuario::Nome, p));
+              },
+              L("FUNCIONARIO "));
+
+    const auto listaDaEmpresa = [&](db::Banco &banco) {
+        return ConsultaDeUsuarios(banco.dialeto(), BuscaPorEmpresa(empresa, L("Todos"), false), L("Nome"));
+    };
+    QTemporaryDir pasta;
+    Comparacao exportacao;
+    exportacao.assunto = L("usuarios_planilha");
+    exportacao.unidade = "funcionários";
+    exportacao.n = usuarios;
+    exportacao.meta = 3.0;
+    exportacao.baseComum = encherUsuarios;
+    exportacao.camada.executar = [&](db::Banco &banco) { ExportarUsuarios(banco, listaDaEmpresa(banco), pasta.path()); };
+    exportacao.puro.executar = [&](db::Banco &banco) { lerUsuarios(banco, listaDaEmpresa(banco)); };
+    comparar(exportacao);
+
+    Comparacao relatorio = exportacao;
+    relatorio.assunto = L("usuarios_relatorio_completo");
+    relatorio.meta = 2.0;
+    relatorio.camada.executar = [&](db::Banco &banco) {
+        print::ScriptedPrintSetup setup;
+        print::CapturingDestination destino;
+        print::TextReport r({print::PrinterSettings{}, &setup, &destino}, ConfiguracaoDoRelatorioCompleto());
+        const db::ConsultaPaginada c = listaDaEmpresa(banco);
+        db::Comando q(banco, SqlDaLista(c));
+        for (const auto &[nome, valor] : c.parametros)
+            q.bind(nome, valor);
+        q.executar();
+        ComporRelatorioCompleto(r, UsuariosDoComando(q),
+                                QDate::currentDate(), {});
+    };
+    comparar(relatorio);
+    return 0;
+}
