@@ -6,6 +6,11 @@
 #include "deliveries/movimento_relatorio_selecao05.h"
 #include "deliveries/movimento_relatorio_selecao06.h"
 #include "deliveries/movimento_relatorio_selecao08.h"
+#include "deliveries/baixa_ocorrencia_relatorio.h"
+#include "deliveries/email.h"
+#include "deliveries/movimento_relatorio_selecao02_novo.h"
+#include "deliveries/relatorio_de_ocorrencia.h"
+#include "deliveries/resumo.h"
 #include "platform/print/print_setup.h"
 #include "principal.h"
 #include "records/ficha_cadastro_automatico.h"
@@ -81,6 +86,13 @@ void registrarJanelasDoSistema(TForm_Principal &principal)
                             [&principal](Sessao &sessao) { AtualizaodoKTRM1Click(sessao, &principal); });
     principal.registrarAcao(QStringLiteral("DonwloaddoKTRMUpDate1"),
                             [&principal](Sessao &sessao) { DonwloaddoKTRMUpDate1Click(sessao, &principal); });
+    principal.registrarJanela(QStringLiteral("Form_Email"), fabrica<TForm_Email>());
+    principal.registrarJanela(QStringLiteral("Form_RelatorioDeOcorrencia"), fabrica<TForm_RelatorioDeOcorrencia>());
+    principal.registrarJanela(QStringLiteral("Form_BaixaOcorrenciaRelatorio"),
+                              fabrica<TForm_BaixaOcorrenciaRelatorio>());
+    principal.registrarJanela(QStringLiteral("Form_Resumo"), fabrica<TForm_Resumo>());
+    principal.registrarJanela(QStringLiteral("Form_MovimentoRelatorioSelecao02Novo"),
+                              fabrica<TForm_MovimentoRelatorioSelecao02Novo>());
     principal.definirImpressora([&principal] {
         configurarImpressora(principal.sessao().configuracao(), principal);
     });
