@@ -77,7 +77,8 @@ def main():
             for parte in m.iter_attachments():
                 anexos.append({
                     "nome": parte.get_filename(),
-                    "tipo": parte.get("Content-Type"),
+                    "tipo": parte.get_content_type(),
+                    "charset": parte.get_content_charset(),
                     "bytes": base64.b64encode(parte.get_payload(decode=True)).decode(),
                 })
             dados = {

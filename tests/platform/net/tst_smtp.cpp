@@ -171,7 +171,8 @@ void TestSmtp::corpoEAnexo()
     QCOMPARE(lida.value(QStringLiteral("charset_do_corpo")).toString(), QStringLiteral("utf-8"));
     const QJsonObject anexo = lida.value(QStringLiteral("anexos")).toArray().at(0).toObject();
     QCOMPARE(anexo.value(QStringLiteral("nome")).toString(), QStringLiteral("ResumoGeral.txt"));
-    QCOMPARE(anexo.value(QStringLiteral("tipo")).toString(), QStringLiteral("text/plain; charset=windows-1252"));
+    QCOMPARE(anexo.value(QStringLiteral("tipo")).toString(), QStringLiteral("text/plain"));
+    QCOMPARE(anexo.value(QStringLiteral("charset")).toString(), QStringLiteral("windows-1252"));
     QCOMPARE(ServidorSmtpDeTeste::bytesDoAnexo(lida), bytes);
 }
 
