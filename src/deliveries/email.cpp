@@ -132,7 +132,7 @@ void TForm_Email::SpeedButton_EnviarClick()
     enviando_->show();
     ResultadoDosAvisos r;
     {
-        net::SmtpClient cliente(LerContaDeEmail(sessao_));
+        net::SmtpClient cliente(LerContaDeEmail(sessao_).servidor);
         try {
             r = EnviarAvisos(
                 sessao_, [&](const net::MailMessage &m) { return cliente.send(m); },
