@@ -242,9 +242,9 @@ int ComporFichasEmbarcadas(print::TextReport &relatorio, L layout, const QList<F
             }
             const QString segunda = d.segunda(f).trimmed();
             if (cab.analitico) {
+                d.todas(frame.at(linha), f);
                 if (lembrada != segunda)
                     d.primeira(frame.at(linha), f);
-                d.todas(frame.at(linha), f);
                 lembrada = segunda;
                 ++linha;
             }

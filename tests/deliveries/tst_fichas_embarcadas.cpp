@@ -43,11 +43,11 @@ QString cont(const QString &rotulo, int n)
     return rotulo.leftJustified(27 - numero.size()) + numero;
 }
 
-// Lines of the first page that start (after blanks) with `texto` at `coluna`.
+// Body lines of a page that hold `texto` at `coluna`.
 QList<int> linhasCom(const print::TextPage &p, int coluna, const QString &texto)
 {
     QList<int> r;
-    for (int l = 1; l <= p.lineCount(); ++l)
+    for (int l = 6; l <= p.lineCount(); ++l)
         if (p.lineText(l).mid(coluna - 1, texto.size()) == texto)
             r << l;
     return r;

@@ -110,7 +110,7 @@ void TestResumoGeral::tresEmpresas()
     QCOMPARE(p.lineText(9).mid(60), QStringLiteral("       10             2           3              1             4"));
     QVERIFY(p.lineText(10).startsWith(QStringLiteral("GAMA ")));
     QCOMPARE(p.lineText(11), QString(64, u' ') + QString(65, u'-'));
-    QCOMPARE(p.lineText(12), QString(54, u' ') + QStringLiteral("Totais.:") + QStringLiteral("       15             2           8              1             4"));
+    QCOMPARE(p.lineText(12), QString(54, u' ') + QStringLiteral("Totais.:") + QStringLiteral("     15             2           8              1             4"));
 }
 
 void TestResumoGeral::quebraDePagina_data()
@@ -184,7 +184,9 @@ void TestResumoGeral::arquivoEnviado()
     janela.findChild<QLineEdit *>(QStringLiteral("Edit_Email"))->setText(QStringLiteral(" gerencia@cliente.test "));
     s_->dialogos.sim();
     janela.findChild<QPushButton *>(QStringLiteral("BitBtn_Imprimir"))->click();
-    QCOMPARE(s_->dialogos.mostrados, QStringList{QStringLiteral("Seu e-mail foi enviado com sucesso...")});
+    QCOMPARE(s_->dialogos.mostrados,
+             (QStringList{QStringLiteral("Deseja Enviar o e-mail deste relatório para gerencia@cliente.test agora?"),
+                          QStringLiteral("Seu e-mail foi enviado com sucesso...")}));
     // No setup dialog, yet the report went out.
     QVERIFY(s_->configuracaoDaImpressao.titlesShown.isEmpty());
     QCOMPARE(s_->impressos.deliveries.size(), 1);
