@@ -10,7 +10,7 @@ QString FichaEmbarcada::textoDaRelacao() const
     return serie.trimmed() == QLatin1String("PRE") ? relacao + QStringLiteral(" PRE") : relacao;
 }
 
-QList<FichaEmbarcada> CarregarFichasEmbarcadas(db::Banco &banco, const SelecaoDeFichasEmbarcadas &selecao)
+QString ConsultaDeFichasEmbarcadas(const SelecaoDeFichasEmbarcadas &selecao)
 {
     using L = LayoutDeFichasEmbarcadas;
     QString sql = QStringLiteral(
@@ -48,15 +48,30 @@ QList<FichaEmbarcada> CarregarFichasEmbarcadas(db::Banco &banco, const SelecaoDe
         break;
     case L::Cliente: sql += QStringLiteral(" ORDER BY ") + nome; break;
     }
-    db::Comando c(banco, sql);
+    return sql;
+}
+
+QList<QPair<QString, QVariant>> ParametrosDeFichasEmbarcadas(const SelecaoDeFichasEmbarcadas &selecao)
+{
+    using L = LayoutDeFichasEmbarcadas;
+    const bool porMotorista = selecao.layout == L::MotoristaRelacao || selecao.layout == L::MotoristaEmpresa;
+    QList<QPair<QString, QVariant>> p;
     if (!porMotorista && selecao.empresa)
-        c.bind(QStringLiteral("Empresa"), *selecao.empresa);
+        p.append({QStringLiteral("Empresa"), *selecao.empresa});
     if (porMotorista && selecao.motCpf)
-        c.bind(QStringLiteral("MotCpf"), *selecao.motCpf);
+        p.append({QStringLiteral("MotCpf"), *selecao.motCpf});
     if (selecao.inicio && selecao.fim) {
-        c.bind(QStringLiteral("Inicio"), QDateTime(*selecao.inicio, QTime(0, 0)));
-        c.bind(QStringLiteral("FimSeguinte"), QDateTime(selecao.fim->addDays(1), QTime(0, 0)));
+        p.append({QStringLiteral("Inicio"), QDateTime(*selecao.inicio, QTime(0, 0))});
+        p.append({QStringLiteral("FimSeguinte"), QDateTime(selecao.fim->addDays(1), QTime(0, 0))});
     }
+    return p;
+}
+
+QList<FichaEmbarcada> CarregarFichasEmbarcadas(db::Banco &banco, const SelecaoDeFichasEmbarcadas &selecao)
+{
+    db::Comando c(banco, ConsultaDeFichasEmbarcadas(selecao));
+    for (const auto &[nome, valor] : ParametrosDeFichasEmbarcadas(selecao))
+        c.bind(nome, valor);
     c.executar();
     QList<FichaEmbarcada> fichas;
     while (c.proxima())

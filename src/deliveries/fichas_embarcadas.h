@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QVariant>
 #include <optional>
 
 namespace ktrm {
@@ -54,6 +55,9 @@ struct SelecaoDeFichasEmbarcadas {
 
 // In the layout's order: first key, second key, employee name, record.
 QList<FichaEmbarcada> CarregarFichasEmbarcadas(db::Banco &banco, const SelecaoDeFichasEmbarcadas &selecao);
+// The loader's one statement and its parameters (benchmarks step it bare).
+QString ConsultaDeFichasEmbarcadas(const SelecaoDeFichasEmbarcadas &selecao);
+QList<QPair<QString, QVariant>> ParametrosDeFichasEmbarcadas(const SelecaoDeFichasEmbarcadas &selecao);
 
 struct Motorista {
     QString cpf;

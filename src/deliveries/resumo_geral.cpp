@@ -33,7 +33,7 @@ QString umTexto(db::Banco &banco, const QString &sql, const QString &codigo)
 
 }  // namespace
 
-QList<LinhaDoResumo> CarregarResumoGeral(db::Banco &banco, const SelecaoDoResumo &selecao)
+QString ConsultaDoResumoGeral(const SelecaoDoResumo &selecao)
 {
     // A record counts once, in the column of its state; a pre-list record
     // is shipped like one on a list (the series plays no part).
@@ -70,15 +70,28 @@ QList<LinhaDoResumo> CarregarResumoGeral(db::Banco &banco, const SelecaoDoResumo
         break;
     }
     sql += QStringLiteral(" GROUP BY E.Empresa, E.RazaoSocial ORDER BY COALESCE(E.RazaoSocial, ''), E.Empresa");
-    db::Comando c(banco, sql);
+    return sql;
+}
+
+QList<QPair<QString, QVariant>> ParametrosDoResumoGeral(const SelecaoDoResumo &selecao)
+{
+    QList<QPair<QString, QVariant>> p;
     if (selecao.mesReferencia) {
-        c.bind(QStringLiteral("Mes"), *selecao.mesReferencia);
+        p.append({QStringLiteral("Mes"), *selecao.mesReferencia});
     } else {
-        c.bind(QStringLiteral("Inicio"), QDateTime(selecao.inicio, QTime(0, 0)));
-        c.bind(QStringLiteral("FimSeguinte"), QDateTime(selecao.fim.addDays(1), QTime(0, 0)));
+        p.append({QStringLiteral("Inicio"), QDateTime(selecao.inicio, QTime(0, 0))});
+        p.append({QStringLiteral("FimSeguinte"), QDateTime(selecao.fim.addDays(1), QTime(0, 0))});
     }
     if (selecao.modo != SelecaoDoResumo::TodasEmpresas)
-        c.bind(QStringLiteral("Codigo"), selecao.codigo);
+        p.append({QStringLiteral("Codigo"), selecao.codigo});
+    return p;
+}
+
+QList<LinhaDoResumo> CarregarResumoGeral(db::Banco &banco, const SelecaoDoResumo &selecao)
+{
+    db::Comando c(banco, ConsultaDoResumoGeral(selecao));
+    for (const auto &[nome, valor] : ParametrosDoResumoGeral(selecao))
+        c.bind(nome, valor);
     c.executar();
     QList<LinhaDoResumo> linhas;
     while (c.proxima())

@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QVariant>
 #include <optional>
 
 namespace ktrm {
@@ -37,6 +38,9 @@ struct LinhaDoResumo {
 
 // By RazaoSocial, then company code; only companies with a record in the period.
 QList<LinhaDoResumo> CarregarResumoGeral(db::Banco &banco, const SelecaoDoResumo &selecao);
+// The loader's one statement and its parameters (benchmarks step it bare).
+QString ConsultaDoResumoGeral(const SelecaoDoResumo &selecao);
+QList<QPair<QString, QVariant>> ParametrosDoResumoGeral(const SelecaoDoResumo &selecao);
 
 // "code-name" items of the seller and supervisor combos.
 QStringList ItensDeVendedores(db::Banco &banco);

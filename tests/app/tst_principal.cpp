@@ -373,6 +373,11 @@ void TestPrincipal::janelasDoSistemaPeloMenu_data()
     QTest::newRow("previsao de entregas") << "Fichascomdatadeentregavencendo1" << "Form_MovimentoRelatorioSelecao05";
     QTest::newRow("fichas com atraso") << "Fichascomatraso1" << "Form_MovimentoRelatorioSelecao06";
     QTest::newRow("atraso por pagina") << "Fichascomatrasopororderpgina1" << "Form_MovimentoRelatorioSelecao08";
+    QTest::newRow("avisos de ocorrencia") << "InformarOcorrnciasparaClientesVenderes1" << "Form_Email";
+    QTest::newRow("relatorio de ocorrencias") << "RelatriodeOcorrncias1" << "Form_RelatorioDeOcorrencia";
+    QTest::newRow("baixar ocorrencia") << "BaixarOcorrnciasdoRelatrio1" << "Form_BaixaOcorrenciaRelatorio";
+    QTest::newRow("resumo geral") << "ResumoGeral1" << "Form_Resumo";
+    QTest::newRow("fichas embarcadas para analise") << "FichaEmbarcadasAnalitico1" << "Form_MovimentoRelatorioSelecao02Novo";
 }
 
 void TestPrincipal::janelasDoSistemaPeloMenu()
