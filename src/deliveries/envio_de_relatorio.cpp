@@ -92,9 +92,56 @@ QString ConferirDestino(const QString &texto, QStringList *enderecos)
 }  // namespace ktrm
 
 #include "platform/ui/dialogos.h"
+#include "platform/ui/saida_de_campo.h"
 #include "shell/sessao.h"
 
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
 namespace ktrm {
+
+PedidoDeEnvio PedirEnvio(Sessao &sessao, ui::SaidaDeCampo &saida, bool marcado, QLineEdit *destino,
+                         EnvioDoRelatorio modelo)
+{
+    PedidoDeEnvio pedido;
+    if (!marcado)
+        return pedido;
+    modelo.destino = destino->text().trimmed();
+    QString recusa = modelo.destino.isEmpty()
+                         ? QStringLiteral("Você escolheu a opção de envio de e-mail, porem não indicou nenhum e-mail "
+                                          "de desstino...")
+                         : ConferirDestino(modelo.destino, &modelo.enderecos);
+    if (!recusa.isEmpty()) {
+        sessao.dialogos().mensagem(recusa);
+        saida.focar(destino);
+        pedido.recusado = true;
+        return pedido;
+    }
+    pedido.envio = std::move(modelo);
+    return pedido;
+}
+
+PainelDeEnvio painelDeEnvio(QWidget *painel, QPlainTextEdit *memo)
+{
+    return {[painel, memo](bool mostrar) {
+                memo->clear();
+                if (mostrar)
+                    memo->appendPlainText(QStringLiteral("Aguarde! Enviando seu e-mail..."));
+                painel->setVisible(mostrar);
+            },
+            [memo](const QString &linha) { memo->appendPlainText(linha); }};
+}
+
+QDateEdit *campoDeData(QWidget *janela, const QString &nome, const QDate &data, bool habilitado)
+{
+    auto *d = new QDateEdit(data, janela);
+    d->setObjectName(nome);
+    d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    d->setCalendarPopup(true);
+    d->setEnabled(habilitado);
+    return d;
+}
 
 void ImprimirEEnviar(Sessao &sessao, const print::ReportSettings &configuracao,
                      const std::function<void(print::TextReport &)> &compor,

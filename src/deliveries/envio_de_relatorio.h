@@ -53,9 +53,17 @@ QString ConferirDestino(const QString &texto, QStringList *enderecos);
 
 }  // namespace ktrm
 
+class QDateEdit;
+class QLineEdit;
+class QPlainTextEdit;
+class QWidget;
+
 namespace ktrm {
 
 class Sessao;
+namespace ui {
+class SaidaDeCampo;
+}
 
 struct EnvioDoRelatorio {
     QString destino;        // the typed address, trimmed
@@ -64,6 +72,28 @@ struct EnvioDoRelatorio {
     QString assunto;
     QString corpo;
 };
+
+// The e-mail part of a report window's "Imprimir": with "Enviar E-Mail"
+// off, no sending; with it on, the typed address is checked first, and an
+// empty address or a bad part is shown with the focus put back on the
+// address (`recusado`). `modelo` carries the file, subject and body.
+struct PedidoDeEnvio {
+    bool recusado = false;
+    std::optional<EnvioDoRelatorio> envio;
+};
+PedidoDeEnvio PedirEnvio(Sessao &sessao, ui::SaidaDeCampo &saida, bool marcado, QLineEdit *destino,
+                         EnvioDoRelatorio modelo);
+
+// A report window's status panel while it sends: "Aguarde! Enviando seu
+// e-mail..." and then the client's lines in the memo.
+struct PainelDeEnvio {
+    std::function<void(bool)> mostrar;
+    net::SmtpStatus status;
+};
+PainelDeEnvio painelDeEnvio(QWidget *painel, QPlainTextEdit *memo);
+
+// A date picker of the report windows: dd/MM/yyyy with a calendar.
+QDateEdit *campoDeData(QWidget *janela, const QString &nome, const QDate &data, bool habilitado);
 
 // What a report window does on "Imprimir" once its rows are read: without
 // e-mail, the setup dialog first (cancel: nothing at all); with e-mail, the

@@ -303,16 +303,8 @@ TForm_MovimentoRelatorioSelecao02Novo::TForm_MovimentoRelatorioSelecao02Novo(Ses
     periodo_ = new QCheckBox(QStringLiteral("Período"), this);
     periodo_->setObjectName(QStringLiteral("CheckBox_Periodo"));
     const QDate hoje = sessao_.relogio().hoje();
-    const auto data = [&](const QString &nome) {
-        auto *d = new QDateEdit(hoje, this);
-        d->setObjectName(nome);
-        d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-        d->setCalendarPopup(true);
-        d->setEnabled(false);
-        return d;
-    };
-    inicio_ = data(QStringLiteral("DateTimePicker_Inicio"));
-    fim_ = data(QStringLiteral("DateTimePicker_Fim"));
+    inicio_ = campoDeData(this, QStringLiteral("DateTimePicker_Inicio"), hoje, false);
+    fim_ = campoDeData(this, QStringLiteral("DateTimePicker_Fim"), hoje, false);
     connect(periodo_, &QCheckBox::toggled, this, [this](bool m) {
         inicio_->setEnabled(m);
         fim_->setEnabled(m);
@@ -436,28 +428,14 @@ std::optional<QString> TForm_MovimentoRelatorioSelecao02Novo::motoristaEscolhido
 
 void TForm_MovimentoRelatorioSelecao02Novo::BitBtn_ImprimirClick()
 {
-    std::optional<EnvioDoRelatorio> envio;
-    if (email_->isChecked()) {
-        EnvioDoRelatorio e;
-        e.destino = destino_->text().trimmed();
-        if (e.destino.isEmpty()) {
-            sessao_.dialogos().mensagem(QStringLiteral("Você escolheu a opção de envio de e-mail, porem não indicou "
-                                                       "nenhum e-mail de desstino..."));
-            saida_.focar(destino_);
-            return;
-        }
-        const QString invalido = ConferirDestino(e.destino, &e.enderecos);
-        if (!invalido.isEmpty()) {
-            sessao_.dialogos().mensagem(invalido);
-            saida_.focar(destino_);
-            return;
-        }
-        e.arquivo = QStringLiteral("FichasEmbarcadas.txt");
-        e.assunto = QStringLiteral("Relatório de Fichas Embarcadas");
-        e.corpo = QStringLiteral("Segue anexo o relatório de fichas embarcadas\n\nAtenciosamente\n"
-                                 "Departamento Revur-e-Zavud");
-        envio = e;
-    }
+    EnvioDoRelatorio modelo;
+    modelo.arquivo = QStringLiteral("FichasEmbarcadas.txt");
+    modelo.assunto = QStringLiteral("Relatório de Fichas Embarcadas");
+    modelo.corpo = QStringLiteral("Segue anexo o relatório de fichas embarcadas\n\nAtenciosamente\n"
+                                  "Departamento Revur-e-Zavud");
+    const PedidoDeEnvio pedido = PedirEnvio(sessao_, saida_, email_->isChecked(), destino_, modelo);
+    if (pedido.recusado)
+        return;
     SelecaoDeFichasEmbarcadas selecao;
     const int modo = modo_->currentIndex();
     const bool segunda = quebra_->currentIndex() == 1;
@@ -490,16 +468,11 @@ void TForm_MovimentoRelatorioSelecao02Novo::BitBtn_ImprimirClick()
     cab.dataDoServidor = sessao_.dataServidor();
     cab.analitico = analitico_->isChecked();
     imprimir_->setEnabled(false);
+    const PainelDeEnvio painel = painelDeEnvio(painelStatus_, memo_);
     ImprimirEEnviar(
         sessao_, ConfiguracaoDeFichasEmbarcadas(),
-        [&](print::TextReport &r) { ComporFichasEmbarcadas(r, selecao.layout, fichas, cab); }, envio,
-        [this](bool mostrar) {
-            memo_->clear();
-            if (mostrar)
-                memo_->appendPlainText(QStringLiteral("Aguarde! Enviando seu e-mail..."));
-            painelStatus_->setVisible(mostrar);
-        },
-        [this](const QString &linha) { memo_->appendPlainText(linha); });
+        [&](print::TextReport &r) { ComporFichasEmbarcadas(r, selecao.layout, fichas, cab); }, pedido.envio,
+        painel.mostrar, painel.status);
     imprimir_->setEnabled(true);
 }
 

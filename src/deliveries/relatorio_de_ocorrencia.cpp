@@ -1,5 +1,6 @@
 #include "relatorio_de_ocorrencia.h"
 
+#include "deliveries/envio_de_relatorio.h"
 #include "platform/print/report_frame.h"
 #include "platform/ui/dialogos.h"
 #include "registers/usuario_empresa.h"
@@ -136,10 +137,7 @@ TForm_RelatorioDeOcorrencia::TForm_RelatorioDeOcorrencia(Sessao &sessao, QWidget
     picker_ = new TForm_UsuarioEmpresa(sessao_, this);
     const QDate hoje = sessao_.relogio().hoje();
     const auto dataComMarca = [&](const QString &nome, QCheckBox *&marca) {
-        auto *d = new QDateEdit(hoje, this);
-        d->setObjectName(nome);
-        d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-        d->setCalendarPopup(true);
+        QDateEdit *d = campoDeData(this, nome, hoje, true);
         marca = new QCheckBox(this);
         marca->setObjectName(nome + QStringLiteral("_Marcado"));
         return d;

@@ -142,16 +142,8 @@ TForm_Resumo::TForm_Resumo(Sessao &sessao, QWidget *parent)
             empresa_->pesquisar();
     });
     const QDate hoje = sessao_.relogio().hoje();
-    const auto data = [&](const QString &nome) {
-        auto *d = new QDateEdit(hoje, this);
-        d->setObjectName(nome);
-        d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-        d->setCalendarPopup(true);
-        d->setEnabled(false);
-        return d;
-    };
-    inicio_ = data(QStringLiteral("DateTimePicker_Inicio"));
-    fim_ = data(QStringLiteral("DateTimePicker_Fim"));
+    inicio_ = campoDeData(this, QStringLiteral("DateTimePicker_Inicio"), hoje, false);
+    fim_ = campoDeData(this, QStringLiteral("DateTimePicker_Fim"), hoje, false);
 
     email_ = new QCheckBox(QStringLiteral("Enviar E-Mail"), this);
     email_->setObjectName(QStringLiteral("CheckBox_Email"));
@@ -253,28 +245,14 @@ void TForm_Resumo::CheckBox_EmailClick()
 
 void TForm_Resumo::BitBtn_ImprimirClick()
 {
-    std::optional<EnvioDoRelatorio> envio;
-    if (email_->isChecked()) {
-        EnvioDoRelatorio e;
-        e.destino = destino_->text().trimmed();
-        if (e.destino.isEmpty()) {
-            sessao_.dialogos().mensagem(QStringLiteral("Você escolheu a opção de envio de e-mail, porem não indicou "
-                                                       "nenhum e-mail de desstino..."));
-            saida_.focar(destino_);
-            return;
-        }
-        const QString invalido = ConferirDestino(e.destino, &e.enderecos);
-        if (!invalido.isEmpty()) {
-            sessao_.dialogos().mensagem(invalido);
-            saida_.focar(destino_);
-            return;
-        }
-        e.arquivo = QStringLiteral("ResumoGeral.txt");
-        e.assunto = QStringLiteral("Relatório de Resumo Geral de Entregas");
-        e.corpo = QStringLiteral("Segue anexo o relatório de resumo geral de entregas\n\nAtenciosamente\n"
-                                 "Departamento Revur-e-Zavud");
-        envio = e;
-    }
+    EnvioDoRelatorio modelo;
+    modelo.arquivo = QStringLiteral("ResumoGeral.txt");
+    modelo.assunto = QStringLiteral("Relatório de Resumo Geral de Entregas");
+    modelo.corpo = QStringLiteral("Segue anexo o relatório de resumo geral de entregas\n\nAtenciosamente\n"
+                                  "Departamento Revur-e-Zavud");
+    const PedidoDeEnvio pedido = PedirEnvio(sessao_, saida_, email_->isChecked(), destino_, modelo);
+    if (pedido.recusado)
+        return;
     SelecaoDoResumo selecao;
     selecao.modo = SelecaoDoResumo::Modo(modo_->currentIndex());
     CabecalhoDoResumo cab;
@@ -311,6 +289,7 @@ void TForm_Resumo::BitBtn_ImprimirClick()
         return;
     }
     imprimir_->setEnabled(false);
+    const PainelDeEnvio painel = painelDeEnvio(painelStatus_, memo_);
     gauge_->setRange(0, int(linhas.size()));
     gauge_->setValue(0);
     gauge_->show();
@@ -320,14 +299,7 @@ void TForm_Resumo::BitBtn_ImprimirClick()
         [&](print::TextReport &r) {
             ComporResumoGeral(r, linhas, cab, [this] { gauge_->setValue(gauge_->value() + 1); });
         },
-        envio,
-        [this](bool mostrar) {
-            memo_->clear();
-            if (mostrar)
-                memo_->appendPlainText(QStringLiteral("Aguarde! Enviando seu e-mail..."));
-            painelStatus_->setVisible(mostrar);
-        },
-        [this](const QString &linha) { memo_->appendPlainText(linha); });
+        pedido.envio, painel.mostrar, painel.status);
     gauge_->hide();
     calculando_->hide();
     gauge_->setValue(0);

@@ -5,8 +5,11 @@
 #include "support/caso_de_banco.h"
 #include "support/golden.h"
 #include "support/sessao_de_teste.h"
+#include "platform/ui/escolha.h"
 
+#include <QCheckBox>
 #include <QLineEdit>
+#include <QTimer>
 #include <QPushButton>
 #include <QtTest>
 
@@ -84,6 +87,7 @@ private Q_SLOTS:
     void cabecalhos();
     void selecao();
     void janelaSemAjusteNadaSai();
+    void clienteCanceladoVoltaATodos();
     void baixa_data();
     void baixa();
 };
@@ -215,6 +219,20 @@ void TestRelatorioDeOcorrencia::janelaSemAjusteNadaSai()
     janela.SpeedButton_ImprimirClick();
     QCOMPARE(s_->dialogos.mostrados,
              QStringList{QStringLiteral("Não há Ocorrências Lançcadas para os dados Informado!")});
+}
+
+void TestRelatorioDeOcorrencia::clienteCanceladoVoltaATodos()
+{
+    dados().empresa();
+    TForm_RelatorioDeOcorrencia janela(s_->sessao);
+    auto *todos = janela.findChild<QCheckBox *>(QStringLiteral("CheckBox_Todos"));
+    auto *picker = janela.findChild<ui::Escolha *>();
+    QVERIFY(picker);
+    QTimer::singleShot(0, picker, [picker] { picker->botaoCancelar()->click(); });
+    todos->click();
+    // No company was chosen: the report is again for every client.
+    QVERIFY(todos->isChecked());
+    QVERIFY(!janela.findChild<QWidget *>(QStringLiteral("Panel_Cliente"))->isVisibleTo(&janela));
 }
 
 void TestRelatorioDeOcorrencia::baixa_data()
