@@ -191,7 +191,6 @@ void relatorios()
     const print::Printing semImpressora;
     SelecaoDoResumo resumo;
     resumo.modo = SelecaoDoResumo::TodasEmpresas;
-    resumo.mesReferencia = QStringLiteral("06/2026");
     SelecaoDeFichasEmbarcadas embarcadas;
     embarcadas.layout = LayoutDeFichasEmbarcadas::EmpresaRelacao;
     for (int qual = 0; qual < 2; ++qual) {
@@ -199,7 +198,15 @@ void relatorios()
         c.assunto = qual == 0 ? QStringLiteral("resumo_geral") : QStringLiteral("fichas_embarcadas");
         c.unidade = "linhas";
         c.meta = 1.5;
-        c.baseComum = [&](db::Banco &banco) { encherBase(banco, volumes); };
+        c.baseComum = [&](db::Banco &banco) {
+            encherBase(banco, volumes);
+            // The fixture's latest month, its records shipped and not yet delivered.
+            db::Comando mes(banco, QStringLiteral("SELECT MAX(MesReferencia) FROM Movimento"));
+            resumo.mesReferencia = mes.primeira() ? mes.texto(0) : QString();
+            executar(banco, QStringLiteral("UPDATE Movimento SET Entrega = NULL WHERE MesReferencia = :M"),
+                     {{QStringLiteral("M"), *resumo.mesReferencia}});
+            db::atualizarEstatisticas(banco);
+        };
         c.camada.executar = [&](db::Banco &banco) {
             print::TextReport r(semImpressora, qual == 0 ? ConfiguracaoDoResumoGeral() : ConfiguracaoDeFichasEmbarcadas());
             if (qual == 0) {
