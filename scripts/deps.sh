@@ -7,7 +7,7 @@ pacotes=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql qt6-translations-l10n
   libcurl4-openssl-dev libzip-dev libsodium-dev libbenchmark-dev libxlsxwriter-dev
-  postgresql python3-pyftpdlib python3-aiosmtpd
+  postgresql python3-pyftpdlib python3-aiosmtpd openssl
   xvfb xauth poppler-utils fonts-dejavu-core fonts-liberation2
 )
 

@@ -12,6 +12,11 @@
 #include "deliveries/movimento_relatorio_selecao04.h"
 #include "deliveries/movimento_relatorio_selecao07.h"
 #include "deliveries/quantidade_das_re.h"
+#include "deliveries/baixa_ocorrencia_relatorio.h"
+#include "deliveries/email.h"
+#include "deliveries/movimento_relatorio_selecao02_novo.h"
+#include "deliveries/relatorio_de_ocorrencia.h"
+#include "deliveries/resumo.h"
 #include "platform/print/print_setup.h"
 #include "principal.h"
 #include "records/consultar_ficha.h"
@@ -129,6 +134,13 @@ void registrarJanelasDoSistema(TForm_Principal &principal)
     principal.registrarJanela(QStringLiteral("Form_ExportaTicket"), fabrica<TForm_ExportaTicket>());
     principal.registrarJanela(QStringLiteral("Form_ImportarCartoplan"), fabrica<TForm_ImportarCartoplan>());
     principal.registrarJanela(QStringLiteral("Form_ConsultaCepMolvaric"), fabrica<TForm_ConsultaCepMolvaric>());
+    principal.registrarJanela(QStringLiteral("Form_Email"), fabrica<TForm_Email>());
+    principal.registrarJanela(QStringLiteral("Form_RelatorioDeOcorrencia"), fabrica<TForm_RelatorioDeOcorrencia>());
+    principal.registrarJanela(QStringLiteral("Form_BaixaOcorrenciaRelatorio"),
+                              fabrica<TForm_BaixaOcorrenciaRelatorio>());
+    principal.registrarJanela(QStringLiteral("Form_Resumo"), fabrica<TForm_Resumo>());
+    principal.registrarJanela(QStringLiteral("Form_MovimentoRelatorioSelecao02Novo"),
+                              fabrica<TForm_MovimentoRelatorioSelecao02Novo>());
     principal.definirImpressora([&principal] {
         configurarImpressora(principal.sessao().configuracao(), principal);
     });

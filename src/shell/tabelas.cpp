@@ -206,6 +206,9 @@ db::Catalogo montar()
                   // Reports: a period's records of a month; a month's records by company.
                   indice("IX_Movimento_PeriodoMes", {"CodigoDoPeriodo", "MesReferencia"}),
                   indice("IX_Movimento_MesEmpresa", {"MesReferencia", "Empresa"})}});
+                  // The general summary by month and company, and by delivery window.
+                  indice("IX_Movimento_MesEmpresa", {"MesReferencia", "Empresa"}),
+                  indice("IX_Movimento_DataEntregaInicial", {"DataEntregaInicial"})}});
     {
         Tabela layout{QStringLiteral("UsuarioImportar"), {T("Codigo", 5), T("Descricao", 30)}, nomes({"Codigo"})};
         for (const char *campo : {"Registro", "Ativo", "Nome", "Endereco", "Bairro", "Cidade", "Uf", "Cep", "Pagina",
@@ -293,7 +296,10 @@ db::Catalogo montar()
                   comPadrao(T("Enviado", 3), "NAO"), comPadrao(T("BaixadaDoRelatorio", 3), "NAO")},
                  nomes({"Sequencial"}),
                  {indice("IX_EnvioEmailOcorrencia_Ficha", {"Ficha"}),
-                  indice("IX_EnvioEmailOcorrencia_Ocorrencia", {"Ocorrencia"})}});
+                  indice("IX_EnvioEmailOcorrencia_Ocorrencia", {"Ocorrencia"}),
+                  // The unsent queue, and the occurrence report by state and day.
+                  indice("IX_EnvioEmailOcorrencia_Enviado", {"Enviado"}),
+                  indice("IX_EnvioEmailOcorrencia_Baixada", {"BaixadaDoRelatorio", "DataDaOcorrencia"})}});
 
     // User security: users, profiles, the menu items of each application,
     // rights per user and per profile, audit of menu use and login history.

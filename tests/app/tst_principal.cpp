@@ -401,6 +401,11 @@ void TestPrincipal::janelasDoSistemaPeloMenu_data()
     QTest::newRow("emitidas analitico") << "Fichasemitidasnoperiodo1" << "Form_MovimentoRelatorioSelecao07";
     QTest::newRow("fichas em RE") << "QuantidadeFichasemREs1" << "Form_QuantidadeDasRE";
     QTest::newRow("acerto com motorista") << "OcorrenciasparaAcertocomMotorista1" << "Form_OcorrenciaAcertoMotorista";
+    QTest::newRow("avisos de ocorrencia") << "InformarOcorrnciasparaClientesVenderes1" << "Form_Email";
+    QTest::newRow("relatorio de ocorrencias") << "RelatriodeOcorrncias1" << "Form_RelatorioDeOcorrencia";
+    QTest::newRow("baixar ocorrencia") << "BaixarOcorrnciasdoRelatrio1" << "Form_BaixaOcorrenciaRelatorio";
+    QTest::newRow("resumo geral") << "ResumoGeral1" << "Form_Resumo";
+    QTest::newRow("fichas embarcadas para analise") << "FichaEmbarcadasAnalitico1" << "Form_MovimentoRelatorioSelecao02Novo";
 }
 
 void TestPrincipal::janelasDoSistemaPeloMenu()

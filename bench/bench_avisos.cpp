@@ -1,0 +1,251 @@
+// The mail and report batches beside the bare engine:
+// - occurrence notices: 2,000 queued occurrences (200 companies x 10)
+//   through EnviarAvisos to the loopback mail server, against the same
+//   reads and marks in bare statements with the messages composed before
+//   the clock starts and sent on one connection; connections are counted
+//   (one per run is the goal);
+// - the general summary and the shipped-records analysis (all companies,
+//   analytic) over the scale fixture (100,000 records unless
+//   KTRM_MASSA_ESCALA says otherwise): loader, pages and file, against the
+//   bare engine stepping the same statement.
+// Ratios and the peak memory are printed. KTRM_BENCH_N: companies (200).
+#include "base_bench.h"
+#include "deliveries/avisos_de_ocorrencia.h"
+#include "deliveries/envio_de_relatorio.h"
+#include "deliveries/fichas_embarcadas.h"
+#include "deliveries/movimento_relatorio_selecao02_novo.h"
+#include "deliveries/resumo.h"
+#include "massa.h"
+#include "shell/configuracao.h"
+#include "support/dados_de_teste.h"
+#include "support/servidor_smtp.h"
+
+#include <QSqlQuery>
+
+using namespace ktrm;
+using namespace ktrm::bench;
+
+namespace {
+
+long picoDeMemoriaKb()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &l : f.readAll().split('\n'))
+        if (l.startsWith("VmHWM:"))
+            return l.mid(6).trimmed().split(' ').value(0).toLong();
+    return -1;
+}
+
+void executar(db::Banco &banco, const QString &sql, const QVariantMap &valores = {})
+{
+    db::Comando c(banco, sql);
+    for (auto it = valores.begin(); it != valores.end(); ++it)
+        c.bind(it.key(), it.value());
+    c.executar();
+}
+
+// The bare engine: prepare, bind as text, step every row reading each column.
+int passoAPasso(db::Banco &banco, const QString &sql, const QList<QPair<QString, QVariant>> &parametros)
+{
+    QSqlQuery q(banco.conexao());
+    q.setForwardOnly(true);
+    q.prepare(sql);
+    for (const auto &[nome, valor] : parametros)
+        q.bindValue(QLatin1Char(':') + nome, valor.typeId() == QMetaType::QDateTime
+                                                 ? valor.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+                                                 : valor);
+    q.exec();
+    int n = 0;
+    const int colunas = q.record().count();
+    while (q.next()) {
+        for (int i = 0; i < colunas; ++i)
+            q.value(i);
+        ++n;
+    }
+    return n;
+}
+
+void avisos(const teste::ServidorSmtpDeTeste &servidor)
+{
+    const int empresas = quantidade(200);
+    QTemporaryDir pastaDaConfiguracao;
+    Configuracao configuracao(pastaDaConfiguracao.path());
+    Relogio relogio;
+    QList<net::MailMessage> prontas;
+    int conexoesDaCamada = 0;
+    Comparacao c;
+    c.assunto = QStringLiteral("avisos");
+    c.unidade = "avisos";
+    c.n = empresas * 10;
+    c.meta = 1.3;
+    c.baseComum = [&](db::Banco &banco) {
+        teste::DadosDeTeste d(banco);
+        executar(banco, QStringLiteral("INSERT INTO LicencaNaMolvaric (CgcCpfDaEmpresaLicenciada, NomeDaEmpresa, "
+                                       "NomeParaEmail, Email, Site, Smtp, Usuario, Senha) VALUES ('1', 'FIRMA', "
+                                       "'Avisos', 'avisos@firma.test', 'www.firma.test', :Smtp, :U, :P)"),
+                 {{QStringLiteral("Smtp"), QStringLiteral("127.0.0.1:%1").arg(servidor.porta())},
+                  {QStringLiteral("U"), teste::ServidorSmtpDeTeste::Usuario},
+                  {QStringLiteral("P"), teste::ServidorSmtpDeTeste::Senha}});
+        executar(banco, QStringLiteral("INSERT INTO Ocorrencia (Ocorrencia, Descricao) VALUES ('001', 'AUSENTE')"));
+        int sequencial = 0;
+        for (int e = 0; e < empresas; ++e) {
+            const teste::EmpresaDeTeste empresa = d.empresa();
+            executar(banco, QStringLiteral("UPDATE Empresa SET Emails = :E WHERE Empresa = :C"),
+                     {{QStringLiteral("E"), QStringLiteral("rh%1@cliente.test").arg(e)},
+                      {QStringLiteral("C"), empresa.codigo}});
+            db::Transacao t(banco);
+            for (const QString &ficha : d.fichas(empresa.periodo, d.usuarios(empresa, 10)))
+                executar(banco, QStringLiteral("INSERT INTO EnvioEmailOcorrencia (Sequencial, Ficha, Ocorrencia, "
+                                               "Enviado, BaixadaDoRelatorio) VALUES (:S, :F, '001', 'NAO', 'NAO')"),
+                         {{QStringLiteral("S"), QStringLiteral("%1").arg(++sequencial, 12, 10, QLatin1Char('0'))},
+                          {QStringLiteral("F"), ficha}});
+            t.confirmar();
+        }
+    };
+    const auto reabrir = [](db::Banco &banco) {
+        executar(banco, QStringLiteral("UPDATE EnvioEmailOcorrencia SET Enviado = 'NAO'"));
+    };
+    c.camada = {reabrir, [&](db::Banco &banco) {
+                    Contexto contexto(banco, configuracao, relogio);
+                    const int antes = servidor.conexoes();
+                    net::SmtpClient cliente(LerContaDeEmail(contexto).servidor);
+                    const ResultadoDosAvisos r =
+                        EnviarAvisos(contexto, [&](const net::MailMessage &m) { return cliente.send(m); });
+                    cliente.close();
+                    conexoesDaCamada = servidor.conexoes() - antes;
+                    if (!r.ok() || r.marcadas != empresas * 10)
+                        std::printf("avisos: falhou: %s\n", qPrintable(r.mensagem));
+                }};
+    c.puro = {[&](db::Banco &banco) {
+                  reabrir(banco);
+                  // The messages, composed before the clock starts.
+                  Contexto contexto(banco, configuracao, relogio);
+                  const Licenca firma = contexto.licenca();
+                  prontas.clear();
+                  for (const QString &empresa : EmpresasParaInformar(banco)) {
+                      net::MailMessage m;
+                      m.fromName = firma.nomeParaEmail;
+                      m.fromAddress = firma.email;
+                      m.to = {LerDestinatarios(banco, empresa).lista()};
+                      m.subject = QStringLiteral("Ocorrência com Entrega de Cesta Basica");
+                      m.date = QDateTime::currentDateTime();
+                      m.body = montarAviso(firma, LerDestinatarios(banco, empresa), CarregarFilaNaoEnviada(banco, empresa));
+                      m.html = true;
+                      prontas << m;
+                  }
+              },
+              [&](db::Banco &banco) {
+                  net::SmtpClient cliente(ContaDaLicenca(Contexto(banco, configuracao, relogio).licenca(), {}).servidor);
+                  QSqlQuery empresasQ(banco.conexao()), destinoQ(banco.conexao()), filaQ(banco.conexao()),
+                      marcaQ(banco.conexao());
+                  empresasQ.exec(QStringLiteral("SELECT DISTINCT M.Empresa FROM EnvioEmailOcorrencia EEO "
+                                                "JOIN Movimento M ON M.Controle = EEO.Ficha JOIN Empresa E ON "
+                                                "E.Empresa = M.Empresa WHERE EEO.Enviado = 'NAO' ORDER BY M.Empresa"));
+                  destinoQ.prepare(QStringLiteral("SELECT E.RazaoSocial, E.Emails, V.NomeDoVendedor, V.EmailDoVendedor, "
+                                                  "S.NomeDoSupervisor, S.EmailDoSupervisor FROM Empresa E LEFT JOIN "
+                                                  "Vendedor V ON V.CodigoDoVendedor = E.CodigoDoVendedor LEFT JOIN "
+                                                  "Supervisor S ON S.CodigoDoSupervisor = V.CodigoDoSupervisor "
+                                                  "WHERE E.Empresa = :Empresa"));
+                  filaQ.prepare(consultaDaFila() + QStringLiteral("WHERE EEO.Enviado = 'NAO' AND M.Empresa = :Empresa "
+                                                                  "ORDER BY COALESCE(M.Empresa, ''), COALESCE(U.Nome, ''), "
+                                                                  "EEO.Sequencial"));
+                  marcaQ.prepare(QStringLiteral("UPDATE EnvioEmailOcorrencia SET Enviado = 'SIM' "
+                                                "WHERE Sequencial = :Sequencial AND Enviado = 'NAO'"));
+                  int i = 0;
+                  while (empresasQ.next()) {
+                      const QString empresa = empresasQ.value(0).toString();
+                      destinoQ.bindValue(QStringLiteral(":Empresa"), empresa);
+                      destinoQ.exec();
+                      destinoQ.next();
+                      filaQ.bindValue(QStringLiteral(":Empresa"), empresa);
+                      filaQ.exec();
+                      QStringList sequenciais;
+                      while (filaQ.next()) {
+                          for (int k = 0; k < 16; ++k)
+                              filaQ.value(k);
+                          sequenciais << filaQ.value(0).toString();
+                      }
+                      cliente.send(prontas.value(i++));
+                      banco.conexao().transaction();
+                      for (const QString &s : sequenciais) {
+                          marcaQ.bindValue(QStringLiteral(":Sequencial"), s);
+                          marcaQ.exec();
+                      }
+                      banco.conexao().commit();
+                  }
+                  cliente.close();
+              }};
+    comparar(c);
+    std::printf("avisos: conexões por execução da camada: %d (meta 1: %s); pico de memória %ld kB\n", conexoesDaCamada,
+                conferir(conexoesDaCamada, 1), picoDeMemoriaKb());
+}
+
+void relatorios()
+{
+    if (qEnvironmentVariable("KTRM_MASSA_ESCALA").isEmpty())
+        qputenv("KTRM_MASSA_ESCALA", "0.1");
+    const Volumes volumes = Volumes::doAmbiente();
+    QTemporaryDir saida;
+    const print::Printing semImpressora;
+    SelecaoDoResumo resumo;
+    resumo.modo = SelecaoDoResumo::TodasEmpresas;
+    SelecaoDeFichasEmbarcadas embarcadas;
+    embarcadas.layout = LayoutDeFichasEmbarcadas::EmpresaRelacao;
+    for (int qual = 0; qual < 2; ++qual) {
+        Comparacao c;
+        c.assunto = qual == 0 ? QStringLiteral("resumo_geral") : QStringLiteral("fichas_embarcadas");
+        c.unidade = "linhas";
+        c.meta = 1.5;
+        c.baseComum = [&](db::Banco &banco) {
+            encherBase(banco, volumes);
+            // The fixture's latest month, its records shipped and not yet delivered.
+            db::Comando mes(banco, QStringLiteral("SELECT MAX(MesReferencia) FROM Movimento"));
+            resumo.mesReferencia = mes.primeira() ? mes.texto(0) : QString();
+            executar(banco, QStringLiteral("UPDATE Movimento SET Entrega = NULL WHERE MesReferencia = :M"),
+                     {{QStringLiteral("M"), *resumo.mesReferencia}});
+            db::atualizarEstatisticas(banco);
+        };
+        c.camada.executar = [&](db::Banco &banco) {
+            print::TextReport r(semImpressora, qual == 0 ? ConfiguracaoDoResumoGeral() : ConfiguracaoDeFichasEmbarcadas());
+            if (qual == 0) {
+                const QList<LinhaDoResumo> linhas = CarregarResumoGeral(banco, resumo);
+                c.n = int(linhas.size());
+                ComporResumoGeral(r, linhas, {QDate::currentDate(), resumo.mesReferencia.value_or(QString()),
+                                              QStringLiteral("Todas as Empresa")});
+            } else {
+                const QList<FichaEmbarcada> fichas = CarregarFichasEmbarcadas(banco, embarcadas);
+                c.n = int(fichas.size());
+                ComporFichasEmbarcadas(r, embarcadas.layout, fichas, {QStringLiteral("FIRMA"), QDate::currentDate()});
+            }
+            GravarArquivoDoRelatorio(r.document(), saida.path(), c.assunto + QStringLiteral(".txt"));
+        };
+        c.puro.executar = [&](db::Banco &banco) {
+            if (qual == 0)
+                passoAPasso(banco, ConsultaDoResumoGeral(resumo), ParametrosDoResumoGeral(resumo));
+            else
+                passoAPasso(banco, ConsultaDeFichasEmbarcadas(embarcadas), ParametrosDeFichasEmbarcadas(embarcadas));
+        };
+        comparar(c);
+        std::printf("%s: %s; pico de memória %ld kB\n", qPrintable(c.assunto), qPrintable(volumes.descricao()),
+                    picoDeMemoriaKb());
+        std::fflush(stdout);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    teste::ServidorSmtpDeTeste servidor;
+    if (!servidor.iniciado()) {
+        std::printf("avisos: o servidor de e-mail de teste não iniciou\n");
+        return 1;
+    }
+    avisos(servidor);
+    relatorios();
+    return 0;
+}

@@ -1,0 +1,97 @@
+#include "fichas_embarcadas.h"
+
+#include "platform/db/banco.h"
+#include "platform/db/textos.h"
+
+namespace ktrm {
+
+QString FichaEmbarcada::textoDaRelacao() const
+{
+    return serie.trimmed() == QLatin1String("PRE") ? relacao + QStringLiteral(" PRE") : relacao;
+}
+
+QString ConsultaDeFichasEmbarcadas(const SelecaoDeFichasEmbarcadas &selecao)
+{
+    using L = LayoutDeFichasEmbarcadas;
+    QString sql = QStringLiteral(
+        "SELECT M.Controle, M.Empresa, E.RazaoSocial, U.Nome, U.Pagina, M.MesReferencia, M.Entrega, "
+        "M.DataEntregaInicial, M.DataEntregaFinal, M.SerieRelacaoEntrega, M.RelacaoEntrega, "
+        "COALESCE(V.MotCpf, ''), COALESCE(V.MotNome, ''), COALESCE(V.MotFone, '') "
+        "FROM Movimento M "
+        "JOIN RelacaoDeEntrega R ON R.SerieRelacaoEntrega = M.SerieRelacaoEntrega "
+        "AND R.RelacaoEntrega = M.RelacaoEntrega "
+        "LEFT JOIN Usuario U ON U.Usuario = M.Usuario "
+        "LEFT JOIN Empresa E ON E.Empresa = M.Empresa "
+        "LEFT JOIN Veiculo V ON V.Placa = R.Placa "
+        "WHERE COALESCE(TRIM(M.OcorrenciaPendente), '') = ''");
+    if (selecao.layout != L::Cliente)
+        sql += QStringLiteral(" AND M.Entrega IS NULL");
+    const bool porMotorista = selecao.layout == L::MotoristaRelacao || selecao.layout == L::MotoristaEmpresa;
+    if (!porMotorista && selecao.empresa)
+        sql += QStringLiteral(" AND M.Empresa = :Empresa");
+    if (porMotorista && selecao.motCpf)
+        sql += QStringLiteral(" AND COALESCE(V.MotCpf, '') = :MotCpf");
+    if (selecao.inicio && selecao.fim)
+        sql += QStringLiteral(" AND M.DataEntregaInicial >= :Inicio AND M.DataEntregaFinal < :FimSeguinte");
+    // Every order ends on the record, so equal keys come out the same way on
+    // both engines; missing names and drivers sort first as "".
+    const QString empresa = QStringLiteral("COALESCE(E.RazaoSocial, ''), M.Empresa");
+    const QString relacao = QStringLiteral("M.SerieRelacaoEntrega, M.RelacaoEntrega");
+    const QString motorista = QStringLiteral("COALESCE(V.MotCpf, '')");
+    const QString nome = QStringLiteral("COALESCE(U.Nome, ''), M.Controle");
+    switch (selecao.layout) {
+    case L::EmpresaRelacao: sql += QStringLiteral(" ORDER BY %1, %2, %3").arg(empresa, relacao, nome); break;
+    case L::EmpresaMotorista: sql += QStringLiteral(" ORDER BY %1, %2, %3").arg(empresa, motorista, nome); break;
+    case L::MotoristaRelacao: sql += QStringLiteral(" ORDER BY %1, %2, %3").arg(motorista, relacao, nome); break;
+    case L::MotoristaEmpresa:
+        sql += QStringLiteral(" ORDER BY %1, M.Empresa, %2").arg(motorista, nome);
+        break;
+    case L::Cliente: sql += QStringLiteral(" ORDER BY ") + nome; break;
+    }
+    return sql;
+}
+
+QList<QPair<QString, QVariant>> ParametrosDeFichasEmbarcadas(const SelecaoDeFichasEmbarcadas &selecao)
+{
+    using L = LayoutDeFichasEmbarcadas;
+    const bool porMotorista = selecao.layout == L::MotoristaRelacao || selecao.layout == L::MotoristaEmpresa;
+    QList<QPair<QString, QVariant>> p;
+    if (!porMotorista && selecao.empresa)
+        p.append({QStringLiteral("Empresa"), *selecao.empresa});
+    if (porMotorista && selecao.motCpf)
+        p.append({QStringLiteral("MotCpf"), *selecao.motCpf});
+    if (selecao.inicio && selecao.fim) {
+        p.append({QStringLiteral("Inicio"), QDateTime(*selecao.inicio, QTime(0, 0))});
+        p.append({QStringLiteral("FimSeguinte"), QDateTime(selecao.fim->addDays(1), QTime(0, 0))});
+    }
+    return p;
+}
+
+QList<FichaEmbarcada> CarregarFichasEmbarcadas(db::Banco &banco, const SelecaoDeFichasEmbarcadas &selecao)
+{
+    db::Comando c(banco, ConsultaDeFichasEmbarcadas(selecao));
+    for (const auto &[nome, valor] : ParametrosDeFichasEmbarcadas(selecao))
+        c.bind(nome, valor);
+    c.executar();
+    QList<FichaEmbarcada> fichas;
+    while (c.proxima())
+        fichas.append({c.texto(0), c.texto(1), c.texto(2), c.texto(3), c.texto(4), c.texto(5),
+                       db::comoDataHora(c.valor(6)), db::comoDataHora(c.valor(7)), db::comoDataHora(c.valor(8)),
+                       c.texto(9), c.texto(10), c.texto(11), c.texto(12), c.texto(13)});
+    return fichas;
+}
+
+QList<Motorista> PesquisarMotoristas(db::Banco &banco, const QString &inicioDoNome)
+{
+    db::Comando c(banco, QStringLiteral("SELECT MotCpf, MotNome FROM Veiculo WHERE ")
+                             + db::condicaoComecaCom(QStringLiteral("MotNome"), QStringLiteral("MotNome"))
+                             + QStringLiteral(" ORDER BY MotNome, Placa"));
+    c.bind(QStringLiteral("MotNome"), db::padraoQueComecaCom(inicioDoNome.trimmed()));
+    c.executar();
+    QList<Motorista> r;
+    while (c.proxima())
+        r.append({c.texto(0), c.texto(1)});
+    return r;
+}
+
+}  // namespace ktrm

@@ -1,0 +1,69 @@
+#pragma once
+// The shipped records (on a delivery list or pre-list, not delivered, no
+// pending occurrence) by company or by driver, and the client layout's
+// records of one company (delivered ones included). One statement.
+
+#include <QDate>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QVariant>
+#include <optional>
+
+namespace ktrm {
+
+namespace db {
+class Banco;
+}
+
+struct FichaEmbarcada {
+    QString controle;
+    QString empresa;
+    QString razaoSocial;
+    QString nome;
+    QString pagina;
+    QString mesReferencia;
+    QDateTime entrega;
+    QDateTime dataEntregaInicial;
+    QDateTime dataEntregaFinal;
+    QString serie;      // "ENT" or "PRE"
+    QString relacao;    // the list's number
+    QString motCpf;     // "" when the list's vehicle is missing
+    QString motNome;
+    QString motFone;
+
+    // Series and number: "ENT" and "PRE" lists share numbers.
+    QString chaveDaRelacao() const { return serie + QLatin1Char('/') + relacao; }
+    // As printed: the number, and " PRE" after a pre-list's.
+    QString textoDaRelacao() const;
+};
+
+enum class ModoDeFichasEmbarcadas { TodasEmpresas, PorEmpresa, TodosMotoristas, PorMotorista };
+// The layouts: company + list, company + driver, driver + list, driver +
+// company, and the client's own records.
+enum class LayoutDeFichasEmbarcadas { EmpresaRelacao, EmpresaMotorista, MotoristaRelacao, MotoristaEmpresa, Cliente };
+
+struct SelecaoDeFichasEmbarcadas {
+    LayoutDeFichasEmbarcadas layout = LayoutDeFichasEmbarcadas::EmpresaRelacao;
+    // Company layouts and the client's: the chosen company when set ("" finds
+    // nothing). Driver layouts: the chosen driver's CPF when set.
+    std::optional<QString> empresa;
+    std::optional<QString> motCpf;
+    std::optional<QDate> inicio;   // the delivery window lies within these days
+    std::optional<QDate> fim;
+};
+
+// In the layout's order: first key, second key, employee name, record.
+QList<FichaEmbarcada> CarregarFichasEmbarcadas(db::Banco &banco, const SelecaoDeFichasEmbarcadas &selecao);
+// The loader's one statement and its parameters (benchmarks step it bare).
+QString ConsultaDeFichasEmbarcadas(const SelecaoDeFichasEmbarcadas &selecao);
+QList<QPair<QString, QVariant>> ParametrosDeFichasEmbarcadas(const SelecaoDeFichasEmbarcadas &selecao);
+
+struct Motorista {
+    QString cpf;
+    QString nome;
+};
+// Drivers whose name starts with the text, one per vehicle, by name.
+QList<Motorista> PesquisarMotoristas(db::Banco &banco, const QString &inicioDoNome);
+
+}  // namespace ktrm

@@ -1,0 +1,106 @@
+#include "servidor_smtp.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+
+namespace ktrm::teste {
+
+namespace {
+
+QByteArray ler(const QString &caminho)
+{
+    QFile f(caminho);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+}  // namespace
+
+ServidorSmtpDeTeste::ServidorSmtpDeTeste()
+    : ServidorSmtpDeTeste(Opcoes{})
+{
+}
+
+ServidorSmtpDeTeste::ServidorSmtpDeTeste(Opcoes opcoes)
+{
+    QStringList argumentos{QStringLiteral(KTRM_TESTS_SUPPORT_DIR "/servidor_smtp.py"), pasta_.path(), Usuario, Senha};
+    if (opcoes.tls) {
+        const QString chave = arquivo(QStringLiteral("chave.pem"));
+        QProcess openssl;
+        openssl.setStandardOutputFile(QProcess::nullDevice());
+        openssl.setStandardErrorFile(QProcess::nullDevice());
+        openssl.start(
+            QStringLiteral("openssl"),
+            {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"),
+             QStringLiteral("-nodes"), QStringLiteral("-keyout"), chave, QStringLiteral("-out"), certificado(),
+             QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"),
+             QStringLiteral("-addext"), QStringLiteral("subjectAltName=IP:127.0.0.1,DNS:localhost")});
+        if (!openssl.waitForFinished(60000) || openssl.exitCode() != 0)
+            return;
+        argumentos << QStringLiteral("--tls") << certificado() << chave;
+    }
+    if (!opcoes.recusarRcpt.isEmpty())
+        argumentos << QStringLiteral("--recusar-rcpt") << opcoes.recusarRcpt;
+    if (!opcoes.recusarData.isEmpty())
+        argumentos << QStringLiteral("--recusar-data") << opcoes.recusarData;
+    processo_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    processo_.start(QStringLiteral("/usr/bin/python3"), argumentos);
+    if (!processo_.waitForStarted(10000))
+        return;
+    QDeadlineTimer limite(20000);
+    while (!processo_.canReadLine() && !limite.hasExpired() && processo_.state() == QProcess::Running)
+        processo_.waitForReadyRead(200);
+    porta_ = processo_.readLine().trimmed().toInt();
+}
+
+ServidorSmtpDeTeste::~ServidorSmtpDeTeste()
+{
+    if (processo_.state() != QProcess::NotRunning) {
+        processo_.kill();
+        processo_.waitForFinished(5000);
+    }
+}
+
+QString ServidorSmtpDeTeste::arquivo(const QString &nome) const
+{
+    return pasta_.path() + QLatin1Char('/') + nome;
+}
+
+QString ServidorSmtpDeTeste::certificado() const
+{
+    return arquivo(QStringLiteral("certificado.pem"));
+}
+
+int ServidorSmtpDeTeste::conexoes() const
+{
+    return int(ler(arquivo(QStringLiteral("conexoes"))).count('\n'));
+}
+
+QStringList ServidorSmtpDeTeste::autenticacoes() const
+{
+    return QString::fromUtf8(ler(arquivo(QStringLiteral("autenticacoes")))).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+QList<QJsonObject> ServidorSmtpDeTeste::mensagens() const
+{
+    QList<QJsonObject> todas;
+    const QStringList nomes = QDir(pasta_.path()).entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name);
+    for (const QString &nome : nomes)
+        todas += QJsonDocument::fromJson(ler(arquivo(nome))).object();
+    return todas;
+}
+
+QByteArray ServidorSmtpDeTeste::bruto(int indice) const
+{
+    return ler(arquivo(QStringLiteral("%1.eml").arg(indice + 1, 4, 10, QLatin1Char('0'))));
+}
+
+QByteArray ServidorSmtpDeTeste::bytesDoAnexo(const QJsonObject &mensagem, int indice)
+{
+    return QByteArray::fromBase64(
+        mensagem.value(QStringLiteral("anexos")).toArray().at(indice).toObject().value(QStringLiteral("bytes")).toString().toLatin1());
+}
+
+}  // namespace ktrm::teste
