@@ -1,5 +1,8 @@
 #include "relacao_de_entrega.h"
 
+#include "deliveries/baixa_na_impressao.h"
+#include "deliveries/relacao_de_entrega_impressao.h"
+
 #include "deliveries/verificacao_de_veiculo.h"
 #include "platform/ui/campos.h"
 #include "platform/ui/dialogos.h"
@@ -56,10 +59,17 @@ TForm_RelacaoDeEntrega::TForm_RelacaoDeEntrega(Sessao &sessao, QWidget *parent)
 {
     setObjectName(QStringLiteral("Form_RelacaoDeEntrega"));
     setWindowTitle(QStringLiteral("Relação de Entregas"));
+    // One print holder per list window; the first print takes the baskets out.
+    auto *impressao = new TForm_RelacaoDeEntregaImpressao(sessao_, this);
+    imprimirRelacao = [impressao](const QString &serie, const QString &numero, bool sintetico) {
+        impressao->ImprimirComBaixaDeEstoque(serie, numero, sintetico ? QStringLiteral("S") : QStringLiteral("N"),
+                                             TextosDaImpressaoDaSerie(serie));
+    };
     auto *layout = new QVBoxLayout(this);
 
     auto *barra = new QHBoxLayout;
     SpeedButton_Imprimir = ui::botaoDaBarra(this, barra, "SpeedButton_Imprimir", QStringLiteral("Impressão"));
+    SpeedButton_Imprimir->setToolTip(QStringLiteral("Imprimir Relação de Entrega"));
     CheckBox_Sintetico = new QCheckBox(QStringLiteral("Sintético"), this);
     CheckBox_Sintetico->setObjectName(QStringLiteral("CheckBox_Sintetico"));
     barra->addWidget(CheckBox_Sintetico);

@@ -1,4 +1,6 @@
 #pragma once
+
+#include "deliveries/cabeca_da_relacao.h"
 // The list sheet "RELATORIO DE ENTREGAS P/P" that travels with the vehicle:
 // a non-visual window each list window makes for itself. Detailed ("N"),
 // one line per record; any other mode, totals only.
@@ -47,7 +49,6 @@ private:
     Sessao &sessao_;
 };
 
-inline const QString MensagemRelacaoNaoEncontrada = QStringLiteral("Relação de Entrega não encontrada");
 inline const QString MensagemFalhaNaImpressao = QStringLiteral(
     "A impressão falhou: a Relação de Entrega já está impressa e o estoque baixado. Imprima novamente.");
 
