@@ -6,24 +6,24 @@
 #include "deliveries/movimento_relatorio_selecao05.h"
 #include "deliveries/movimento_relatorio_selecao06.h"
 #include "deliveries/movimento_relatorio_selecao08.h"
-#include "deliveries/resumo_ocorrencias_descarga.h"
-#include "deliveries/relacao_de_entrega.h"
-#include "deliveries/roteiro.h"
-#include "deliveries/movimento_relatorio_selecao04.h"
-#include "deliveries/movimento_relatorio_selecao07.h"
-#include "deliveries/quantidade_das_re.h"
 #include "deliveries/baixa_ocorrencia_relatorio.h"
 #include "deliveries/email.h"
 #include "deliveries/movimento_relatorio_selecao02_novo.h"
 #include "deliveries/relatorio_de_ocorrencia.h"
 #include "deliveries/resumo.h"
+#include "deliveries/movimento_relatorio_selecao04.h"
+#include "deliveries/movimento_relatorio_selecao07.h"
+#include "deliveries/quantidade_das_re.h"
+#include "deliveries/resumo_ocorrencias_descarga.h"
+#include "deliveries/relacao_de_entrega.h"
+#include "deliveries/roteiro.h"
 #include "platform/print/print_setup.h"
 #include "principal.h"
 #include "records/consultar_ficha.h"
 #include "records/ficha_cadastro_automatico.h"
 #include "records/ficha_exclusao.h"
-#include "records/ficha_seleciona_impressao.h"
 #include "records/form_ficha.h"
+#include "records/ficha_seleciona_impressao.h"
 #include "records/exporta_ticket.h"
 #include "records/exportar.h"
 #include "records/importar.h"
@@ -31,12 +31,12 @@
 #include "records/separar.h"
 #include "registers/cartoplam.h"
 #include "registers/empresa.h"
-#include "registers/consulta_cep_molvaric.h"
-#include "registers/importar_cartoplan.h"
-#include "registers/ocorrencia.h"
 #include "registers/relatorio_de_usuarios.h"
 #include "registers/usuario.h"
 #include "registers/usuario_consulta.h"
+#include "registers/consulta_cep_molvaric.h"
+#include "registers/importar_cartoplan.h"
+#include "registers/ocorrencia.h"
 #include "registers/supervisor.h"
 #include "registers/veiculo.h"
 #include "registers/vendedores.h"
@@ -90,12 +90,19 @@ void registrarJanelasDoSistema(TForm_Principal &principal)
     principal.registrarJanela(QStringLiteral("Form_RelatorioDeUsuarios"), fabrica<TForm_RelatorioDeUsuarios>());
     principal.registrarJanela(QStringLiteral("Form_Produto"), fabrica<TForm_Produto>());
     principal.registrarJanela(QStringLiteral("Form_Coletas"), fabrica<TForm_Coletas>());
+    principal.registrarJanela(QStringLiteral("Form_Email"), fabrica<TForm_Email>());
+    principal.registrarJanela(QStringLiteral("Form_RelatorioDeOcorrencia"), fabrica<TForm_RelatorioDeOcorrencia>());
+    principal.registrarJanela(QStringLiteral("Form_BaixaOcorrenciaRelatorio"),
+                              fabrica<TForm_BaixaOcorrenciaRelatorio>());
+    principal.registrarJanela(QStringLiteral("Form_Resumo"), fabrica<TForm_Resumo>());
+    principal.registrarJanela(QStringLiteral("Form_MovimentoRelatorioSelecao02Novo"),
+                              fabrica<TForm_MovimentoRelatorioSelecao02Novo>());
     principal.registrarJanela(QStringLiteral("Form_AcertoEstoque"), fabrica<TForm_AcertoEstoque>());
     principal.registrarJanela(QStringLiteral("Form_FichaCadastroAutomatico"), fabrica<TForm_FichaCadastroAutomatico>());
-    principal.registrarJanela(QStringLiteral("Form_FichaExclusao"), fabrica<TForm_FichaExclusao>());
-    principal.registrarJanela(QStringLiteral("Form_FichaSelecionaImpressao"), fabrica<TForm_FichaSelecionaImpressao>());
     principal.registrarJanela(QStringLiteral("Form_Ficha"), fabrica<TForm_Ficha>());
     principal.registrarJanela(QStringLiteral("Form_ConsultarFicha"), fabrica<TForm_ConsultarFicha>());
+    principal.registrarJanela(QStringLiteral("Form_FichaExclusao"), fabrica<TForm_FichaExclusao>());
+    principal.registrarJanela(QStringLiteral("Form_FichaSelecionaImpressao"), fabrica<TForm_FichaSelecionaImpressao>());
     principal.registrarJanela(QStringLiteral("Form_MovimentoRelatorioSelecao01"),
                               fabrica<TForm_MovimentoRelatorioSelecao01>());
     principal.registrarJanela(QStringLiteral("Form_MovimentoRelatorioSelecao02"),
@@ -106,13 +113,6 @@ void registrarJanelasDoSistema(TForm_Principal &principal)
                               fabrica<TForm_MovimentoRelatorioSelecao05>());
     principal.registrarJanela(QStringLiteral("Form_MovimentoRelatorioSelecao06"),
                               fabrica<TForm_MovimentoRelatorioSelecao06>());
-    principal.registrarJanela(QStringLiteral("Form_MovimentoRelatorioSelecao08"),
-                              fabrica<TForm_MovimentoRelatorioSelecao08>());
-    principal.registrarJanela(QStringLiteral("Form_Faturado"), fabrica<TForm_Faturado>());
-    principal.registrarJanela(QStringLiteral("Form_ResumoOcorrenciasDescarga"),
-                              fabrica<TForm_ResumoOcorrenciasDescarga>());
-    principal.registrarJanela(QStringLiteral("Form_Roteiro"), fabrica<TForm_Roteiro>());
-    principal.registrarJanela(QStringLiteral("Form_RelacaoDeEntrega"), fabrica<TForm_RelacaoDeEntrega>());
     principal.registrarJanela(QStringLiteral("Form_MovimentoRelatorioSelecao04"),
                               fabrica<TForm_MovimentoRelatorioSelecao04>());
     principal.registrarJanela(QStringLiteral("Form_MovimentoRelatorioSelecao07"),
@@ -121,6 +121,13 @@ void registrarJanelasDoSistema(TForm_Principal &principal)
     principal.registrarJanela(QStringLiteral("Form_Consiliacao"), fabrica<TForm_Consiliacao>());
     principal.registrarJanela(QStringLiteral("Form_OcorrenciaAcertoMotorista"),
                               fabrica<TForm_OcorrenciaAcertoMotorista>());
+    principal.registrarJanela(QStringLiteral("Form_MovimentoRelatorioSelecao08"),
+                              fabrica<TForm_MovimentoRelatorioSelecao08>());
+    principal.registrarJanela(QStringLiteral("Form_Faturado"), fabrica<TForm_Faturado>());
+    principal.registrarJanela(QStringLiteral("Form_ResumoOcorrenciasDescarga"),
+                              fabrica<TForm_ResumoOcorrenciasDescarga>());
+    principal.registrarJanela(QStringLiteral("Form_Roteiro"), fabrica<TForm_Roteiro>());
+    principal.registrarJanela(QStringLiteral("Form_RelacaoDeEntrega"), fabrica<TForm_RelacaoDeEntrega>());
     // A new count sheet each run, gone as soon as it printed, was cancelled or found nothing.
     principal.registrarAcao(QStringLiteral("Cestas1"), [](Sessao &sessao) { TForm_ProdutoImpressao(sessao).ImprimirCestas(); });
     principal.registrarAcao(QStringLiteral("AtualizaodoKTRM1"),
@@ -134,13 +141,6 @@ void registrarJanelasDoSistema(TForm_Principal &principal)
     principal.registrarJanela(QStringLiteral("Form_ExportaTicket"), fabrica<TForm_ExportaTicket>());
     principal.registrarJanela(QStringLiteral("Form_ImportarCartoplan"), fabrica<TForm_ImportarCartoplan>());
     principal.registrarJanela(QStringLiteral("Form_ConsultaCepMolvaric"), fabrica<TForm_ConsultaCepMolvaric>());
-    principal.registrarJanela(QStringLiteral("Form_Email"), fabrica<TForm_Email>());
-    principal.registrarJanela(QStringLiteral("Form_RelatorioDeOcorrencia"), fabrica<TForm_RelatorioDeOcorrencia>());
-    principal.registrarJanela(QStringLiteral("Form_BaixaOcorrenciaRelatorio"),
-                              fabrica<TForm_BaixaOcorrenciaRelatorio>());
-    principal.registrarJanela(QStringLiteral("Form_Resumo"), fabrica<TForm_Resumo>());
-    principal.registrarJanela(QStringLiteral("Form_MovimentoRelatorioSelecao02Novo"),
-                              fabrica<TForm_MovimentoRelatorioSelecao02Novo>());
     principal.definirImpressora([&principal] {
         configurarImpressora(principal.sessao().configuracao(), principal);
     });

@@ -10,16 +10,6 @@
 
 namespace ktrm {
 
-QString PastaDeExportacao(const Configuracao &configuracao)
-{
-    QString pasta = configuracao.valor(QStringLiteral("Instalacao/PastaDeExportacao")).trimmed();
-    if (pasta.isEmpty())
-        pasta = QDir::homePath() + QStringLiteral("/KTRM/");
-    else if (pasta.startsWith(QLatin1String("~/")))
-        pasta = QDir::homePath() + pasta.mid(1);
-    return pasta;
-}
-
 QByteArray ParaWindows1252(const QString &texto)
 {
     // 0x80 to 0x9F: the letters and signs Windows-1252 puts where Latin-1

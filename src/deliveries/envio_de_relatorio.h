@@ -1,4 +1,6 @@
 #pragma once
+
+#include "shell/troca_de_arquivos.h"
 // A report written as a text file in the export folder and e-mailed through
 // the firm's mail account: the summary and the shipped-records analysis.
 // The file is the frame's text output (every page its 66 lines, CR LF) in
@@ -19,8 +21,6 @@ namespace ktrm {
 class Configuracao;
 class Contexto;
 
-// `Instalacao/PastaDeExportacao` of KTRM.Ini; "~/KTRM/" when missing.
-QString PastaDeExportacao(const Configuracao &configuracao);
 
 // Characters outside Windows-1252 become "?".
 QByteArray ParaWindows1252(const QString &texto);

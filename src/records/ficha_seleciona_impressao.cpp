@@ -87,7 +87,7 @@ TForm_FichaSelecionaImpressao::TForm_FichaSelecionaImpressao(Sessao &sessao, QWi
         ordens_->addButton(opcao, i);
         colunasDaOrdem->addWidget(opcao, i / 2, i % 2);
     }
-    ordens_->button(int(OrdemDasFichas::PorPaginacao))->setChecked(true);
+    ordens_->button(int(OrdemDeImpressao::PorPaginacao))->setChecked(true);
     layout->addWidget(RadioGroup_Ordem);
 
     Panel_Intervalo = new QWidget(this);
@@ -206,7 +206,7 @@ SelecaoDeImpressao TForm_FichaSelecionaImpressao::selecao() const
 {
     SelecaoDeImpressao s;
     s.tipo = tipo();
-    s.ordem = OrdemDasFichas(qMax(0, ordens_->checkedId()));
+    s.ordem = OrdemDeImpressao(qMax(0, ordens_->checkedId()));
     const int empresa = ui::linhaAtual(DBGrid_PorEmpresa);
     if (empresa >= 0)
         s.empresa = empresas_->valor(empresa, QStringLiteral("Empresa")).toString();
@@ -226,7 +226,7 @@ void TForm_FichaSelecionaImpressao::ComboBox_TipoClick()
     ProgressBar->hide();
     BitBtn_Imprimir->setEnabled(false);
     if (t == TipoDeSelecao::PorFicha || pagina)
-        ordens_->button(int(OrdemDasFichas::PorPaginacao))->setChecked(true);
+        ordens_->button(int(OrdemDeImpressao::PorPaginacao))->setChecked(true);
     DBGrid_PorEmpresa->setVisible(porEmpresa);
     RadioGroup_Ordem->setVisible(porEmpresa || t == TipoDeSelecao::PorFicha);
     Panel_Intervalo->setVisible(intervalo);

@@ -18,14 +18,14 @@ const QString ImpressoNulo = QStringLiteral("M.Impresso IS NULL");
 const QString PorPagina = QStringLiteral("COALESCE(U.Pagina, ''), COALESCE(U.Nome, ''), COALESCE(U.Registro, ''), M.Controle");
 const QString PorNome = QStringLiteral("COALESCE(U.Nome, ''), M.Controle");
 
-QString ordem(OrdemDasFichas o)
+QString ordem(OrdemDeImpressao o)
 {
     switch (o) {
-    case OrdemDasFichas::Lancamento:
+    case OrdemDeImpressao::Lancamento:
         return QStringLiteral("M.Controle");
-    case OrdemDasFichas::Funcionarios:
+    case OrdemDeImpressao::Funcionarios:
         return PorNome;
-    case OrdemDasFichas::PorPaginacao:
+    case OrdemDeImpressao::PorPaginacao:
         break;
     }
     return PorPagina;

@@ -25,7 +25,7 @@ inline const QString MensagemNaoFichasParaImpressao = QStringLiteral("Não ficha
 inline const QString MensagemUltimaNotaExcede = QStringLiteral("Última Nota excede 6 dígitos");
 
 enum class TipoDeSelecao { PorEmpresa, PorIntervalo, ReImpressao, PorFicha, PorIntervaloDePagina };
-enum class OrdemDasFichas { Lancamento, PorPaginacao, Funcionarios };
+enum class OrdemDeImpressao { Lancamento, PorPaginacao, Funcionarios };
 
 // The captions of "Tipo" and "Ordenar por", in the order of the enums.
 QStringList TextosDasSelecoes();
@@ -33,7 +33,7 @@ QStringList TextosDasOrdens();
 
 struct SelecaoDeImpressao {
     TipoDeSelecao tipo = TipoDeSelecao::PorEmpresa;
-    OrdemDasFichas ordem = OrdemDasFichas::PorPaginacao;
+    OrdemDeImpressao ordem = OrdemDeImpressao::PorPaginacao;
     QString empresa;                      // "Por Empresa"
     QString fichaInicial, fichaFinal;     // "Por Intervalo", "Re Impressão de Fichas": 12 characters
     QString paginaInicial, paginaFinal;   // "Por Intervalo de Página"

@@ -64,12 +64,6 @@ private:
 
 }  // namespace
 
-QString PastaDeExportacao(Configuracao &configuracao)
-{
-    const QString pasta = configuracao.valor(L("Instalacao/PastaDeExportacao")).trimmed();
-    return pasta.isEmpty() ? QDir::home().filePath(L("KTRM")) : pasta;
-}
-
 QString SqlDaLista(const db::ConsultaPaginada &consulta, int desde)
 {
     QString sql = L("SELECT ") + consulta.selecao + L(" FROM ") + consulta.origem;

@@ -1,4 +1,6 @@
 #pragma once
+
+#include "shell/troca_de_arquivos.h"
 // The employee report's spreadsheet: the rows of a search streamed from the
 // query into an OOXML workbook, written beside the old file and renamed over
 // it, so a failure leaves the old file as it was.
@@ -15,8 +17,6 @@ namespace db {
 class Banco;
 }
 
-// Where report files go: Instalacao/PastaDeExportacao, else ~/KTRM/.
-QString PastaDeExportacao(Configuracao &configuracao);
 
 // The spreadsheet's file name, fixed: the same file is replaced each time.
 inline const QString ArquivoDeUsuarios = QStringLiteral("Usuarios.xls");

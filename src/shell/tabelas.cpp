@@ -119,9 +119,6 @@ db::Catalogo montar()
                            indice("IX_Usuario_NomeBusca", {"UPPER(Nome)"}),
                            // A company's active employees in delivery-page order (automatic issue).
                            indice("IX_Usuario_EmpresaAtivoPagina", {"Empresa", "Ativo", "Pagina", "Nome", "Registro"}),
-                           // The record windows' searches by registration number and by address.
-                           indice("IX_Usuario_RegistroBusca", {"UPPER(Registro)"}),
-                           indice("IX_Usuario_EnderecoBusca", {"UPPER(Endereco)"})};
                            // The employee searches by prefix, each ending with the list's tiebreak
                            // (the name's is IX_Usuario_NomeBusca: the tie sorts in its few rows).
                            indice("IX_Usuario_EnderecoLista", {"UPPER(Endereco)", "Usuario"}),
@@ -202,11 +199,10 @@ db::Catalogo montar()
                   indice("IX_Movimento_EmpresaCadastro", {"Empresa", "Cadastro"}),
                   indice("IX_Movimento_OcorrenciaPendente", {"OcorrenciaPendente"}),
                   // The print window: unprinted records, all or one company's.
-                  indice("IX_Movimento_ImpressoEmpresa", {"Impresso", "Empresa"})}});
-                  // Reports: a period's records of a month; a month's records by company.
+                  indice("IX_Movimento_ImpressoEmpresa", {"Impresso", "Empresa"}),
+                  // Reports: a period's records of a month; a month's records by company;
+                  // the general summary by delivery window.
                   indice("IX_Movimento_PeriodoMes", {"CodigoDoPeriodo", "MesReferencia"}),
-                  indice("IX_Movimento_MesEmpresa", {"MesReferencia", "Empresa"})}});
-                  // The general summary by month and company, and by delivery window.
                   indice("IX_Movimento_MesEmpresa", {"MesReferencia", "Empresa"}),
                   indice("IX_Movimento_DataEntregaInicial", {"DataEntregaInicial"})}});
     {

@@ -35,8 +35,12 @@ QString TextoDaPergunta(const LinhaRecusada &linha)
 
 QString PastaDeExportacao(const Configuracao &configuracao)
 {
-    const QString pasta = configuracao.valor(QStringLiteral("Instalacao/PastaDeExportacao"));
-    return pasta.trimmed().isEmpty() ? QDir::homePath() + QStringLiteral("/KTRM/") : pasta;
+    const QString pasta = configuracao.valor(QStringLiteral("Instalacao/PastaDeExportacao")).trimmed();
+    if (pasta.isEmpty())
+        return QDir::homePath() + QStringLiteral("/KTRM/");
+    if (pasta.startsWith(QLatin1String("~/")))
+        return QDir::homePath() + pasta.mid(1);
+    return pasta;
 }
 
 ArquivoValidado ValidarArquivo(const QString &caminho,

@@ -48,9 +48,9 @@ private Q_SLOTS:
     void janelasDoSistemaPeloMenu_data();
     void janelasDoSistemaPeloMenu();
     void limpezaRecusadaSemJanela();
-    void botaoFichasAbreAConsulta();
     void ruasEUsuariosPeloMenuEPelaBarra_data();
     void ruasEUsuariosPeloMenuEPelaBarra();
+    void botaoFichasAbreAConsulta();
     void auditoriaPorUso();
     void acertarNumeracao();
     void sairFechaOPrograma();
@@ -373,11 +373,20 @@ void TestPrincipal::botaoFichasAbreAConsulta()
 void TestPrincipal::janelasDoSistemaPeloMenu_data()
 {
     QTest::addColumn<QString>("item");
+    QTest::newRow("avisos de ocorrencia") << "InformarOcorrnciasparaClientesVenderes1" << "Form_Email";
+    QTest::newRow("relatorio de ocorrencias") << "RelatriodeOcorrncias1" << "Form_RelatorioDeOcorrencia";
+    QTest::newRow("baixar ocorrencia") << "BaixarOcorrnciasdoRelatrio1" << "Form_BaixaOcorrenciaRelatorio";
+    QTest::newRow("resumo geral") << "ResumoGeral1" << "Form_Resumo";
+    QTest::newRow("fichas embarcadas para analise") << "FichaEmbarcadasAnalitico1" << "Form_MovimentoRelatorioSelecao02Novo";
     QTest::addColumn<QString>("janela");
     QTest::newRow("supervisores") << "Supervisores1" << "Form_Supervisor";
     QTest::newRow("vendedores") << "Vendedores1" << "Form_Vendedores";
     QTest::newRow("ocorrencias") << "Ocorrencias" << "Form_Ocorrencia";
     QTest::newRow("dados da empresa") << "DadosdaEmpresa1" << "Form_EmpresaCliente";
+    QTest::newRow("emitidas sintetico") << "FichasemitidasnoperiodoSinttico1" << "Form_MovimentoRelatorioSelecao04";
+    QTest::newRow("emitidas analitico") << "Fichasemitidasnoperiodo1" << "Form_MovimentoRelatorioSelecao07";
+    QTest::newRow("fichas em RE") << "QuantidadeFichasemREs1" << "Form_QuantidadeDasRE";
+    QTest::newRow("acerto com motorista") << "OcorrenciasparaAcertocomMotorista1" << "Form_OcorrenciaAcertoMotorista";
     QTest::newRow("cestas") << "CadastrodeProdutos1" << "Form_Produto";
     QTest::newRow("coletas") << "EntradadeColetas1" << "Form_Coletas";
     QTest::newRow("acerto de estoque") << "AcertodeEstoque1" << "Form_AcertoEstoque";
@@ -390,22 +399,13 @@ void TestPrincipal::janelasDoSistemaPeloMenu_data()
     QTest::newRow("previsao de entregas") << "Fichascomdatadeentregavencendo1" << "Form_MovimentoRelatorioSelecao05";
     QTest::newRow("fichas com atraso") << "Fichascomatraso1" << "Form_MovimentoRelatorioSelecao06";
     QTest::newRow("atraso por pagina") << "Fichascomatrasopororderpgina1" << "Form_MovimentoRelatorioSelecao08";
-    QTest::newRow("resumo ocorrencias para descarga") << "ResumoOcorrenciasparaDescarga1"
-                                                      << "Form_ResumoOcorrenciasDescarga";
-    QTest::newRow("roteiros") << "Roteiro1" << "Form_Roteiro";
-    QTest::newRow("impressao de fichas") << "ImpressodeFichas1" << "Form_FichaSelecionaImpressao";
     QTest::newRow("fichas individuais") << "Fichas1" << "Form_Ficha";
     QTest::newRow("fichas automatica") << "Lancamentodefichasautomtica" << "Form_FichaCadastroAutomatico";
     QTest::newRow("exclusao de fichas") << "ExclusodeFichas1" << "Form_FichaExclusao";
-    QTest::newRow("emitidas sintetico") << "FichasemitidasnoperiodoSinttico1" << "Form_MovimentoRelatorioSelecao04";
-    QTest::newRow("emitidas analitico") << "Fichasemitidasnoperiodo1" << "Form_MovimentoRelatorioSelecao07";
-    QTest::newRow("fichas em RE") << "QuantidadeFichasemREs1" << "Form_QuantidadeDasRE";
-    QTest::newRow("acerto com motorista") << "OcorrenciasparaAcertocomMotorista1" << "Form_OcorrenciaAcertoMotorista";
-    QTest::newRow("avisos de ocorrencia") << "InformarOcorrnciasparaClientesVenderes1" << "Form_Email";
-    QTest::newRow("relatorio de ocorrencias") << "RelatriodeOcorrncias1" << "Form_RelatorioDeOcorrencia";
-    QTest::newRow("baixar ocorrencia") << "BaixarOcorrnciasdoRelatrio1" << "Form_BaixaOcorrenciaRelatorio";
-    QTest::newRow("resumo geral") << "ResumoGeral1" << "Form_Resumo";
-    QTest::newRow("fichas embarcadas para analise") << "FichaEmbarcadasAnalitico1" << "Form_MovimentoRelatorioSelecao02Novo";
+    QTest::newRow("impressao de fichas") << "ImpressodeFichas1" << "Form_FichaSelecionaImpressao";
+    QTest::newRow("resumo ocorrencias para descarga") << "ResumoOcorrenciasparaDescarga1"
+                                                      << "Form_ResumoOcorrenciasDescarga";
+    QTest::newRow("roteiros") << "Roteiro1" << "Form_Roteiro";
 }
 
 void TestPrincipal::janelasDoSistemaPeloMenu()

@@ -22,9 +22,10 @@ namespace {
 // The output of a printer that is switched off.
 class SaidaQueFalha final : public print::ReportDestination {
 public:
-    void deliver(const print::ReportDocument &, const print::PrintJob &) override
+protected:
+    print::PortResult send(const print::ReportDocument &, const print::PrintJob &, print::Failures) override
     {
-        throw std::runtime_error("impressora desligada");
+        return {false, QStringLiteral("impressora desligada")};
     }
 };
 

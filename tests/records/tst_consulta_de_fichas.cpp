@@ -174,7 +174,7 @@ void TestConsultaDeFichas::oQueAConsultaMostraDaFicha()
 {
     const QString ficha = dados().ficha(padaria_.periodo, QStringLiteral("00000101"));
     auto d = dados();
-    d.relacao({ficha}, {.numero = "000042", .placa = d.veiculo()});
+    d.relacao(d.veiculo(), {.numero = "000042", .fichas = {ficha}});
     for (const char *linha : {"002", "001"})
         db::inserir(*banco_, QStringLiteral("MovimentoHistorico"),
                     {{QStringLiteral("Controle"), ficha},
@@ -240,8 +240,8 @@ void TestConsultaDeFichas::buscasUsamIndice_data()
 {
     QTest::addColumn<int>("modo");
     QTest::addColumn<QString>("indice");
-    QTest::newRow("registro") << int(ConsultaDeUsuario::PorRegistro) << "IX_Usuario_RegistroBusca";
-    QTest::newRow("endereco") << int(ConsultaDeUsuario::PorEndereco) << "IX_Usuario_EnderecoBusca";
+    QTest::newRow("registro") << int(ConsultaDeUsuario::PorRegistro) << "IX_Usuario_RegistroLista";
+    QTest::newRow("endereco") << int(ConsultaDeUsuario::PorEndereco) << "IX_Usuario_EnderecoLista";
     QTest::newRow("nome") << int(ConsultaDeUsuario::PorNome) << "IX_Usuario_NomeBusca";
 }
 

@@ -273,7 +273,7 @@ void TestFormFicha::excluirAFichaMostrada()
     const QString ficha = texto("DBEdit_Controle");
     QVERIFY(!ficha.isEmpty());
     if (caso == QLatin1String("relacao")) {
-        dados().relacao({ficha});
+        dados().relacao(dados().veiculo(), {.fichas = {ficha}});
     } else if (caso == QLatin1String("entregue")) {
         db::atualizar(*banco_, QStringLiteral("Movimento"), {{QStringLiteral("Entrega"), QDate(2026, 12, 18)}},
                       QStringLiteral("Controle = :c"), {{QStringLiteral("c"), ficha}});

@@ -303,15 +303,15 @@ void TestImpressaoDeFichas::selecoes_data()
     QTest::addColumn<QList<int>>("esperadas");   // indexes of the records made by the test
     // Records 0-3 of company A (names D, C, B, A; pages 002, 001, 001, 003),
     // 4-5 of company B (names F, E); 1 printed before, 5 printed before.
-    QTest::newRow("por empresa, paginação") << int(TipoDeSelecao::PorEmpresa) << int(OrdemDasFichas::PorPaginacao)
+    QTest::newRow("por empresa, paginação") << int(TipoDeSelecao::PorEmpresa) << int(OrdemDeImpressao::PorPaginacao)
                                             << QList<int>{2, 0, 3};
-    QTest::newRow("por empresa, lançamento") << int(TipoDeSelecao::PorEmpresa) << int(OrdemDasFichas::Lancamento)
+    QTest::newRow("por empresa, lançamento") << int(TipoDeSelecao::PorEmpresa) << int(OrdemDeImpressao::Lancamento)
                                              << QList<int>{0, 2, 3};
-    QTest::newRow("por empresa, funcionários") << int(TipoDeSelecao::PorEmpresa) << int(OrdemDasFichas::Funcionarios)
+    QTest::newRow("por empresa, funcionários") << int(TipoDeSelecao::PorEmpresa) << int(OrdemDeImpressao::Funcionarios)
                                                << QList<int>{3, 2, 0};
-    QTest::newRow("por ficha, paginação") << int(TipoDeSelecao::PorFicha) << int(OrdemDasFichas::PorPaginacao)
+    QTest::newRow("por ficha, paginação") << int(TipoDeSelecao::PorFicha) << int(OrdemDeImpressao::PorPaginacao)
                                           << QList<int>{2, 0, 4, 3};
-    QTest::newRow("por ficha, funcionários") << int(TipoDeSelecao::PorFicha) << int(OrdemDasFichas::Funcionarios)
+    QTest::newRow("por ficha, funcionários") << int(TipoDeSelecao::PorFicha) << int(OrdemDeImpressao::Funcionarios)
                                              << QList<int>{3, 2, 0, 4};
     QTest::newRow("por intervalo: 1 a 4, não impressas") << int(TipoDeSelecao::PorIntervalo) << 0 << QList<int>{2, 3, 4};
     QTest::newRow("reimpressão: 1 a 4, impressas") << int(TipoDeSelecao::ReImpressao) << 0 << QList<int>{1};
@@ -342,7 +342,7 @@ void TestImpressaoDeFichas::selecoes()
 
     SelecaoDeImpressao s;
     s.tipo = TipoDeSelecao(tipo);
-    s.ordem = OrdemDasFichas(ordem);
+    s.ordem = OrdemDeImpressao(ordem);
     s.empresa = a.codigo;
     s.fichaInicial = fichas.at(1);
     s.fichaFinal = fichas.at(4);

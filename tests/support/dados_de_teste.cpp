@@ -344,6 +344,10 @@ void DadosDeTeste::retorno(const QString &ficha, const QString &relacao, const O
             .bind(QStringLiteral("l"), login_)
             .bind(QStringLiteral("c"), ficha)
             .executar();
+        return 0;
+    });
+}
+
 void DadosDeTeste::licenca(const OpcoesDaLicenca &o)
 {
     naTransacao(banco_, [&] {
@@ -354,6 +358,42 @@ void DadosDeTeste::licenca(const OpcoesDaLicenca &o)
                         db::Valores{{QStringLiteral("CgcCpfDaEmpresaLicenciada"), QStringLiteral("11.222.333/0001-81")},
                                     {QStringLiteral("NomeDaEmpresa"), QStringLiteral("DISTRIBUIDORA DE TESTE")}}
                             + impressao);
+        return 0;
+    });
+}
+
+void DadosDeTeste::confirmacaoCesta(const EmpresaDeTeste &empresa, const OpcoesDaConfirmacao &o)
+{
+    naTransacao(banco_, [&] {
+        db::inserir(banco_, QStringLiteral("ConfirmacaoCesta"),
+                    {{QStringLiteral("Empresa"), empresa.codigo},
+                     {QStringLiteral("CadastroConfirmado"), o.cadastroConfirmado},
+                     {QStringLiteral("FichaImpressa"), o.fichaImpressa},
+                     {QStringLiteral("DataConfirmacao"), agora_},
+                     {QStringLiteral("Login"), login_},
+                     {QStringLiteral("Periodo"), ou(o.periodo, empresa.periodo.codigo)}});
+        return 0;
+    });
+}
+
+QString DadosDeTeste::ocorrenciaNaFicha(const QString &controle, const OpcoesDaOcorrencia &o)
+{
+    return naTransacao(banco_, [&] {
+        db::inserir(banco_, QStringLiteral("MovimentoOcorrencia"),
+                    {{QStringLiteral("Codigo"), o.codigo},
+                     {QStringLiteral("Controle"), controle},
+                     {QStringLiteral("Ocorrencia"), o.tipo},
+                     {QStringLiteral("Situacao"), QStringLiteral("PENDENTE")},
+                     {QStringLiteral("Data"), o.data}});
+        for (qsizetype i = 0; i < o.linhas.size(); ++i)
+            db::inserir(banco_, QStringLiteral("MovimentoOcorrenciaDescricao"),
+                        {{QStringLiteral("Codigo"), o.codigo},
+                         {QStringLiteral("Linha"), QStringLiteral("%1").arg(i + 1, 3, 10, QLatin1Char('0'))},
+                         {QStringLiteral("Descricao"), o.linhas.at(i)}});
+        return o.codigo;
+    });
+}
+
 namespace {
 
 // 1..n as a row source named g with the column i, set-based on both engines.
@@ -423,56 +463,6 @@ void DadosDeTeste::paginaDoMapa(const QString &pagina, const QByteArray &imagem,
     });
 }
 
-void DadosDeTeste::confirmacaoCesta(const EmpresaDeTeste &empresa, const OpcoesDaConfirmacao &o)
-{
-    naTransacao(banco_, [&] {
-        db::inserir(banco_, QStringLiteral("ConfirmacaoCesta"),
-                    {{QStringLiteral("Empresa"), empresa.codigo},
-                     {QStringLiteral("CadastroConfirmado"), o.cadastroConfirmado},
-                     {QStringLiteral("FichaImpressa"), o.fichaImpressa},
-                     {QStringLiteral("DataConfirmacao"), agora_},
-                     {QStringLiteral("Login"), login_},
-                     {QStringLiteral("Periodo"), ou(o.periodo, empresa.periodo.codigo)}});
-QString DadosDeTeste::ocorrenciaNaFicha(const QString &controle, const OpcoesDaOcorrencia &o)
-{
-    return naTransacao(banco_, [&] {
-        db::inserir(banco_, QStringLiteral("MovimentoOcorrencia"),
-                    {{QStringLiteral("Codigo"), o.codigo},
-                     {QStringLiteral("Controle"), controle},
-                     {QStringLiteral("Ocorrencia"), o.tipo},
-                     {QStringLiteral("Situacao"), QStringLiteral("PENDENTE")},
-                     {QStringLiteral("Data"), o.data}});
-        for (qsizetype i = 0; i < o.linhas.size(); ++i)
-            db::inserir(banco_, QStringLiteral("MovimentoOcorrenciaDescricao"),
-                        {{QStringLiteral("Codigo"), o.codigo},
-                         {QStringLiteral("Linha"), QStringLiteral("%1").arg(i + 1, 3, 10, QLatin1Char('0'))},
-                         {QStringLiteral("Descricao"), o.linhas.at(i)}});
-        return o.codigo;
-    });
-}
-
-void DadosDeTeste::relacao(const QStringList &controles, const OpcoesDaRelacao &o)
-{
-    naTransacao(banco_, [&] {
-        const QString serie = QStringLiteral("ENT");
-        db::inserir(banco_, QStringLiteral("RelacaoDeEntrega"),
-                    {{QStringLiteral("SerieRelacaoEntrega"), serie},
-                     {QStringLiteral("RelacaoEntrega"), o.numero},
-                     {QStringLiteral("Placa"), o.placa.isEmpty() ? QVariant() : QVariant(o.placa)},
-                     {QStringLiteral("Emissao"), agora_},
-                     {QStringLiteral("Situacao"), QStringLiteral("ABERTA")},
-                     {QStringLiteral("Login"), login_}});
-        for (const QString &controle : controles) {
-            db::inserir(banco_, QStringLiteral("RelacaoDeEntregaMovimento"),
-                        {{QStringLiteral("SerieRelacaoEntrega"), serie},
-                         {QStringLiteral("NumeroRelacaoEntrega"), o.numero},
-                         {QStringLiteral("Controle"), controle}});
-            db::atualizar(banco_, QStringLiteral("Movimento"),
-                          {{QStringLiteral("SerieRelacaoEntrega"), serie}, {QStringLiteral("RelacaoEntrega"), o.numero}},
-                          QStringLiteral("Controle = :c"), {{QStringLiteral("c"), controle}});
-        }
-        return 0;
-    });
 QByteArray DadosDeTeste::jpeg(int largura, int altura)
 {
     QImage imagem(largura, altura, QImage::Format_RGB32);

@@ -102,16 +102,13 @@ struct OpcoesDaConfirmacao {
     QString cadastroConfirmado = QStringLiteral("SIM");
     QString fichaImpressa = QStringLiteral("SIM");
     QString periodo;   // empty: the company's active period
+};
+
 struct OpcoesDaOcorrencia {
     QString codigo = QStringLiteral("000000000001");   // MovimentoOcorrencia.Codigo
     QString tipo = QStringLiteral("001");              // the occurrence type
     QDateTime data{QDate(2026, 12, 16), QTime(8, 0)};
     QStringList linhas;                                // its text, line 001 on
-};
-
-struct OpcoesDaRelacao {
-    QString numero = QStringLiteral("000001");   // of series "ENT"
-    QString placa;                               // empty: none
 };
 
 struct OpcoesDoVeiculo {
@@ -134,6 +131,8 @@ struct OpcoesDaRelacao {
 struct OpcoesDoRetorno {
     QString serie = QStringLiteral("ENT");
     QString situacao = QStringLiteral("Nao Estornado");
+};
+
 struct OpcoesDaRua {
     QString cep = QStringLiteral("01310-100");
     QString pg = QStringLiteral("12-A1");
@@ -165,6 +164,13 @@ public:
                       const QString &tipo = tipo_estoque::AcertoDeEntrada);
     // A company with its seller, its basket type and an active period.
     EmpresaDeTeste empresa(const OpcoesDaEmpresa &opcoes = {});
+    // An occurrence on a record, with its text lines; returns its code.
+    QString ocorrenciaNaFicha(const QString &controle, const OpcoesDaOcorrencia &opcoes = {});
+    // The firm's settings row, made or rewritten with these print settings.
+    void licenca(const OpcoesDaLicenca &opcoes = {});
+    // The company's ConfirmacaoCesta row, as the client module leaves it
+    // after a confirmation.
+    void confirmacaoCesta(const EmpresaDeTeste &empresa, const OpcoesDaConfirmacao &opcoes = {});
     // Another period of a company (say, another month).
     PeriodoDeTeste periodo(const EmpresaDeTeste &empresa, const OpcoesDoPeriodo &opcoes = {});
     // Returns the employee code.
@@ -184,16 +190,6 @@ public:
     QString relacao(const QString &placa, const OpcoesDaRelacao &opcoes = {});
     // A returned basket of the record on that list (basket of its period).
     void retorno(const QString &ficha, const QString &relacao, const OpcoesDoRetorno &opcoes = {});
-    // The firm's settings row, made or rewritten with these print settings.
-    void licenca(const OpcoesDaLicenca &opcoes = {});
-    // The company's ConfirmacaoCesta row, as the client module leaves it
-    // after a confirmation.
-    void confirmacaoCesta(const EmpresaDeTeste &empresa, const OpcoesDaConfirmacao &opcoes = {});
-    // An occurrence on a record, with its text lines; returns its code.
-    QString ocorrenciaNaFicha(const QString &controle, const OpcoesDaOcorrencia &opcoes = {});
-    // An open delivery list dated the builder's day with the records on it
-    // (links and the records' list columns).
-    void relacao(const QStringList &controles, const OpcoesDaRelacao &opcoes = {});
 
     // One street of the guide's index.
     void rua(const OpcoesDaRua &opcoes = {});
