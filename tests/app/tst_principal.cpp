@@ -373,12 +373,12 @@ void TestPrincipal::botaoFichasAbreAConsulta()
 void TestPrincipal::janelasDoSistemaPeloMenu_data()
 {
     QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("janela");
     QTest::newRow("avisos de ocorrencia") << "InformarOcorrnciasparaClientesVenderes1" << "Form_Email";
     QTest::newRow("relatorio de ocorrencias") << "RelatriodeOcorrncias1" << "Form_RelatorioDeOcorrencia";
     QTest::newRow("baixar ocorrencia") << "BaixarOcorrnciasdoRelatrio1" << "Form_BaixaOcorrenciaRelatorio";
     QTest::newRow("resumo geral") << "ResumoGeral1" << "Form_Resumo";
     QTest::newRow("fichas embarcadas para analise") << "FichaEmbarcadasAnalitico1" << "Form_MovimentoRelatorioSelecao02Novo";
-    QTest::addColumn<QString>("janela");
     QTest::newRow("supervisores") << "Supervisores1" << "Form_Supervisor";
     QTest::newRow("vendedores") << "Vendedores1" << "Form_Vendedores";
     QTest::newRow("ocorrencias") << "Ocorrencias" << "Form_Ocorrencia";
