@@ -7,6 +7,8 @@
 #include "deliveries/movimento_relatorio_selecao06.h"
 #include "deliveries/movimento_relatorio_selecao08.h"
 #include "deliveries/resumo_ocorrencias_descarga.h"
+#include "deliveries/relacao_de_entrega.h"
+#include "deliveries/roteiro.h"
 #include "platform/print/print_setup.h"
 #include "principal.h"
 #include "records/ficha_cadastro_automatico.h"
@@ -78,6 +80,8 @@ void registrarJanelasDoSistema(TForm_Principal &principal)
     principal.registrarJanela(QStringLiteral("Form_Faturado"), fabrica<TForm_Faturado>());
     principal.registrarJanela(QStringLiteral("Form_ResumoOcorrenciasDescarga"),
                               fabrica<TForm_ResumoOcorrenciasDescarga>());
+    principal.registrarJanela(QStringLiteral("Form_Roteiro"), fabrica<TForm_Roteiro>());
+    principal.registrarJanela(QStringLiteral("Form_RelacaoDeEntrega"), fabrica<TForm_RelacaoDeEntrega>());
     // A new count sheet each run, gone as soon as it printed, was cancelled or found nothing.
     principal.registrarAcao(QStringLiteral("Cestas1"), [](Sessao &sessao) { TForm_ProdutoImpressao(sessao).ImprimirCestas(); });
     principal.registrarAcao(QStringLiteral("AtualizaodoKTRM1"),

@@ -11,8 +11,9 @@ class Banco;
 }
 
 // Appends a line with the server's time of day and the operator's login,
-// inside the caller's transaction when there is one. Texts longer than the
-// column are stored cut to 80 characters.
+// inside the caller's transaction when there is one. The column holds every
+// event text of the system whole (a description or a route number appended
+// included).
 void RegistrarOcorrenciaFicha(db::Banco &banco, const QString &ficha, const QString &texto, const QString &operador);
 // The same with the server's time of day ("HH:mm:ss", Banco::horaServidor)
 // read once by a batch for all its lines instead of once per line.

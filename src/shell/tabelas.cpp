@@ -64,7 +64,7 @@ db::Catalogo montar()
     // Shell and administration
     c.adicionar({QStringLiteral("Numero"), {T("Serie", 25), T("Numero", 12)}, nomes({"Serie"})});
     c.adicionar({QStringLiteral("OcorrenciaFicha"),
-                 {T("Ficha", 12), agora(DH("DataMovimento")), T("HoraMovimento", 8), T("HistoricoMovimento", 80),
+                 {T("Ficha", 12), agora(DH("DataMovimento")), T("HoraMovimento", 8), T("HistoricoMovimento", 150),
                   T("Operador", 20)},
                  {},
                  {indice("IX_OcorrenciaFicha_Ficha", {"Ficha"})}});

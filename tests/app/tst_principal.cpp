@@ -375,6 +375,7 @@ void TestPrincipal::janelasDoSistemaPeloMenu_data()
     QTest::newRow("atraso por pagina") << "Fichascomatrasopororderpgina1" << "Form_MovimentoRelatorioSelecao08";
     QTest::newRow("resumo ocorrencias para descarga") << "ResumoOcorrenciasparaDescarga1"
                                                       << "Form_ResumoOcorrenciasDescarga";
+    QTest::newRow("roteiros") << "Roteiro1" << "Form_Roteiro";
 }
 
 void TestPrincipal::janelasDoSistemaPeloMenu()

@@ -3,6 +3,8 @@
 #include "shell/funcoes.h"
 #include "shell/numero.h"
 #include "shell/ocorrencia_ficha.h"
+#include "shell/tabelas.h"
+#include "platform/db/catalogo.h"
 #include "support/caso_de_banco.h"
 #include "support/estacoes.h"
 
@@ -39,7 +41,7 @@ private Q_SLOTS:
     void umaTransacaoLeEGravaCadaSerieUmaVez();
     void vinteMilNumerosCustamOQueDezMil();
 
-    void eventoCortadoEm80();
+    void eventoGuardadoInteiro();
     void eventoGuardaHoraDoServidorEOperador();
     void eventoDesfeitoComOChamador();
     void eventoComAHoraLidaPeloLote();
@@ -264,18 +266,23 @@ static QStringList linhasDoLog(db::Banco &banco, const QString &ficha)
     return linhas;
 }
 
-void TestNumero::eventoCortadoEm80()
+// The longest event texts (a leftover list's, a pre-list's by route) keep
+// their ends, also on a database made when the column held 80 characters.
+void TestNumero::eventoGuardadoInteiro()
 {
     const QString sobras = evento::IncluidaNaRelacao + QStringLiteral("000123") + evento::LancamentoAutomaticoDeOcorrencia;
     const QString preRota =
         evento::IncluidaNaPreRelacao + QStringLiteral("000045") + evento::LancamentoPorRoteiro + QStringLiteral("000007");
     QCOMPARE(sobras.size(), 96);
     QCOMPARE(preRota.size(), 84);
+    if (banco_->motor() == db::Motor::PostgreSQL) {
+        banco_->executar(QStringLiteral("ALTER TABLE OcorrenciaFicha ALTER COLUMN HistoricoMovimento TYPE VARCHAR(80)"));
+        db::aplicarEsquema(*banco_, catalogoDoSistema());
+    }
     RegistrarOcorrenciaFicha(*banco_, QStringLiteral("000000000019"), sobras, QStringLiteral("ANA"));
     RegistrarOcorrenciaFicha(*banco_, QStringLiteral("000000000027"), preRota, QStringLiteral("ANA"));
-    QCOMPARE(linhasDoLog(*banco_, QStringLiteral("000000000019")).value(0).section(QLatin1Char('|'), 0, 0), sobras.left(80));
-    QVERIFY(sobras.left(80).endsWith(QStringLiteral(" de Oco")));
-    QCOMPARE(linhasDoLog(*banco_, QStringLiteral("000000000027")).value(0).section(QLatin1Char('|'), 0, 0), preRota.left(80));
+    QCOMPARE(linhasDoLog(*banco_, QStringLiteral("000000000019")).value(0).section(QLatin1Char('|'), 0, 0), sobras);
+    QCOMPARE(linhasDoLog(*banco_, QStringLiteral("000000000027")).value(0).section(QLatin1Char('|'), 0, 0), preRota);
 }
 
 void TestNumero::eventoGuardaHoraDoServidorEOperador()

@@ -284,4 +284,64 @@ QString DadosDeTeste::veiculo(const OpcoesDoVeiculo &o)
     });
 }
 
+QString DadosDeTeste::roteiro(const QStringList &fichas, const QString &numero)
+{
+    return naTransacao(banco_, [&] {
+        const QString r = numero.isEmpty() ? ProximoNumero(banco_, series::Romaneio) : numero;
+        for (const QString &f : fichas)
+            db::atualizar(banco_, QStringLiteral("Movimento"),
+                          {{QStringLiteral("SerieRomaneio"), QStringLiteral("ROM")}, {QStringLiteral("Romaneio"), r}},
+                          QStringLiteral("Controle = :c"), {{QStringLiteral("c"), f}});
+        return r;
+    });
+}
+
+QString DadosDeTeste::relacao(const QString &placa, const OpcoesDaRelacao &o)
+{
+    return naTransacao(banco_, [&] {
+        const QString n = !o.numero.isEmpty() ? o.numero
+                          : ProximoNumero(banco_, o.serie == QLatin1String("PRE") ? series::PreEntrega : series::Entrega);
+        db::inserir(banco_, QStringLiteral("RelacaoDeEntrega"),
+                    {{QStringLiteral("SerieRelacaoEntrega"), o.serie},
+                     {QStringLiteral("RelacaoEntrega"), n},
+                     {QStringLiteral("Placa"), placa},
+                     {QStringLiteral("Emissao"), QDateTime(agora_.date(), QTime(0, 0))},
+                     {QStringLiteral("Saida"), QDateTime(agora_.date(), QTime(0, 0))},
+                     {QStringLiteral("Situacao"), o.situacao},
+                     {QStringLiteral("Login"), login_},
+                     {QStringLiteral("Impresso"), o.impresso ? QStringLiteral("SIM") : QStringLiteral("NAO")}});
+        for (const QString &f : o.fichas) {
+            db::atualizar(banco_, QStringLiteral("Movimento"),
+                          {{QStringLiteral("SerieRelacaoEntrega"), o.serie}, {QStringLiteral("RelacaoEntrega"), n}},
+                          QStringLiteral("Controle = :c"), {{QStringLiteral("c"), f}});
+            db::inserir(banco_, QStringLiteral("RelacaoDeEntregaMovimento"),
+                        {{QStringLiteral("SerieRelacaoEntrega"), o.serie},
+                         {QStringLiteral("NumeroRelacaoEntrega"), n},
+                         {QStringLiteral("Controle"), f},
+                         {QStringLiteral("FichaEstorno"), QStringLiteral("Ficha sem Estorno")}});
+        }
+        return n;
+    });
+}
+
+void DadosDeTeste::retorno(const QString &ficha, const QString &relacao, const OpcoesDoRetorno &o)
+{
+    naTransacao(banco_, [&] {
+        db::Comando c(banco_, QStringLiteral("INSERT INTO Retorno (Controle, SerieRelacaoDeEntrega, RelacaoDeEntrega, "
+                                             "TipoDeOcorrencia, Ocorrencia, Situacao, Login_Ocorrencia, CodigoDaCesta, "
+                                             "CodigoDoPeriodo, Empresa) "
+                                             "SELECT M.Controle, :s, :n, '001', '000000000000', :sit, :l, P.CodigoDaCesta, "
+                                             "M.CodigoDoPeriodo, M.Empresa FROM Movimento M "
+                                             "JOIN EmpresaPeriodo P ON P.CodigoDoPeriodo = M.CodigoDoPeriodo "
+                                             "WHERE M.Controle = :c"));
+        c.bind(QStringLiteral("s"), o.serie)
+            .bind(QStringLiteral("n"), relacao)
+            .bind(QStringLiteral("sit"), o.situacao)
+            .bind(QStringLiteral("l"), login_)
+            .bind(QStringLiteral("c"), ficha)
+            .executar();
+        return 0;
+    });
+}
+
 }  // namespace ktrm::teste

@@ -102,6 +102,19 @@ struct OpcoesDoVeiculo {
     QDate validadeDocumento;  // empty: a year after the builder's day
 };
 
+struct OpcoesDaRelacao {
+    QString serie = QStringLiteral("ENT");
+    QString numero;       // empty: the next of its series
+    QString situacao = QStringLiteral("Aberta");
+    bool impresso = false;
+    QStringList fichas;   // put on the list: record columns and link rows
+};
+
+struct OpcoesDoRetorno {
+    QString serie = QStringLiteral("ENT");
+    QString situacao = QStringLiteral("Nao Estornado");
+};
+
 class DadosDeTeste {
 public:
     // `login` signs the rows that carry one; `agora` is the workstation's
@@ -131,6 +144,12 @@ public:
     QStringList fichas(const PeriodoDeTeste &periodo, const QStringList &usuarios, const OpcoesDaFicha &opcoes = {});
     // A vehicle with its driver and owner; returns the plate.
     QString veiculo(const OpcoesDoVeiculo &opcoes = {});
+    // A route ("ROM", the next "ROMANEIO" number unless given) of the records.
+    QString roteiro(const QStringList &fichas, const QString &numero = {});
+    // A delivery list of the vehicle holding the records; returns its number.
+    QString relacao(const QString &placa, const OpcoesDaRelacao &opcoes = {});
+    // A returned basket of the record on that list (basket of its period).
+    void retorno(const QString &ficha, const QString &relacao, const OpcoesDoRetorno &opcoes = {});
 
 private:
     db::Banco &banco_;

@@ -3,6 +3,8 @@
 #include "banco.h"
 #include "dialeto.h"
 
+#include <QHash>
+
 namespace ktrm::db {
 
 const Coluna *Tabela::coluna(const QString &nome) const
@@ -83,6 +85,28 @@ static QString criarTabela(const Dialeto &d, const Tabela &t)
     return QStringLiteral("CREATE TABLE %1 (\n  %2\n)").arg(t.nome, partes.join(QStringLiteral(",\n  ")));
 }
 
+// A text column the catalogue has made wider since the table was created
+// is widened in place; a narrower one is left alone (no data is cut).
+static void alargarTextos(Banco &banco, const Catalogo &catalogo)
+{
+    const Dialeto &d = banco.dialeto();
+    if (d.sqlLarguras().isEmpty())
+        return;
+    QHash<QString, int> larguras;
+    {
+        Comando c(banco, d.sqlLarguras());
+        c.executar();
+        while (c.proxima())
+            larguras.insert(c.texto(0) + QLatin1Char('.') + c.texto(1), c.valor(2).toInt());
+    }
+    for (const Tabela &t : catalogo.tabelas())
+        for (const Coluna &c : t.colunas) {
+            const QString chave = t.nome.toLower() + QLatin1Char('.') + c.nome.toLower();
+            if (c.ehTexto() && larguras.contains(chave) && larguras.value(chave) < c.largura)
+                banco.executar(d.alargar(t.nome, c));
+        }
+}
+
 void aplicarEsquema(Banco &banco, const Catalogo &catalogo)
 {
     const Dialeto &d = banco.dialeto();
@@ -111,6 +135,7 @@ void aplicarEsquema(Banco &banco, const Catalogo &catalogo)
                                         elementos.join(QStringLiteral(", "))));
             }
     }
+    alargarTextos(banco, catalogo);
     // SQLite never gathers statistics by itself, and without them it picks
     // the first index that matches (the company's records for an employee's).
     // PostgreSQL's autovacuum keeps its own.

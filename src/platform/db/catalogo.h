@@ -76,8 +76,9 @@ inline qsizetype posicaoDoCaractere(const QString &texto, qsizetype caracteres)
 // engines count them); fixed-width texts lose trailing blanks.
 QString ajustarAoTamanho(const Coluna &coluna, const QString &texto);
 
-// Creates the missing tables and indexes and adds the missing columns.
-// Never drops or changes what is there.
+// Creates the missing tables and indexes, adds the missing columns and
+// widens text columns the catalogue made wider. Never drops or narrows
+// what is there.
 // On SQLite it ends by gathering the planner's statistics.
 void aplicarEsquema(Banco &banco, const Catalogo &catalogo);
 

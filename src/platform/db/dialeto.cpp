@@ -71,6 +71,8 @@ public:
     {
         return QStringLiteral("SELECT lower(name) FROM sqlite_master WHERE type = 'index'");
     }
+    QString sqlLarguras() const override { return {}; }
+    QString alargar(const QString &, const Coluna &) const override { return {}; }
 };
 
 class DialetoPostgreSQL final : public Dialeto {
@@ -134,6 +136,16 @@ public:
     QString sqlIndices() const override
     {
         return QStringLiteral("SELECT lower(indexname) FROM pg_indexes WHERE schemaname = current_schema()");
+    }
+    QString sqlLarguras() const override
+    {
+        return QStringLiteral("SELECT lower(table_name), lower(column_name), character_maximum_length "
+                              "FROM information_schema.columns WHERE table_schema = current_schema() "
+                              "AND character_maximum_length IS NOT NULL");
+    }
+    QString alargar(const QString &tabela, const Coluna &c) const override
+    {
+        return QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 TYPE %3").arg(tabela, c.nome, tipo(c));
     }
 };
 

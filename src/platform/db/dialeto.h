@@ -47,6 +47,12 @@ public:
     virtual QString sqlTabelas() const = 0;
     virtual QString sqlColunas() const = 0;   // parameter :tabela
     virtual QString sqlIndices() const = 0;
+    // Every text column of the schema with its declared width (table and
+    // column in lower case, width); empty where the engine does not hold
+    // texts to a width (SQLite).
+    virtual QString sqlLarguras() const = 0;
+    // Widens a text column to the catalogue's width.
+    virtual QString alargar(const QString &tabela, const Coluna &coluna) const = 0;
 
     static std::unique_ptr<Dialeto> para(Motor motor);
 

@@ -1,0 +1,116 @@
+#pragma once
+// Records on and off a delivery list: one record by its number, a whole
+// route, one record taken off, the list cancelled. A list is its series and
+// number together; each rule locks the list head first and reads its state
+// there, never from the window's row. The pre-list window uses the same
+// rules with its own texts.
+
+#include <QDate>
+#include <QList>
+#include <QString>
+
+namespace ktrm {
+
+namespace db {
+class Banco;
+}
+
+// Who acts: the login written on event lines and reversals, and the
+// workstation's date of the reversals.
+struct Operador {
+    QString login;
+    QDate hoje;
+};
+
+// The window's own texts: events, refusals and failures.
+struct TextosDaRelacao {
+    QString serie = QStringLiteral("ENT");
+    QString eventoDeInclusao = QStringLiteral("Ficha Incluida na Relacao de Entrega Numero ");
+    QString eventoDeExclusao = QStringLiteral("Ficha Excluida da Relacao de Entrega Numero ");
+    QString naoNumerico = QStringLiteral("Utilize apenas Numeros para este Campo");
+    QString digitoErrado = QStringLiteral("Número da Ficha está Errado");
+    QString emOutraRelacao = QStringLiteral("Esta ficha está na Relação de Entrega Nr : ");
+    QString naoEncontrada = QStringLiteral("Ficha não Encontrada");
+    QString pendente = QStringLiteral("Esta ficha está com ocorrência pendente : ");
+    QString baixada = QStringLiteral("Esta ficha está baixada : ");
+    QString naoIncluida = QStringLiteral("Ficha não Incluida...");
+    QString jaAtualizada = QStringLiteral("Relação de Entrega já Atualizada");
+    QString roteiroNaoCadastrado = QStringLiteral("Roteiro não cadastrado");
+    QString roteiroUtilizado = QStringLiteral("Roteiro já foi Utilizado");
+    QString naoExcluida = QStringLiteral("Ficha não foi excluída");
+    QString naoCancelada = QStringLiteral("Atenção - Relação de Entrega não foi Cancelada...");
+};
+
+// The list a rule acts on.
+struct Relacao {
+    QString serie;
+    QString numero;
+};
+
+// What a typed entry of 12 characters asks for.
+enum class Entrada { Numero, Zeros };
+
+// Trims and pads the typed text to 12 digits. Not a whole number (or too
+// large): Recusa with the texts' `naoNumerico`. Twelve zeros: Entrada::Zeros
+// (the window clears the field and does nothing else).
+Entrada PrepararEntrada(const QString &texto, QString &numero, const TextosDaRelacao &textos = {});
+
+// Refused adds of one record: the refusal text names what stopped it; a
+// record already on a list also empties the entry field.
+struct RecusaDaFicha {
+    QString controle;
+    QString mensagem;
+    bool limparCampo = false;
+};
+
+struct FichaIncluida {
+    bool estornada = false;   // a returned basket of the same vehicle went back into stock
+    bool saida = false;       // the list was printed: the basket left the stock
+};
+
+// Adds one record (12 digits, padded) to the list: check digit, then the
+// refusals in the window's order (on a list, missing, pending occurrence,
+// delivered), then in one transaction the guarded join (the record on no
+// list, no pending occurrence, undelivered), the event line, the automatic
+// reversal, the link row and, on a printed list, the "SAIDA". A list no
+// longer "Aberta": `naoIncluida`. Another workstation's join in between is
+// refused as if read before. A failure: `naoIncluida`, a line break and the
+// server's text. Refusals throw Recusa; the window empties its field for a
+// text starting with `emOutraRelacao`.
+FichaIncluida IncluirFichaNaRelacao(db::Banco &banco, const Operador &operador, const Relacao &relacao,
+                                    const QString &ficha, const TextosDaRelacao &textos = {});
+
+struct RoteiroIncluido {
+    QString roteiro;                 // the 6-digit route number
+    int incluidas = 0;
+    QList<RecusaDaFicha> puladas;    // records of the route that since went elsewhere
+};
+
+// Adds every record of a route, ordered by Controle, in one transaction.
+// Refused: a printed list (`jaAtualizada`), no list "Aberta" (`naoIncluida`),
+// no record (`roteiroNaoCadastrado`), the first record already listed with
+// its route (`roteiroUtilizado`). Records that went on a list, got a pending
+// occurrence or were delivered since the route was made are skipped and
+// named in `puladas`; when all are, nothing is written.
+RoteiroIncluido IncluirRoteiroNaRelacao(db::Banco &banco, const Operador &operador, const Relacao &relacao,
+                                        const QString &roteiro, const TextosDaRelacao &textos = {});
+// The box listing the skipped records, one a line ("Ficha x: refusal").
+QString TextoDasPuladas(const QList<RecusaDaFicha> &puladas);
+
+// Takes one record off an "Aberta" list, only when the record is still on
+// that list; on a printed list its basket goes back into stock unless it is
+// delivered or already back. Refused (`naoExcluida`): the list is not
+// "Aberta", the record is no longer on it, or a failure (with the server's
+// text after a line break).
+void ExcluirFichaDaRelacao(db::Banco &banco, const Operador &operador, const Relacao &relacao,
+                           const QString &controle, const TextosDaRelacao &textos = {});
+
+// Cancels the list (any state but "Cancelada"): event lines for the records
+// it still holds, unlinks them, removes every link row, and on a printed list
+// puts back one "ESTORNO" per basket type for the held records whose basket
+// is neither delivered nor already back. Refused (`naoCancelada`): already
+// cancelled by another workstation, or a failure. Returns the records freed.
+int CancelarRelacao(db::Banco &banco, const Operador &operador, const Relacao &relacao,
+                    const TextosDaRelacao &textos = {});
+
+}  // namespace ktrm

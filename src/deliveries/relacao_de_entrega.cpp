@@ -1,0 +1,707 @@
+#include "relacao_de_entrega.h"
+
+#include "deliveries/verificacao_de_veiculo.h"
+#include "platform/ui/campos.h"
+#include "platform/ui/dialogos.h"
+#include "platform/ui/escolha.h"
+#include "platform/ui/mascara.h"
+#include "senha.h"
+#include "shell/funcoes.h"
+#include "shell/recusa.h"
+#include "shell/sessao.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStandardItemModel>
+#include <QTabWidget>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace ktrm {
+
+namespace {
+
+const QString Aberta = QStringLiteral("Aberta");
+
+QString emData(const QDateTime &d) { return d.isValid() ? d.date().toString(QStringLiteral("dd/MM/yyyy")) : QString(); }
+
+void selecionar(QTableView *g, int linha)
+{
+    if (linha < 0 || linha >= g->model()->rowCount())
+        return;
+    g->selectionModel()->setCurrentIndex(g->model()->index(linha, 0),
+                                         QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+}  // namespace
+
+TForm_RelacaoDeEntrega::TForm_RelacaoDeEntrega(Sessao &sessao, QWidget *parent)
+    : QWidget(parent)
+    , sessao_(sessao)
+    , saidaDeCampo_(*this)
+    , pedidoDeSenha_(std::make_unique<TForm_Senha>(this))
+{
+    setObjectName(QStringLiteral("Form_RelacaoDeEntrega"));
+    setWindowTitle(QStringLiteral("Relação de Entregas"));
+    auto *layout = new QVBoxLayout(this);
+
+    auto *barra = new QHBoxLayout;
+    SpeedButton_Imprimir = ui::botaoDaBarra(this, barra, "SpeedButton_Imprimir", QStringLiteral("Impressão"));
+    CheckBox_Sintetico = new QCheckBox(QStringLiteral("Sintético"), this);
+    CheckBox_Sintetico->setObjectName(QStringLiteral("CheckBox_Sintetico"));
+    barra->addWidget(CheckBox_Sintetico);
+    SpeedButton_Cancelar = ui::botaoDaBarra(this, barra, "SpeedButton_Cancelar", QStringLiteral("Canelar"));
+    SpeedButton_Cancelar->setToolTip(QStringLiteral("Cancela Relação de Entrega"));
+    barra->addStretch(1);
+    SpeedButton2 = ui::botaoDaBarra(this, barra, "SpeedButton2", QStringLiteral("Sair"));
+    layout->addLayout(barra);
+
+    modeloDasRelacoes_ = new QStandardItemModel(0, 5, this);
+    modeloDasRelacoes_->setHorizontalHeaderLabels({QStringLiteral("RelacaoEntrega"), QStringLiteral("Placa"),
+                                                   QStringLiteral("Emissao"), QStringLiteral("Saida"),
+                                                   QStringLiteral("Motorista")});
+    modeloDasFichas_ = new QStandardItemModel(0, 2, this);
+    modeloDasFichas_->setHorizontalHeaderLabels({QStringLiteral("Ficha"), QStringLiteral("Nome")});
+
+    PageControl_Entrega = new QTabWidget(this);
+    PageControl_Entrega->setObjectName(QStringLiteral("PageControl_Entrega"));
+
+    TabSheet_Consultar = new QWidget;
+    TabSheet_Consultar->setObjectName(QStringLiteral("TabSheet_Consultar"));
+    {
+        auto *v = new QVBoxLayout(TabSheet_Consultar);
+        auto *h = new QHBoxLayout;
+        ComboBox_Acesso = new QComboBox(TabSheet_Consultar);
+        ComboBox_Acesso->setObjectName(QStringLiteral("ComboBox_Acesso"));
+        ComboBox_Acesso->addItems({QStringLiteral("Relacao de Entrega"), QStringLiteral("Data")});
+        h->addWidget(ComboBox_Acesso);
+        Label_Descricao = new QLabel(QStringLiteral("Relação de Entrega"), TabSheet_Consultar);
+        Label_Descricao->setObjectName(QStringLiteral("Label_Descricao"));
+        h->addWidget(Label_Descricao);
+        MaskEdit_RelacaoEntrega = ui::campoDeTexto(TabSheet_Consultar, "MaskEdit_RelacaoEntrega");
+        MaskEdit_RelacaoEntrega->setInputMask(QStringLiteral("000000;_"));
+        h->addWidget(MaskEdit_RelacaoEntrega);
+        DateTimePicker_Data = new QDateEdit(TabSheet_Consultar);
+        DateTimePicker_Data->setObjectName(QStringLiteral("DateTimePicker_Data"));
+        DateTimePicker_Data->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+        DateTimePicker_Data->setCalendarPopup(true);
+        DateTimePicker_Data->setDate(sessao_.relogio().hoje());
+        DateTimePicker_Data->hide();
+        h->addWidget(DateTimePicker_Data);
+        SpeedButton_Ok = new QPushButton(QStringLiteral("Ok"), TabSheet_Consultar);
+        SpeedButton_Ok->setObjectName(QStringLiteral("SpeedButton_Ok"));
+        h->addWidget(SpeedButton_Ok);
+        h->addStretch(1);
+        v->addLayout(h);
+        DBGrid_Usuario = ui::gradeDeConsulta(TabSheet_Consultar, "DBGrid_Usuario", modeloDasRelacoes_);
+        v->addWidget(DBGrid_Usuario);
+    }
+    PageControl_Entrega->addTab(TabSheet_Consultar, QStringLiteral("Consultar Relação de Entrega"));
+
+    TabSheet_Manutencao = new QWidget;
+    TabSheet_Manutencao->setObjectName(QStringLiteral("TabSheet_Manutencao"));
+    {
+        auto *v = new QVBoxLayout(TabSheet_Manutencao);
+        auto *nav = new QHBoxLayout;
+        // Moves through the lists found (the search grid's rows).
+        DBNavigator1 = new ui::Navegador(DBGrid_Usuario, TabSheet_Manutencao);
+        DBNavigator1->setObjectName(QStringLiteral("DBNavigator1"));
+        nav->addWidget(DBNavigator1);
+        nav->addSpacing(20);
+        SpeedButton_Novo_Re = ui::botaoDaBarra(TabSheet_Manutencao, nav, "SpeedButton_Novo_Re", QStringLiteral("Novo"));
+        SpeedButton_Novo_Re->setToolTip(QStringLiteral("Nova Relação de entrega"));
+        SpeedButton_Gravar_Re = ui::botaoDaBarra(TabSheet_Manutencao, nav, "SpeedButton_Gravar_Re", QStringLiteral("Gravar"));
+        SpeedButton_Gravar_Re->setToolTip(QStringLiteral("Confirma inclusões e alterações"));
+        SpeedButton_Cancel_Re = ui::botaoDaBarra(TabSheet_Manutencao, nav, "SpeedButton_Cancel_Re", QStringLiteral("Cancelar"));
+        SpeedButton_Cancel_Re->setToolTip(QStringLiteral("Cancelar operações"));
+        nav->addStretch(1);
+        v->addLayout(nav);
+
+        auto *g = new QGridLayout;
+        const auto campo = [&](int linha, int coluna, const QString &rotulo, const char *nome, bool somenteLeitura) {
+            auto *c = ui::campoDeTexto(TabSheet_Manutencao, nome, somenteLeitura);
+            auto *l = new QLabel(rotulo, TabSheet_Manutencao);
+            l->setBuddy(c);
+            g->addWidget(l, linha, coluna);
+            g->addWidget(c, linha, coluna + 1);
+            return c;
+        };
+        DBEdit6 = campo(0, 0, QStringLiteral("Relação"), "DBEdit6", true);
+        DBEdit_Placa = campo(0, 2, QStringLiteral("Placa"), "DBEdit_Placa", false);
+        ui::emMaiusculas(DBEdit_Placa);
+        ui::limitarCaracteres(DBEdit_Placa, 8);
+        DBEdit8 = campo(0, 4, QStringLiteral("Emissão"), "DBEdit8", true);
+        DBEdit9 = campo(1, 0, QStringLiteral("Motorista"), "DBEdit9", true);
+        DBEdit_Saida = campo(1, 2, QStringLiteral("Saída"), "DBEdit_Saida", false);
+        ui::aplicarMascara(*DBEdit_Saida, QStringLiteral("99/99/9999"));
+        DBEdit1 = campo(1, 4, QStringLiteral("Usuário"), "DBEdit1", true);
+        DBEdit11 = campo(2, 0, QStringLiteral("Observações"), "DBEdit11", false);
+        ui::limitarCaracteres(DBEdit11, 255);
+        DBEdit4 = campo(2, 4, QStringLiteral("Situação da RE"), "DBEdit4", true);
+        DBEdit5 = campo(3, 0, QStringLiteral("Fichas"), "DBEdit5", true);
+        DBEdit2 = campo(3, 2, QStringLiteral("Retornos"), "DBEdit2", true);
+        DBEdit3 = campo(3, 4, QStringLiteral("A Retornar"), "DBEdit3", true);
+        g->setColumnStretch(1, 1);
+        v->addLayout(g);
+
+        auto *entrada = new QHBoxLayout;
+        ComboBox_AcessoRe = new QComboBox(TabSheet_Manutencao);
+        ComboBox_AcessoRe->setObjectName(QStringLiteral("ComboBox_AcessoRe"));
+        ComboBox_AcessoRe->addItems({QStringLiteral("Por Ficha"), QStringLiteral("Por Roteiro")});
+        entrada->addWidget(ComboBox_AcessoRe);
+        Label_Re = new QLabel(QStringLiteral("Ficha"), TabSheet_Manutencao);
+        Label_Re->setObjectName(QStringLiteral("Label_Re"));
+        entrada->addWidget(Label_Re);
+        RzEdit_Numero = ui::campoDeTexto(TabSheet_Manutencao, "RzEdit_Numero");
+        ui::limitarCaracteres(RzEdit_Numero, 12);
+        entrada->addWidget(RzEdit_Numero);
+        SpeedButton_Excluir_Ficha = ui::botaoDaBarra(TabSheet_Manutencao, entrada, "SpeedButton_Excluir_Ficha",
+                                                     QStringLiteral("Excluir Ficha"));
+        entrada->addStretch(1);
+        v->addLayout(entrada);
+
+        auto *baixo = new QHBoxLayout;
+        auto *fichas = new QVBoxLayout;
+        DBGrid2 = ui::gradeDeConsulta(TabSheet_Manutencao, "DBGrid2", modeloDasFichas_);
+        DBGrid2->installEventFilter(this);
+        fichas->addWidget(DBGrid2, 1);
+        auto *DBNavigator_Manifesto = new ui::Navegador(DBGrid2, TabSheet_Manutencao);
+        DBNavigator_Manifesto->setObjectName(QStringLiteral("DBNavigator_Manifesto"));
+        fichas->addWidget(DBNavigator_Manifesto);
+        baixo->addLayout(fichas, 1);
+        auto *Panel_Pesquisa = new QGroupBox(QStringLiteral("Pesquisar Controle já Lançado na Relação ->"), TabSheet_Manutencao);
+        Panel_Pesquisa->setObjectName(QStringLiteral("Panel_Pesquisa"));
+        auto *p = new QVBoxLayout(Panel_Pesquisa);
+        RzEdit_Controle = ui::campoDeTexto(Panel_Pesquisa, "RzEdit_Controle");
+        ui::emMaiusculas(RzEdit_Controle);
+        ui::limitarCaracteres(RzEdit_Controle, 12);
+        RzEdit_Controle->setToolTip(QStringLiteral("Digite aqui sua Pesquisa"));
+        p->addWidget(RzEdit_Controle);
+        p->addWidget(new QLabel(QStringLiteral("Pesquisar por"), Panel_Pesquisa));
+        RadioButton_Controle = new QRadioButton(QStringLiteral("Ficha"), Panel_Pesquisa);
+        RadioButton_Controle->setObjectName(QStringLiteral("RadioButton_Controle"));
+        RadioButton_Controle->setChecked(true);
+        RadioButton_Nome = new QRadioButton(QStringLiteral("Nome"), Panel_Pesquisa);
+        RadioButton_Nome->setObjectName(QStringLiteral("RadioButton_Nome"));
+        p->addWidget(RadioButton_Controle);
+        p->addWidget(RadioButton_Nome);
+        p->addStretch(1);
+        baixo->addWidget(Panel_Pesquisa);
+        v->addLayout(baixo, 1);
+    }
+    PageControl_Entrega->addTab(TabSheet_Manutencao, QStringLiteral("Manutenção Relação de Entrega"));
+    layout->addWidget(PageControl_Entrega);
+
+    connect(SpeedButton2, &QPushButton::clicked, this, &QWidget::close);
+    connect(SpeedButton_Imprimir, &QPushButton::clicked, this, &TForm_RelacaoDeEntrega::SpeedButton_ImprimirClick);
+    connect(SpeedButton_Cancelar, &QPushButton::clicked, this, &TForm_RelacaoDeEntrega::SpeedButton_CancelarClick);
+    connect(ComboBox_Acesso, &QComboBox::currentIndexChanged, this, &TForm_RelacaoDeEntrega::ComboBox_AcessoChange);
+    connect(SpeedButton_Ok, &QPushButton::clicked, this, &TForm_RelacaoDeEntrega::SpeedButton_OkClick);
+    connect(SpeedButton_Novo_Re, &QPushButton::clicked, this, &TForm_RelacaoDeEntrega::SpeedButton_Novo_ReClick);
+    connect(SpeedButton_Gravar_Re, &QPushButton::clicked, this, &TForm_RelacaoDeEntrega::SpeedButton_Gravar_ReClick);
+    connect(SpeedButton_Cancel_Re, &QPushButton::clicked, this, &TForm_RelacaoDeEntrega::SpeedButton_Cancel_ReClick);
+    connect(SpeedButton_Excluir_Ficha, &QPushButton::clicked, this, &TForm_RelacaoDeEntrega::SpeedButton_Excluir_FichaClick);
+    connect(ComboBox_AcessoRe, &QComboBox::currentIndexChanged, this, &TForm_RelacaoDeEntrega::ComboBox_AcessoReChange);
+    connect(RzEdit_Numero, &QLineEdit::textChanged, this, &TForm_RelacaoDeEntrega::RzEdit_NumeroChange);
+    connect(RzEdit_Controle, &QLineEdit::textChanged, this, &TForm_RelacaoDeEntrega::RzEdit_ControleChange);
+    connect(RadioButton_Controle, &QRadioButton::clicked, this, &TForm_RelacaoDeEntrega::RadioButton_ControleClick);
+    connect(RadioButton_Nome, &QRadioButton::clicked, this, &TForm_RelacaoDeEntrega::RadioButton_ControleClick);
+    connect(PageControl_Entrega, &QTabWidget::currentChanged, this, [this] {
+        if (!mostrando_)
+            lerFichas();
+        habilitar();
+    });
+    connect(DBGrid_Usuario->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex &i) {
+                if (!mostrando_ && i.isValid() && estado_ == Estado::Navegando)
+                    irPara(i.row());
+            });
+    connect(DBGrid2->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { habilitar(); });
+    // Typing in a head field of a shown list edits it.
+    for (QLineEdit *c : {DBEdit_Placa, DBEdit_Saida, DBEdit11})
+        connect(c, &QLineEdit::textEdited, this, [this] {
+            if (estado_ == Estado::Navegando && !comecarEdicao())
+                mostrarCabeca();
+        });
+
+    saidaDeCampo_.aoSair(MaskEdit_RelacaoEntrega, [this] { MaskEdit_RelacaoEntregaExit(); });
+    saidaDeCampo_.aoSair(DBEdit_Placa, [this] { DBEdit_PlacaExit(); });
+    saidaDeCampo_.aoSair(RzEdit_Numero, [this] { RzEdit_NumeroExit(); });
+    saidaDeCampo_.aoSair(RzEdit_Controle, [this] { RzEdit_ControleExit(); });
+
+    PageControl_Entrega->setCurrentWidget(TabSheet_Consultar);
+    mostrarCabeca();
+}
+
+TForm_RelacaoDeEntrega::~TForm_RelacaoDeEntrega() = default;
+
+void TForm_RelacaoDeEntrega::definirPedidoDeSenha(std::unique_ptr<PedidoDeSenha> pedido) { pedidoDeSenha_ = std::move(pedido); }
+
+const CabecaDaRelacao *TForm_RelacaoDeEntrega::atual() const
+{
+    if (estado_ != Estado::Navegando)
+        return &buffer_;
+    return indice_ >= 0 && indice_ < lista_.size() ? &lista_[indice_] : nullptr;
+}
+
+void TForm_RelacaoDeEntrega::showEvent(QShowEvent *evento)
+{
+    QWidget::showEvent(evento);
+    if (auto *moldura = qobject_cast<QMdiSubWindow *>(parentWidget()))
+        moldura->move(57, 4);
+    if (PageControl_Entrega->currentWidget() == TabSheet_Consultar)
+        saidaDeCampo_.focar(MaskEdit_RelacaoEntrega);
+}
+
+bool TForm_RelacaoDeEntrega::eventFilter(QObject *objeto, QEvent *evento)
+{
+    // The operator goes on reading numbers: the grid sends the focus back.
+    if (objeto == DBGrid2 && evento->type() == QEvent::FocusIn && RzEdit_Numero->isEnabled())
+        saidaDeCampo_.focar(RzEdit_Numero);
+    return QWidget::eventFilter(objeto, evento);
+}
+
+Relacao TForm_RelacaoDeEntrega::relacaoAtual() const
+{
+    const CabecaDaRelacao *c = atual();
+    return c ? Relacao{c->serie, c->numero} : Relacao{};
+}
+
+QString TForm_RelacaoDeEntrega::controleAtual() const
+{
+    const int i = ui::linhaAtual(DBGrid2);
+    return i >= 0 && i < fichas_.size() ? fichas_[i].controle : QString();
+}
+
+// Search ------------------------------------------------------------------
+
+void TForm_RelacaoDeEntrega::ComboBox_AcessoChange()
+{
+    const bool porData = ComboBox_Acesso->currentIndex() == 1;
+    Label_Descricao->setText(porData ? QStringLiteral("Data") : QStringLiteral("Relação de Entrega"));
+    MaskEdit_RelacaoEntrega->setVisible(!porData);
+    DateTimePicker_Data->setVisible(porData);
+}
+
+void TForm_RelacaoDeEntrega::MaskEdit_RelacaoEntregaExit()
+{
+    const QString texto = MaskEdit_RelacaoEntrega->text().trimmed();
+    if (texto.isEmpty())
+        return;
+    MaskEdit_RelacaoEntrega->setText(IncrementaComZeros(texto, 0, 6));
+    SpeedButton_OkClick();
+}
+
+void TForm_RelacaoDeEntrega::SpeedButton_OkClick()
+{
+    if (estado_ != Estado::Navegando)
+        abandonar();
+    const bool porData = ComboBox_Acesso->currentIndex() == 1;
+    lista_ = porData ? BuscarRelacaoPorData(sessao_.banco(), DateTimePicker_Data->date())
+                     : BuscarRelacaoPorNumero(sessao_.banco(), MaskEdit_RelacaoEntrega->text());
+    mostrando_ = true;
+    modeloDasRelacoes_->removeRows(0, modeloDasRelacoes_->rowCount());
+    for (const CabecaDaRelacao &c : lista_)
+        modeloDasRelacoes_->appendRow({new QStandardItem(c.numero), new QStandardItem(c.placa),
+                                       new QStandardItem(emData(c.emissao)), new QStandardItem(emData(c.saida)),
+                                       new QStandardItem(c.motorista)});
+    mostrando_ = false;
+    if (lista_.isEmpty()) {
+        indice_ = -1;
+        mostrarCabeca();
+        sessao_.dialogos().mensagem(MensagemRelacaoNaoEncontrada);
+        if (porData)
+            saidaDeCampo_.focar(DateTimePicker_Data);
+        else
+            saidaDeCampo_.focar(MaskEdit_RelacaoEntrega);
+        return;
+    }
+    irPara(0);
+}
+
+void TForm_RelacaoDeEntrega::irPara(int indice)
+{
+    indice_ = indice;
+    canceladaAgora_ = false;
+    mostrando_ = true;
+    selecionar(DBGrid_Usuario, indice);
+    mostrando_ = false;
+    mostrarCabeca();
+}
+
+// Head ----------------------------------------------------------------------
+
+void TForm_RelacaoDeEntrega::mostrarCabeca()
+{
+    const CabecaDaRelacao *c = atual();
+    const CabecaDaRelacao vazia;
+    const CabecaDaRelacao &m = c ? *c : vazia;
+    DBEdit6->setText(m.numero);
+    DBEdit_Placa->setText(m.placa);
+    DBEdit8->setText(emData(m.emissao));
+    DBEdit9->setText(m.motorista);
+    DBEdit_Saida->setText(emData(m.saida));
+    DBEdit11->setText(m.observacoes);
+    DBEdit1->setText(m.login);
+    DBEdit4->setText(m.situacao);
+    lerFichas();
+}
+
+CabecaDaRelacao TForm_RelacaoDeEntrega::doBuffer() const
+{
+    CabecaDaRelacao c = buffer_;
+    c.placa = DBEdit_Placa->text().trimmed();
+    const QDate saida = QDate::fromString(DBEdit_Saida->text(), QStringLiteral("dd/MM/yyyy"));
+    if (saida.isValid())
+        c.saida = QDateTime(saida, QTime(0, 0));
+    c.observacoes = DBEdit11->text();
+    return c;
+}
+
+bool TForm_RelacaoDeEntrega::comecarEdicao()
+{
+    if (indice_ < 0 || indice_ >= lista_.size())
+        return false;
+    // The state as it stands now, not as it was read.
+    const auto lida = LerCabecaDaRelacao(sessao_.banco(), {lista_[indice_].serie, lista_[indice_].numero});
+    if (!lida || lida->situacao != Aberta) {
+        sessao_.dialogos().mensagem(MensagemRelacaoJaBaixada);
+        return false;
+    }
+    buffer_ = *lida;
+    placaConferida_ = lida->placa;
+    estado_ = Estado::Editando;
+    habilitar();
+    return true;
+}
+
+void TForm_RelacaoDeEntrega::SpeedButton_Novo_ReClick()
+{
+    if (estado_ != Estado::Navegando)
+        return;
+    PageControl_Entrega->setCurrentWidget(TabSheet_Manutencao);
+    // The number is taken now and stays taken if the list is abandoned.
+    buffer_ = NovaCabeca(QStringLiteral("ENT"), ReservarNumeroDaRelacao(sessao_.banco()), sessao_.relogio().hoje(),
+                         sessao_.usuario().login);
+    placaConferida_.clear();
+    estado_ = Estado::Inserindo;
+    mostrarCabeca();
+    habilitar();
+    saidaDeCampo_.focar(DBEdit_Placa);
+}
+
+void TForm_RelacaoDeEntrega::DBEdit_PlacaExit()
+{
+    if (estado_ == Estado::Navegando)
+        return;
+    conferirPlaca();
+}
+
+bool TForm_RelacaoDeEntrega::conferirPlaca()
+{
+    buffer_ = doBuffer();
+    const QString placa = buffer_.placa;
+    if (placa.isEmpty())
+        return false;
+    buffer_.motorista = MotoristaDaPlaca(sessao_.banco(), placa);
+    DBEdit9->setText(buffer_.motorista);
+    if (buffer_.motorista.isEmpty()) {
+        sessao_.dialogos().mensagem(MensagemVeiculoNaoCadastrado);
+        return false;
+    }
+    const ResultadoDaPlaca r = ConferirPlaca(sessao_, placa, {buffer_.serie, buffer_.numero}, true,
+                                             [this] { return pedidoDeSenha_->pedir(); });
+    for (const MensagemDaPlaca &m : r.mensagens) {
+        if (m.atencao)
+            sessao_.dialogos().aviso(m.texto);
+        else
+            sessao_.dialogos().mensagem(m.texto);
+    }
+    if (r.desfecho == DesfechoDaPlaca::Abandonar) {
+        abandonar();
+        return true;
+    }
+    if (r.observacoes) {
+        buffer_.observacoes = *r.observacoes;
+        DBEdit11->setText(buffer_.observacoes);
+    }
+    placaConferida_ = placa;
+    if (r.desfecho == DesfechoDaPlaca::Gravar) {
+        if (gravar(true))
+            saidaDeCampo_.focar(DBEdit_Saida);
+        return true;
+    }
+    return false;
+}
+
+bool TForm_RelacaoDeEntrega::gravar(bool liberada)
+{
+    const CabecaDaRelacao c = doBuffer();
+    const bool nova = estado_ == Estado::Inserindo;
+    try {
+        if (nova)
+            GravarNovaRelacao(sessao_.banco(), c, liberada);
+        else
+            GravarAlteracaoDaRelacao(sessao_.banco(), c, liberada);
+    } catch (const OutraRelacaoDoVeiculo &) {
+        // A list of this vehicle appeared since its checks: they run again.
+        placaConferida_.clear();
+        conferirPlaca();
+        return false;
+    } catch (const Recusa &r) {
+        sessao_.dialogos().mensagem(r.mensagem());
+        if (r.mensagem() == MensagemRelacaoJaBaixada)
+            abandonar();
+        return false;
+    }
+    const auto lida = LerCabecaDaRelacao(sessao_.banco(), {c.serie, c.numero});
+    estado_ = Estado::Navegando;
+    if (lida) {
+        if (nova) {
+            lista_.append(*lida);
+            modeloDasRelacoes_->appendRow({new QStandardItem(lida->numero), new QStandardItem(lida->placa),
+                                           new QStandardItem(emData(lida->emissao)), new QStandardItem(emData(lida->saida)),
+                                           new QStandardItem(lida->motorista)});
+            irPara(int(lista_.size()) - 1);
+        } else {
+            lista_[indice_] = *lida;
+            irPara(indice_);
+        }
+    } else {
+        mostrarCabeca();
+    }
+    habilitar();
+    saidaDeCampo_.focar(RzEdit_Numero);
+    return true;
+}
+
+void TForm_RelacaoDeEntrega::abandonar()
+{
+    estado_ = Estado::Navegando;
+    placaConferida_.clear();
+    mostrarCabeca();
+    habilitar();
+}
+
+void TForm_RelacaoDeEntrega::SpeedButton_Gravar_ReClick()
+{
+    if (estado_ == Estado::Navegando)
+        return;
+    // The checks leaving the plate would run, unless they already passed for it.
+    if (doBuffer().placa != placaConferida_ && conferirPlaca())
+        return;
+    if (estado_ == Estado::Navegando)
+        return;
+    if (doBuffer().placa != placaConferida_)
+        return;   // refused plate: the head stays for the operator
+    gravar(false);
+}
+
+void TForm_RelacaoDeEntrega::SpeedButton_Cancel_ReClick() { abandonar(); }
+
+// Records -------------------------------------------------------------------
+
+void TForm_RelacaoDeEntrega::lerFichas()
+{
+    const Relacao r = relacaoAtual();
+    fichas_.clear();
+    contadores_ = {};
+    if (estado_ != Estado::Inserindo && !r.numero.isEmpty()) {
+        fichas_ = FichasDaRelacao(sessao_.banco(), r, RadioButton_Nome->isChecked());
+        contadores_ = ContarRelacao(sessao_.banco(), r);
+    }
+    modeloDasFichas_->removeRows(0, modeloDasFichas_->rowCount());
+    for (const FichaDaRelacao &f : fichas_)
+        modeloDasFichas_->appendRow({new QStandardItem(f.controle), new QStandardItem(f.nome)});
+    selecionar(DBGrid2, 0);
+    DBEdit5->setText(QString::number(contadores_.fichas));
+    DBEdit2->setText(QString::number(contadores_.retornos));
+    DBEdit3->setText(QString::number(contadores_.aRetornar));
+    habilitar();
+}
+
+void TForm_RelacaoDeEntrega::habilitar()
+{
+    const bool navegando = estado_ == Estado::Navegando;
+    const CabecaDaRelacao *c = atual();
+    const bool mostrada = navegando && c;
+    const QString situacao = c ? c->situacao : QString();
+    SpeedButton_Novo_Re->setEnabled(navegando);
+    SpeedButton_Gravar_Re->setEnabled(!navegando);
+    SpeedButton_Cancel_Re->setEnabled(!navegando);
+    RzEdit_Numero->setEnabled(mostrada && situacao != QLatin1String("Baixada"));
+    SpeedButton_Excluir_Ficha->setEnabled(mostrada && situacao == Aberta && contadores_.fichas > 0);
+    SpeedButton_Imprimir->setEnabled(mostrada && contadores_.fichas > 0);
+    SpeedButton_Cancelar->setEnabled(mostrada && PageControl_Entrega->currentWidget() == TabSheet_Manutencao
+                                     && contadores_.fichas > 0 && !canceladaAgora_);
+    DBNavigator1->setEnabled(navegando);
+}
+
+void TForm_RelacaoDeEntrega::ComboBox_AcessoReChange()
+{
+    Label_Re->setText(ComboBox_AcessoRe->currentIndex() == 1 ? QStringLiteral("Roteiro") : QStringLiteral("Ficha"));
+}
+
+void TForm_RelacaoDeEntrega::RzEdit_NumeroExit()
+{
+    const QString texto = RzEdit_Numero->text();
+    const CabecaDaRelacao *c = atual();
+    // A 12-character text was handled as it was typed, a route number as it was added.
+    if (texto.trimmed().isEmpty() || texto.size() == 12 || texto == tratado_ || !c
+        || c->situacao == QLatin1String("Cancelada"))
+        return;
+    QString numero;
+    try {
+        PrepararEntrada(texto, numero, textos_);
+    } catch (const Recusa &r) {
+        sessao_.dialogos().mensagem(r.mensagem());
+        saidaDeCampo_.focar(RzEdit_Numero);
+        return;
+    }
+    RzEdit_Numero->setText(numero);   // the change adds it
+}
+
+void TForm_RelacaoDeEntrega::RzEdit_NumeroChange()
+{
+    const QString texto = RzEdit_Numero->text();
+    const CabecaDaRelacao *c = atual();
+    if (texto.size() != 12 || !c || estado_ != Estado::Navegando || c->situacao == QLatin1String("Cancelada"))
+        return;
+    const Relacao relacao{c->serie, c->numero};
+    const Operador operador{sessao_.usuario().login, sessao_.relogio().hoje()};
+    QString numero;
+    QString recusa;
+    bool limpar = false;
+    try {
+        if (PrepararEntrada(texto, numero, textos_) == Entrada::Zeros) {
+            RzEdit_Numero->clear();
+            return;
+        }
+        if (ComboBox_AcessoRe->currentIndex() == 1) {
+            const RoteiroIncluido r = IncluirRoteiroNaRelacao(sessao_.banco(), operador, relacao, numero, textos_);
+            RzEdit_Numero->setText(r.roteiro);
+            if (r.incluidas > 0)
+                QApplication::beep();
+            if (!r.puladas.isEmpty())
+                recusa = TextoDasPuladas(r.puladas);
+        } else {
+            IncluirFichaNaRelacao(sessao_.banco(), operador, relacao, numero, textos_);
+        }
+    } catch (const Recusa &r) {
+        recusa = r.mensagem();
+        limpar = recusa.startsWith(textos_.emOutraRelacao);
+    }
+    tratado_ = RzEdit_Numero->text();
+    lerFichas();
+    if (!recusa.isEmpty())
+        sessao_.dialogos().mensagem(recusa);
+    if (limpar)
+        RzEdit_Numero->clear();
+    // The next number typed or read replaces this one.
+    RzEdit_Numero->selectAll();
+    saidaDeCampo_.focar(RzEdit_Numero);
+}
+
+void TForm_RelacaoDeEntrega::SpeedButton_Excluir_FichaClick()
+{
+    const QString controle = controleAtual();
+    if (controle.isEmpty() || !sessao_.dialogos().confirma(QStringLiteral("Confirma a Exclusão ? ")))
+        return;
+    QString recusa;
+    try {
+        ExcluirFichaDaRelacao(sessao_.banco(), {sessao_.usuario().login, sessao_.relogio().hoje()}, relacaoAtual(),
+                              controle, textos_);
+    } catch (const Recusa &r) {
+        recusa = r.mensagem();
+    }
+    lerFichas();
+    if (!recusa.isEmpty())
+        sessao_.dialogos().mensagem(recusa);
+}
+
+void TForm_RelacaoDeEntrega::SpeedButton_CancelarClick()
+{
+    if (!atual() || !sessao_.dialogos().confirma(QStringLiteral("Confirma o Cancelamento desta Relação de Entrega ? ")))
+        return;
+    const Relacao r = relacaoAtual();
+    try {
+        CancelarRelacao(sessao_.banco(), {sessao_.usuario().login, sessao_.relogio().hoje()}, r, textos_);
+    } catch (const Recusa &e) {
+        lerFichas();
+        sessao_.dialogos().mensagem(e.mensagem());
+        return;
+    }
+    QApplication::beep();
+    if (const auto lida = LerCabecaDaRelacao(sessao_.banco(), r); lida && indice_ >= 0 && indice_ < lista_.size())
+        lista_[indice_] = *lida;
+    mostrarCabeca();
+    sessao_.dialogos().mensagem(QStringLiteral("Relação de Entrega Cancelada com Sucesso..."));
+    canceladaAgora_ = true;
+    habilitar();
+}
+
+void TForm_RelacaoDeEntrega::SpeedButton_ImprimirClick()
+{
+    const Relacao r = relacaoAtual();
+    if (r.numero.isEmpty() || !imprimirRelacao)
+        return;
+    imprimirRelacao(r.serie, r.numero, CheckBox_Sintetico->isChecked());
+    if (const auto lida = LerCabecaDaRelacao(sessao_.banco(), r); lida && indice_ >= 0 && indice_ < lista_.size())
+        lista_[indice_] = *lida;
+    mostrarCabeca();
+}
+
+// Search panel --------------------------------------------------------------
+
+void TForm_RelacaoDeEntrega::RzEdit_ControleChange()
+{
+    const QString texto = RzEdit_Controle->text();
+    if (RadioButton_Controle->isChecked()) {
+        if (texto.size() != 12)
+            return;
+        for (int i = 0; i < fichas_.size(); ++i)
+            if (fichas_[i].controle.compare(texto, Qt::CaseInsensitive) == 0)
+                return selecionar(DBGrid2, i);
+        return;
+    }
+    if (texto.isEmpty())
+        return;
+    for (int i = 0; i < fichas_.size(); ++i)
+        if (fichas_[i].nome.startsWith(texto, Qt::CaseInsensitive))
+            return selecionar(DBGrid2, i);
+}
+
+void TForm_RelacaoDeEntrega::RzEdit_ControleExit()
+{
+    const QString texto = RzEdit_Controle->text().trimmed();
+    if (!RadioButton_Controle->isChecked() || texto.isEmpty())
+        return;
+    try {
+        RzEdit_Controle->setText(IncrementaComZeros(texto, 0, 12));
+    } catch (const ErroDeConversao &) {
+        sessao_.dialogos().mensagem(QStringLiteral("Utilize apnas Números quando quizer Consultar por Ficha!"));
+        saidaDeCampo_.focar(RzEdit_Controle);
+    }
+}
+
+void TForm_RelacaoDeEntrega::RadioButton_ControleClick()
+{
+    lerFichas();
+    RzEdit_Controle->clear();
+    saidaDeCampo_.focar(RzEdit_Controle);
+}
+
+}  // namespace ktrm
