@@ -11,8 +11,10 @@
 #include "deliveries/roteiro.h"
 #include "platform/print/print_setup.h"
 #include "principal.h"
+#include "records/consultar_ficha.h"
 #include "records/ficha_cadastro_automatico.h"
 #include "records/ficha_exclusao.h"
+#include "records/form_ficha.h"
 #include "registers/empresa.h"
 #include "registers/ocorrencia.h"
 #include "registers/supervisor.h"
@@ -65,6 +67,8 @@ void registrarJanelasDoSistema(TForm_Principal &principal)
     principal.registrarJanela(QStringLiteral("Form_AcertoEstoque"), fabrica<TForm_AcertoEstoque>());
     principal.registrarJanela(QStringLiteral("Form_FichaCadastroAutomatico"), fabrica<TForm_FichaCadastroAutomatico>());
     principal.registrarJanela(QStringLiteral("Form_FichaExclusao"), fabrica<TForm_FichaExclusao>());
+    principal.registrarJanela(QStringLiteral("Form_Ficha"), fabrica<TForm_Ficha>());
+    principal.registrarJanela(QStringLiteral("Form_ConsultarFicha"), fabrica<TForm_ConsultarFicha>());
     principal.registrarJanela(QStringLiteral("Form_MovimentoRelatorioSelecao01"),
                               fabrica<TForm_MovimentoRelatorioSelecao01>());
     principal.registrarJanela(QStringLiteral("Form_MovimentoRelatorioSelecao02"),

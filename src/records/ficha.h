@@ -5,12 +5,15 @@
 #include <QDate>
 #include <QDateTime>
 #include <QString>
+#include <QList>
 #include <optional>
 
 namespace ktrm {
 
 namespace db {
 class Banco;
+class ModeloDeLinhas;
+struct ColunaDoModelo;
 }
 
 struct Ficha {
@@ -42,5 +45,17 @@ struct Ficha {
 // The record by its number, whatever became of its employee, company or
 // period (outer joins); none when there is no such record.
 std::optional<Ficha> LerFicha(db::Banco &banco, const QString &controle);
+
+// The columns of a list of records, as the loaders below fill it: those of
+// Ficha by their column names (NomeDaCesta, Nome and RazaoSocial included)
+// and the employee's Pagina.
+QList<db::ColunaDoModelo> ColunasDaFicha();
+// The record with that number, or with that bar code; false when none.
+bool CarregarFichaPeloControle(db::Banco &banco, const QString &controle, db::ModeloDeLinhas &modelo);
+bool CarregarFichaPeloCodigoBarra(db::Banco &banco, const QString &codigoBarra, db::ModeloDeLinhas &modelo);
+// Every record of the employee in its company, the newest period first;
+// false when it has none.
+bool CarregarFichasDoUsuario(db::Banco &banco, const QString &empresa, const QString &usuario,
+                             db::ModeloDeLinhas &modelo);
 
 }  // namespace ktrm

@@ -116,7 +116,10 @@ db::Catalogo montar()
                            indice("IX_Usuario_CodigoBarra", {"CodigoBarra"}),
                            indice("IX_Usuario_NomeBusca", {"UPPER(Nome)"}),
                            // A company's active employees in delivery-page order (automatic issue).
-                           indice("IX_Usuario_EmpresaAtivoPagina", {"Empresa", "Ativo", "Pagina", "Nome", "Registro"})};
+                           indice("IX_Usuario_EmpresaAtivoPagina", {"Empresa", "Ativo", "Pagina", "Nome", "Registro"}),
+                           // The record windows' searches by registration number and by address.
+                           indice("IX_Usuario_RegistroBusca", {"UPPER(Registro)"}),
+                           indice("IX_Usuario_EnderecoBusca", {"UPPER(Endereco)"})};
         c.adicionar(usuario);
     }
     {

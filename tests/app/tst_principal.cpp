@@ -48,6 +48,7 @@ private Q_SLOTS:
     void janelasDoSistemaPeloMenu_data();
     void janelasDoSistemaPeloMenu();
     void limpezaRecusadaSemJanela();
+    void botaoFichasAbreAConsulta();
     void auditoriaPorUso();
     void acertarNumeracao();
     void sairFechaOPrograma();
@@ -353,6 +354,18 @@ void TestPrincipal::limpezaRecusadaSemJanela()
     QCOMPARE(abertas(QStringLiteral("Form_Limpesa")), 0);
 }
 
+void TestPrincipal::botaoFichasAbreAConsulta()
+{
+    registrarJanelasDoSistema(*principal_);
+    seguranca_->criarPrimeiroAdministrador(QStringLiteral("ADMIN"), {}, QStringLiteral("x"));
+    entrarComo(QStringLiteral("ADMIN"), QStringLiteral("x"));
+    QToolButton *fichas = principal_->botao(QStringLiteral("SpeedItem_ConsultarFichas"));
+    QVERIFY(fichas->isEnabled());
+    fichas->click();
+    fichas->click();
+    QCOMPARE(abertas(QStringLiteral("Form_ConsultarFicha")), 1);
+}
+
 void TestPrincipal::janelasDoSistemaPeloMenu_data()
 {
     QTest::addColumn<QString>("item");
@@ -376,6 +389,9 @@ void TestPrincipal::janelasDoSistemaPeloMenu_data()
     QTest::newRow("resumo ocorrencias para descarga") << "ResumoOcorrenciasparaDescarga1"
                                                       << "Form_ResumoOcorrenciasDescarga";
     QTest::newRow("roteiros") << "Roteiro1" << "Form_Roteiro";
+    QTest::newRow("fichas individuais") << "Fichas1" << "Form_Ficha";
+    QTest::newRow("fichas automatica") << "Lancamentodefichasautomtica" << "Form_FichaCadastroAutomatico";
+    QTest::newRow("exclusao de fichas") << "ExclusodeFichas1" << "Form_FichaExclusao";
 }
 
 void TestPrincipal::janelasDoSistemaPeloMenu()
