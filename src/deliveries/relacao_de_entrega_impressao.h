@@ -4,6 +4,7 @@
 // one line per record; any other mode, totals only.
 
 #include "deliveries/baixa_na_impressao.h"
+#include "deliveries/cabeca_da_relacao.h"
 #include "deliveries/folhas_da_relacao.h"
 #include "platform/print/text_report.h"
 
@@ -47,7 +48,6 @@ private:
     Sessao &sessao_;
 };
 
-inline const QString MensagemRelacaoNaoEncontrada = QStringLiteral("Relação de Entrega não encontrada");
 inline const QString MensagemFalhaNaImpressao = QStringLiteral(
     "A impressão falhou: a Relação de Entrega já está impressa e o estoque baixado. Imprima novamente.");
 
