@@ -6,6 +6,7 @@
 // one line per record; any other mode, totals only.
 
 #include "deliveries/baixa_na_impressao.h"
+#include "deliveries/cabeca_da_relacao.h"
 #include "deliveries/folhas_da_relacao.h"
 #include "platform/print/text_report.h"
 
