@@ -1,6 +1,4 @@
 #pragma once
-
-#include "deliveries/cabeca_da_relacao.h"
 // The list sheet "RELATORIO DE ENTREGAS P/P" that travels with the vehicle:
 // a non-visual window each list window makes for itself. Detailed ("N"),
 // one line per record; any other mode, totals only.
