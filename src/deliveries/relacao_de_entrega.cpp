@@ -272,8 +272,15 @@ const CabecaDaRelacao *TForm_RelacaoDeEntrega::atual() const
 void TForm_RelacaoDeEntrega::showEvent(QShowEvent *evento)
 {
     QWidget::showEvent(evento);
-    if (auto *moldura = qobject_cast<QMdiSubWindow *>(parentWidget()))
-        moldura->move(57, 4);
+    // Its place in the main window, moved left and shrunk where the area is
+    // too small for it.
+    if (auto *moldura = qobject_cast<QMdiSubWindow *>(parentWidget())) {
+        const QWidget *area = moldura->parentWidget();
+        const QSize livre = area ? area->size() : QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        const int esquerda = qBound(0, livre.width() - moldura->width(), 57);
+        moldura->move(esquerda, 4);
+        moldura->resize(moldura->size().boundedTo(livre - QSize(esquerda, 4)));
+    }
     if (PageControl_Entrega->currentWidget() == TabSheet_Consultar)
         saidaDeCampo_.focar(MaskEdit_RelacaoEntrega);
 }

@@ -448,6 +448,7 @@ void TestPrincipal::ruasEUsuariosPeloMenuEPelaBarra_data()
     QTest::newRow("usuarios") << "Usurios1" << "Form_Usuario" << 2;
     QTest::newRow("relatorio de usuarios") << "UsuriosCompleto1" << "Form_RelatorioDeUsuarios" << 1;
     QTest::newRow("consulta de usuarios") << "barra:SpeedItem_Web" << "Form_UsuarioConsulta" << 2;
+    QTest::newRow("relacao de entrega") << "Relaodeentrega1" << "Form_RelacaoDeEntrega" << 2;
 }
 
 void TestPrincipal::ruasEUsuariosPeloMenuEPelaBarra()
