@@ -1,4 +1,5 @@
 #include "atualizacao_de_teste.h"
+#include "servidor_python.h"
 
 #include "platform/files/ouvinte_local.h"
 
@@ -67,22 +68,12 @@ ServidorFtpDeTeste::ServidorFtpDeTeste(Opcoes opcoes)
         argumentos << QStringLiteral("--metade");
     if (opcoes.lento > 0)
         argumentos << QStringLiteral("--lento") << QString::number(opcoes.lento);
-    processo_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    processo_.start(QStringLiteral("/usr/bin/python3"), argumentos);
-    if (!processo_.waitForStarted(10000))
-        return;
-    QDeadlineTimer limite(20000);
-    while (!processo_.canReadLine() && !limite.hasExpired() && processo_.state() == QProcess::Running)
-        processo_.waitForReadyRead(200);
-    porta_ = processo_.readLine().trimmed().toInt();
+    porta_ = iniciarServidorPython(processo_, argumentos);
 }
 
 ServidorFtpDeTeste::~ServidorFtpDeTeste()
 {
-    if (processo_.state() != QProcess::NotRunning) {
-        processo_.kill();
-        processo_.waitForFinished(5000);
-    }
+    pararServidorPython(processo_);
 }
 
 QString ServidorFtpDeTeste::pastaLocal() const

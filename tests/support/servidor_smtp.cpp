@@ -1,6 +1,6 @@
 #include "servidor_smtp.h"
+#include "servidor_python.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -45,22 +45,12 @@ ServidorSmtpDeTeste::ServidorSmtpDeTeste(Opcoes opcoes)
         argumentos << QStringLiteral("--recusar-rcpt") << opcoes.recusarRcpt;
     if (!opcoes.recusarData.isEmpty())
         argumentos << QStringLiteral("--recusar-data") << opcoes.recusarData;
-    processo_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    processo_.start(QStringLiteral("/usr/bin/python3"), argumentos);
-    if (!processo_.waitForStarted(10000))
-        return;
-    QDeadlineTimer limite(20000);
-    while (!processo_.canReadLine() && !limite.hasExpired() && processo_.state() == QProcess::Running)
-        processo_.waitForReadyRead(200);
-    porta_ = processo_.readLine().trimmed().toInt();
+    porta_ = iniciarServidorPython(processo_, argumentos);
 }
 
 ServidorSmtpDeTeste::~ServidorSmtpDeTeste()
 {
-    if (processo_.state() != QProcess::NotRunning) {
-        processo_.kill();
-        processo_.waitForFinished(5000);
-    }
+    pararServidorPython(processo_);
 }
 
 QString ServidorSmtpDeTeste::arquivo(const QString &nome) const
