@@ -33,7 +33,13 @@ private Q_SLOTS:
 private:
     // Runs scripts/pg.sh; its output, or an empty text with `motivo_` set.
     QString pg(const QStringList &argumentos);
-    bool parar(const QString &modo) { return !pg({QStringLiteral("halt"), pasta_.path(), modo}).isNull(); }
+    // The test cluster commits without waiting for the disk, so an immediate
+    // stop could take back rows committed before it: they are written out first.
+    bool parar(const QString &modo)
+    {
+        base_->conectar()->executar(QStringLiteral("CHECKPOINT"));
+        return !pg({QStringLiteral("halt"), pasta_.path(), modo}).isNull();
+    }
     bool religar() { return !pg({QStringLiteral("resume"), pasta_.path()}).isNull(); }
     int contar(db::Banco &banco)
     {
