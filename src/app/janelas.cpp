@@ -17,6 +17,9 @@
 #include "deliveries/resumo_ocorrencias_descarga.h"
 #include "deliveries/relacao_de_entrega.h"
 #include "deliveries/roteiro.h"
+#include "deliveries/movimento_baixar_individual.h"
+#include "deliveries/movimento_entrega_estorno.h"
+#include "deliveries/relacao_entrega_ativar.h"
 #include "platform/print/print_setup.h"
 #include "principal.h"
 #include "records/consultar_ficha.h"
@@ -141,6 +144,10 @@ void registrarJanelasDoSistema(TForm_Principal &principal)
     principal.registrarJanela(QStringLiteral("Form_ExportaTicket"), fabrica<TForm_ExportaTicket>());
     principal.registrarJanela(QStringLiteral("Form_ImportarCartoplan"), fabrica<TForm_ImportarCartoplan>());
     principal.registrarJanela(QStringLiteral("Form_ConsultaCepMolvaric"), fabrica<TForm_ConsultaCepMolvaric>());
+    principal.registrarJanela(QStringLiteral("Form_MovimentoBaixarIndividual"),
+                              fabrica<TForm_MovimentoBaixarIndividual>());
+    principal.registrarJanela(QStringLiteral("Form_MovimentoEntregaEstorno"), fabrica<TForm_MovimentoEntregaEstorno>());
+    principal.registrarJanela(QStringLiteral("Form_RelacaoEntregaAtivar"), fabrica<TForm_RelacaoEntregaAtivar>());
     principal.definirImpressora([&principal] {
         configurarImpressora(principal.sessao().configuracao(), principal);
     });

@@ -409,6 +409,9 @@ void TestPrincipal::janelasDoSistemaPeloMenu_data()
     QTest::newRow("fichas individuais") << "Fichas1" << "Form_Ficha";
     QTest::newRow("fichas automatica") << "Lancamentodefichasautomtica" << "Form_FichaCadastroAutomatico";
     QTest::newRow("exclusao de fichas") << "ExclusodeFichas1" << "Form_FichaExclusao";
+    QTest::newRow("baixa individual") << "Baixarfichaindividual1" << "Form_MovimentoBaixarIndividual";
+    QTest::newRow("estorno de entrega") << "Estornardatadeentrega1" << "Form_MovimentoEntregaEstorno";
+    QTest::newRow("ativar relacao") << "Ativarrelaodeentrega2" << "Form_RelacaoEntregaAtivar";
 }
 
 void TestPrincipal::janelasDoSistemaPeloMenu()
