@@ -261,6 +261,15 @@ TForm_BaixarRelacaoDeEntregas::TForm_BaixarRelacaoDeEntregas(Sessao &sessao, QWi
                 if (!mostrando_ && i.isValid())
                     relacaoMudou(i.row());
             });
+    connect(BitBtn_GerarOcondividual, &QPushButton::clicked, this, &TForm_BaixarRelacaoDeEntregas::GerarOcorrenciaIndividual);
+    connect(BitBtn_GeraReIndividual, &QPushButton::clicked, this, &TForm_BaixarRelacaoDeEntregas::GerarNovaRelacao);
+    connect(BitBtn_Processar, &QPushButton::clicked, this, &TForm_BaixarRelacaoDeEntregas::BitBtn_ProcessarClick);
+    for (QLineEdit *placa : {MaskEdit_PlacaIndividual, MaskEdit_Placa})
+        saida_.aoSair(placa, [this, placa] {
+            // A plate not typed yet is no plate to look for.
+            if (!placa->text().remove(QLatin1Char('-')).trimmed().isEmpty())
+                VerificarVeiculo(placa);
+        });
     connect(PageControl_Re, &QTabWidget::currentChanged, this, [this] {
         if (PageControl_Re->currentWidget() == TabSheet_Re)
             focarData();
@@ -302,10 +311,11 @@ void TForm_BaixarRelacaoDeEntregas::focarData()
 void TForm_BaixarRelacaoDeEntregas::ComboBox_PesquisarPorChange()
 {
     const int criterio = ComboBox_PesquisarPor->currentIndex();
+    MaskEdit_Pesquisa->setValidator(nullptr);
     MaskEdit_Pesquisa->setInputMask(criterio == 1 ? MascaraDaPlaca : QString());
     if (criterio == 2)
         ui::limitarCaracteres(MaskEdit_Pesquisa, 6);
-    else if (criterio != 1)
+    else if (criterio == 0)
         MaskEdit_Pesquisa->setMaxLength(QLineEdit().maxLength());
     CheckBox_Incremental->setVisible(criterio == 0);
     saida_.focar(MaskEdit_Pesquisa);
@@ -533,6 +543,148 @@ void TForm_BaixarRelacaoDeEntregas::BitBtn_ImpressaoResumoClick()
     } catch (const std::exception &e) {
         sessao_.dialogos().aviso(QStringLiteral("A impressão falhou: ") + QString::fromUtf8(e.what()));
     }
+}
+
+// New list ----------------------------------------------------------------
+
+std::optional<TipoDeOcorrencia> TForm_BaixarRelacaoDeEntregas::tipoEscolhido() const
+{
+    const int linha = ui::linhaAtual(DBGrid3);
+    if (linha < 0 || linha >= tipos_.rowCount())
+        return std::nullopt;
+    const auto v = [&](const char *coluna) { return tipos_.valor(linha, QString::fromLatin1(coluna)).toString(); };
+    return TipoDeOcorrencia{v("Ocorrencia"), v("Descricao"), v("ReterFicha"), v("Estornar"), v("EnviaEmail")};
+}
+
+QStringList TForm_BaixarRelacaoDeEntregas::linhasDoHistorico() const
+{
+    const QString texto = Memo_Historico->toPlainText();
+    return texto.isEmpty() ? QStringList{} : texto.split(QLatin1Char('\n'));
+}
+
+QuemLanca TForm_BaixarRelacaoDeEntregas::quemLanca() const
+{
+    return {sessao_.usuario().login, sessao_.usuario().nome, sessao_.relogio().hoje(), sessao_.dataHoraServidor()};
+}
+
+bool TForm_BaixarRelacaoDeEntregas::VerificarVeiculo(QLineEdit *placa)
+{
+    VerificacaoDaNovaRelacao v;
+    try {
+        v = VerificarVeiculoDaNovaRelacao(sessao_.banco(), placa->text().trimmed(), sessao_.relogio().hoje());
+    } catch (const db::ErroBanco &e) {
+        sessao_.dialogos().erro(e.textoDoServidor());
+        saida_.focar(placa);
+        return false;
+    }
+    for (const MensagemDaPlaca &m : v.mensagens) {
+        if (m.atencao)
+            sessao_.dialogos().aviso(m.texto);
+        else
+            sessao_.dialogos().mensagem(m.texto);
+    }
+    Edit_Motorista->setText(v.motorista);
+    if (v.observacao)
+        Edit_Observacao->setText(*v.observacao);
+    if (!v.aprovado)
+        saida_.focar(placa);
+    return v.aprovado;
+}
+
+void TForm_BaixarRelacaoDeEntregas::GerarOcorrenciaIndividual()
+{
+    const int linha = ui::linhaAtual(DBGrid1);
+    const std::optional<TipoDeOcorrencia> tipo = tipoEscolhido();
+    if (!atual_ || !tipo || linha < 0 || linha >= fichas_.rowCount())
+        return;
+    const QString controle = fichas_.valor(linha, QStringLiteral("Controle")).toString().trimmed();
+    const QString nome = fichas_.valor(linha, QStringLiteral("Nome")).toString().trimmed();
+    if (!sessao_.dialogos().confirma(QStringLiteral("Confirma a Geração da Ocorrência ") + tipo->descricao.trimmed()
+                                     + QStringLiteral("\npara esta fichas nº ") + controle + QLatin1Char('-') + nome))
+        return;
+    QString falha;
+    try {
+        ktrm::GerarOcorrenciaIndividual(sessao_.banco(), quemLanca(), {atual_->serie, atual_->numero}, controle, *tipo,
+                                        linhasDoHistorico());
+    } catch (const Recusa &r) {
+        falha = r.mensagem();
+    } catch (const db::ErroBanco &e) {
+        falha = MensagemOcorrenciaNaoGerada + QLatin1Char('\n') + e.textoDoServidor();
+    }
+    if (!falha.isEmpty()) {
+        sessao_.dialogos().mensagem(falha);
+        return;
+    }
+    ProgressBar_Progresso->setValue(qMin(ProgressBar_Progresso->maximum(), ProgressBar_Progresso->value() + 1));
+    selecionar(DBGrid1, qMin(linha + 1, fichas_.rowCount() - 1));
+}
+
+void TForm_BaixarRelacaoDeEntregas::GerarNovaRelacao()
+{
+    if (!atual_ || !VerificarVeiculo(MaskEdit_PlacaIndividual))
+        return;
+    if (!sessao_.dialogos().confirma(
+            QStringLiteral("Confirma a Geração da nova Relação de Entrega para todas as fichas que\n"
+                           "já foram gerado ocorrência individual da Relação de Entrega nº ")
+            + atual_->numero.trimmed() + QLatin1Char('?')))
+        return;
+    gerar(MaskEdit_PlacaIndividual, std::nullopt);
+}
+
+void TForm_BaixarRelacaoDeEntregas::BitBtn_ProcessarClick()
+{
+    const std::optional<TipoDeOcorrencia> tipo = tipoEscolhido();
+    if (!atual_ || !tipo || !VerificarVeiculo(MaskEdit_Placa))
+        return;
+    if (!sessao_.dialogos().confirma(
+            QStringLiteral("Confirma a Geração da Ocorrência ") + tipo->descricao.trimmed()
+            + QStringLiteral("\npara todas a fichas da Relação de Entrega nº ") + atual_->numero.trimmed()
+            + QStringLiteral("\ne em seguida a geração automática da Relação de Entrega para \no motorista ")
+            + Edit_Motorista->text().trimmed() + QStringLiteral(" com as mesmas ficha que sofrerão ocorrência?")))
+        return;
+    gerar(MaskEdit_Placa, OcorrenciaParaTodas{*tipo, linhasDoHistorico()});
+}
+
+void TForm_BaixarRelacaoDeEntregas::gerar(QLineEdit *placa, const std::optional<OcorrenciaParaTodas> &ocorrencia)
+{
+    PedidoDeNovaRelacao pedido;
+    pedido.antiga = {atual_->serie, atual_->numero};
+    pedido.dados = {placa->text().trimmed(), Edit_Observacao->text(), sessao_.relogio().hoje(), sessao_.usuario().login};
+    for (int i = 0; i < fichas_.rowCount(); ++i)
+        pedido.controles << fichas_.valor(i, QStringLiteral("Controle")).toString().trimmed();
+    pedido.ocorrencia = ocorrencia;
+    ProgressBar_Progresso->setMaximum(int(pedido.controles.size()));
+    ProgressBar_Progresso->setValue(0);
+
+    std::optional<ResultadoDaNovaRelacao> resultado;
+    QString falha;
+    try {
+        resultado = ktrm::GerarNovaRelacao(sessao_.banco(), quemLanca(), pedido,
+                                           [this](int feitas) { ProgressBar_Progresso->setValue(feitas); });
+    } catch (const Recusa &r) {
+        falha = r.mensagem();
+    } catch (const db::ErroBanco &e) {
+        falha = MensagemNovaRelacaoNaoCriada + QLatin1Char('\n') + e.textoDoServidor();
+    }
+    if (!resultado) {
+        sessao_.dialogos().mensagem(falha);
+        return;
+    }
+    if (!resultado->puladas.isEmpty())
+        sessao_.dialogos().mensagem(TextoDasPuladas(resultado->puladas));
+    sessao_.dialogos().mensagem(resultado->mensagem);
+    if (!resultado->concluido) {
+        // Stopped at a record: the old list stays open with what did not move.
+        abrirRelacoes();
+        for (int i = 0; i < relacoes_.size(); ++i)
+            if (relacoes_[i].serie == pedido.antiga.serie && relacoes_[i].numero == pedido.antiga.numero) {
+                if (ui::linhaAtual(DBGrid_Usuario) != i)
+                    selecionar(DBGrid_Usuario, i);
+                break;
+            }
+        return;
+    }
+    BitBtn_BaixarClick();
 }
 
 }  // namespace ktrm

@@ -4,6 +4,7 @@
 // and a new list, record by record or all at once (second and third pages).
 
 #include "deliveries/baixa_da_relacao.h"
+#include "deliveries/nova_relacao.h"
 #include "platform/db/modelo_de_linhas.h"
 #include "platform/ui/saida_de_campo.h"
 
@@ -42,6 +43,11 @@ public:
     bool BitBtn_BaixarClick();
     void BitBtn_ImpressaoResumoClick();
     void BitBtn_PesquisaClick();
+    // The second and third pages.
+    bool VerificarVeiculo(QLineEdit *placa);
+    void GerarOcorrenciaIndividual();
+    void GerarNovaRelacao();
+    void BitBtn_ProcessarClick();
 
 protected:
     void showEvent(QShowEvent *evento) override;
@@ -61,6 +67,12 @@ private:
     void habilitar();
     void retirarFicha();
     void focarData();
+    std::optional<TipoDeOcorrencia> tipoEscolhido() const;
+    QStringList linhasDoHistorico() const;
+    QuemLanca quemLanca() const;
+    // Both "Gerar": the new list for the working set, then the write-off of
+    // the old list with its own question when every record moved.
+    void gerar(QLineEdit *placa, const std::optional<OcorrenciaParaTodas> &ocorrencia);
 
     Sessao &sessao_;
     ui::SaidaDeCampo saida_;

@@ -1,10 +1,13 @@
 #include "deliveries/baixa_da_relacao.h"
 #include "deliveries/baixar_relacao_de_entregas.h"
+#include "deliveries/nova_relacao.h"
 #include "deliveries/ocorrencia_na_ficha.h"
 #include "deliveries/resumo_da_relacao.h"
 #include "listas_de_teste.h"
+#include "records/gatilho_de_teste.h"
 #include "platform/db/banco.h"
 #include "platform/db/modelo_de_linhas.h"
+#include "platform/ui/escolha.h"
 #include "shell/ocorrencia_ficha.h"
 #include "shell/recusa.h"
 #include "support/caso_de_banco.h"
@@ -13,6 +16,7 @@
 #include "support/golden.h"
 
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QSet>
 #include <QPushButton>
 #include <QTabWidget>
@@ -61,8 +65,18 @@ private Q_SLOTS:
     void janelaBaixaEImprimeADescarga();
     void falhaNaImpressaoDeixaBaixada();
     void resumoDeListaEntregue();
+    void novaRelacaoPelaPaginaAutomatica();
+    void falhaNumaFichaParaONovaRelacao();
+    void ocorrenciasIndividuaisEGerar();
 
 private:
+    void tipoRetido()
+    {
+        db::inserir(*banco_, QStringLiteral("Ocorrencia"),
+                    {{QStringLiteral("Ocorrencia"), Retida.ocorrencia}, {QStringLiteral("Descricao"), Retida.descricao},
+                     {QStringLiteral("PagaEntrega"), QStringLiteral("NAO")}, {QStringLiteral("ReterFicha"), Retida.reterFicha},
+                     {QStringLiteral("Estornar"), Retida.estornar}, {QStringLiteral("EnviaEmail"), Retida.enviaEmail}});
+    }
     void ocorrencia(db::Banco &banco, const QString &ficha, const TipoDeOcorrencia &tipo)
     {
         db::Transacao t(banco);
@@ -412,6 +426,124 @@ void TestBaixaDaRelacao::resumoDeListaEntregue()
     QCOMPARE(entregue.job.preview, true);
     teste::compararComGolden(print::goldenText(entregue.document),
                              QStringLiteral(KTRM_GOLDEN_DIR "/resumo_lista_entregue.txt"));
+}
+
+// Five records brought back; the operator takes three out of the working
+// set with Delete. The automatic run retains the other two and moves them to
+// a new list of ABC-1234; the write-off that follows delivers the three.
+void TestBaixaDaRelacao::novaRelacaoPelaPaginaAutomatica()
+{
+    auto d = dados();
+    const teste::RelacaoImpressaDeTeste r = d.relacaoImpressa(5);
+    d.veiculo({.placa = QStringLiteral("ABC-1234"), .motorista = QStringLiteral("PEDRO DA SILVA")});
+    tipoRetido();
+
+    TForm_BaixarRelacaoDeEntregas janela(s_->sessao);
+    auto *fichas = filho<QTableView>(janela, "DBGrid1");
+    QCOMPARE(janela.fichas().rowCount(), 5);
+    for (int i = 0; i < 3; ++i) {
+        s_->dialogos.sim();
+        QTest::keyClick(fichas, Qt::Key_Delete);
+    }
+    QCOMPARE(janela.fichas().rowCount(), 2);
+    QCOMPARE(filho<QLineEdit>(janela, "RxCalcEdit_TotalFicha")->text(), QStringLiteral("2"));
+    QCOMPARE(filho<QLineEdit>(janela, "RxCalcEdit_TotalFichaNaoBaixada")->text(), QStringLiteral("2"));
+    QStringList movidas;
+    for (int i = 0; i < 2; ++i)
+        movidas << janela.fichas().valor(i, QStringLiteral("Controle")).toString();
+
+    filho<QLineEdit>(janela, "MaskEdit_Placa")->setText(QStringLiteral("ABC-1234"));
+    s_->dialogos.sim().sim();
+    filho<QPushButton>(janela, "BitBtn_Processar")->click();
+
+    const QString nova = QStringLiteral("000002");
+    QCOMPARE(s_->dialogos.mostrados.mid(3),
+             (QStringList{QStringLiteral("Confirma a Geração da Ocorrência AUSENTE\npara todas a fichas da Relação de "
+                                         "Entrega nº ") + r.numero
+                              + QStringLiteral("\ne em seguida a geração automática da Relação de Entrega para \no "
+                                               "motorista PEDRO DA SILVA com as mesmas ficha que sofrerão ocorrência?"),
+                          TextoDeSucessoDaNovaRelacao(nova), MensagemConfirmaBaixa}));
+    // The new list is current now, its two records the working set.
+    QCOMPARE(filho<QProgressBar>(janela, "ProgressBar_Progresso")->maximum(), 2);
+    QCOMPARE(situacao(QStringLiteral("ENT"), r.numero), QStringLiteral("Baixada"));
+    QCOMPARE(situacao(QStringLiteral("ENT"), nova), QStringLiteral("Aberta"));
+    for (const QString &f : r.fichas) {
+        if (movidas.contains(f)) {
+            QCOMPARE(linhaDaFicha(f), QStringLiteral(";;ENT|") + nova + QStringLiteral("||"));
+            QCOMPARE(ler(QStringLiteral("SELECT OcorrenciaPendente FROM Movimento WHERE Controle = :c"),
+                         {{QStringLiteral("c"), f}}).toString(), QStringLiteral("SIM"));
+        } else {
+            QCOMPARE(linhaDaFicha(f), QStringLiteral("17/12/2026 00:00;NA R.E;ENT|") + r.numero + QStringLiteral("||"));
+        }
+    }
+    QCOMPARE(janela.relacaoAtual()->numero, nova);
+}
+
+// The third record cannot be linked to the new list: the run stops there
+// with the failure, says no success, and the old list is not written off.
+void TestBaixaDaRelacao::falhaNumaFichaParaONovaRelacao()
+{
+    auto d = dados();
+    const teste::RelacaoImpressaDeTeste r = d.relacaoImpressa(4);
+    d.veiculo({.placa = QStringLiteral("ABC-1234")});
+    tipoRetido();
+    TForm_BaixarRelacaoDeEntregas janela(s_->sessao);
+    QStringList ordem;
+    for (int i = 0; i < janela.fichas().rowCount(); ++i)
+        ordem << janela.fichas().valor(i, QStringLiteral("Controle")).toString();
+    teste::RecusaDeInsercao recusa(*banco_, QStringLiteral("NEW.Controle = '%1'").arg(ordem[2]),
+                                   QStringLiteral("RelacaoDeEntregaMovimento"));
+
+    filho<QLineEdit>(janela, "MaskEdit_Placa")->setText(QStringLiteral("ABC-1234"));
+    s_->dialogos.sim();
+    filho<QPushButton>(janela, "BitBtn_Processar")->click();
+    QCOMPARE(s_->dialogos.mostrados.size(), 2);
+    QVERIFY2(s_->dialogos.mostrados[1].startsWith(MensagemNovaRelacaoFalhou), qPrintable(s_->dialogos.mostrados[1]));
+    QCOMPARE(situacao(QStringLiteral("ENT"), r.numero), QStringLiteral("Aberta"));
+    for (int i = 0; i < 4; ++i)
+        QCOMPARE(linhaDaFicha(ordem[i]).section(QLatin1Char('|'), 0, 1),
+                 QStringLiteral(";;ENT|") + (i < 2 ? QStringLiteral("000002") : r.numero));
+    // The old list is still current, with what did not move.
+    QCOMPARE(janela.relacaoAtual()->numero, r.numero);
+    QCOMPARE(janela.fichas().rowCount(), 2);
+}
+
+// Three occurrences one after the other walk the selection down three rows;
+// "Gerar" then moves every record of the working set, the fourth without an
+// occurrence included. Answering No to the write-off leaves the old list open.
+void TestBaixaDaRelacao::ocorrenciasIndividuaisEGerar()
+{
+    auto d = dados();
+    const teste::RelacaoImpressaDeTeste r = d.relacaoImpressa(4);
+    d.veiculo({.placa = QStringLiteral("ABC-1234")});
+    tipoRetido();
+    TForm_BaixarRelacaoDeEntregas janela(s_->sessao);
+    auto *fichas = filho<QTableView>(janela, "DBGrid1");
+    auto *gerarOcorrencia = filho<QPushButton>(janela, "BitBtn_GerarOcondividual");
+    QVERIFY(gerarOcorrencia->isEnabled());
+    const QString primeira = janela.fichas().valor(0, QStringLiteral("Controle")).toString();
+    const QString nome = janela.fichas().valor(0, QStringLiteral("Nome")).toString();
+    for (int i = 0; i < 3; ++i) {
+        s_->dialogos.sim();
+        gerarOcorrencia->click();
+    }
+    QCOMPARE(ui::linhaAtual(fichas), 3);
+    QCOMPARE(s_->dialogos.mostrados.value(0), QStringLiteral("Confirma a Geração da Ocorrência AUSENTE\npara esta fichas nº ")
+                                                  + primeira + QLatin1Char('-') + nome);
+    QCOMPARE(contar(QStringLiteral("MovimentoOcorrencia")), 3);
+    QCOMPARE(filho<QProgressBar>(janela, "ProgressBar_Progresso")->value(), 3);
+
+    filho<QLineEdit>(janela, "MaskEdit_PlacaIndividual")->setText(QStringLiteral("ABC-1234"));
+    s_->dialogos.sim().nao();
+    filho<QPushButton>(janela, "BitBtn_GeraReIndividual")->click();
+    QCOMPARE(s_->dialogos.mostrados.mid(3),
+             (QStringList{QStringLiteral("Confirma a Geração da nova Relação de Entrega para todas as fichas que\n"
+                                         "já foram gerado ocorrência individual da Relação de Entrega nº ")
+                              + r.numero + QLatin1Char('?'),
+                          TextoDeSucessoDaNovaRelacao(QStringLiteral("000002")), MensagemConfirmaBaixa}));
+    for (const QString &f : r.fichas)
+        QCOMPARE(linhaDaFicha(f), QStringLiteral(";;ENT|000002||"));
+    QCOMPARE(situacao(QStringLiteral("ENT"), r.numero), QStringLiteral("Aberta"));
 }
 
 QTEST_MAIN(TestBaixaDaRelacao)
