@@ -287,7 +287,7 @@ TForm_BaixarRelacaoDeEntregas::TForm_BaixarRelacaoDeEntregas(Sessao &sessao, QWi
 void TForm_BaixarRelacaoDeEntregas::showEvent(QShowEvent *evento)
 {
     QWidget::showEvent(evento);
-    move(40, 8);
+    focarData();
 }
 
 bool TForm_BaixarRelacaoDeEntregas::eventFilter(QObject *objeto, QEvent *evento)

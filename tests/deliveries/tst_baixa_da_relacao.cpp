@@ -454,7 +454,10 @@ void TestBaixaDaRelacao::novaRelacaoPelaPaginaAutomatica()
 
     filho<QLineEdit>(janela, "MaskEdit_Placa")->setText(QStringLiteral("ABC-1234"));
     s_->dialogos.sim().sim();
+    s_->configuracaoDaImpressao.confirmNext();
     filho<QPushButton>(janela, "BitBtn_Processar")->click();
+    // The two retained baskets came back on the printed old list: its unloading sheet.
+    QCOMPARE(s_->impressos.deliveries.size(), 1);
 
     const QString nova = QStringLiteral("000002");
     QCOMPARE(s_->dialogos.mostrados.mid(3),
