@@ -20,6 +20,7 @@
 #include "deliveries/movimento_baixar_individual.h"
 #include "deliveries/movimento_entrega_estorno.h"
 #include "deliveries/relacao_entrega_ativar.h"
+#include "deliveries/baixar_relacao_de_entregas.h"
 #include "platform/print/print_setup.h"
 #include "principal.h"
 #include "records/consultar_ficha.h"
@@ -148,6 +149,7 @@ void registrarJanelasDoSistema(TForm_Principal &principal)
                               fabrica<TForm_MovimentoBaixarIndividual>());
     principal.registrarJanela(QStringLiteral("Form_MovimentoEntregaEstorno"), fabrica<TForm_MovimentoEntregaEstorno>());
     principal.registrarJanela(QStringLiteral("Form_RelacaoEntregaAtivar"), fabrica<TForm_RelacaoEntregaAtivar>());
+    principal.registrarJanela(QStringLiteral("Form_BaixarRelacaoDeEntregas"), fabrica<TForm_BaixarRelacaoDeEntregas>());
     principal.definirImpressora([&principal] {
         configurarImpressora(principal.sessao().configuracao(), principal);
     });

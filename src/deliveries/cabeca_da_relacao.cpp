@@ -119,24 +119,29 @@ bool OutraRelacaoAberta(db::Banco &banco, const QString &placa, const Relacao &p
     return c.primeira() && c.valor(0).toInt() > 0;
 }
 
+void InserirCabecaDaRelacao(db::Banco &banco, const CabecaDaRelacao &cabeca, bool liberada)
+{
+    conferirVeiculo(banco, cabeca, liberada);
+    db::Comando c(banco,
+                  QStringLiteral("INSERT INTO RelacaoDeEntrega (SerieRelacaoEntrega, RelacaoEntrega, Placa, Emissao, "
+                                 "Saida, Observacoes, Login, Situacao, Impresso) "
+                                 "VALUES (:s, :n, :p, :e, :sa, :o, :l, 'Aberta', 'NAO')"),
+                  QStringLiteral("RelacaoDeEntrega"));
+    c.bind(QStringLiteral("s"), cabeca.serie)
+        .bind(QStringLiteral("n"), cabeca.numero)
+        .bind(QStringLiteral("p"), cabeca.placa.trimmed())
+        .bind(QStringLiteral("e"), cabeca.emissao)
+        .bind(QStringLiteral("sa"), cabeca.saida.isValid() ? QVariant(cabeca.saida) : QVariant())
+        .bind(QStringLiteral("o"), cabeca.observacoes)
+        .bind(QStringLiteral("l"), cabeca.login)
+        .executar();
+}
+
 void GravarNovaRelacao(db::Banco &banco, const CabecaDaRelacao &cabeca, bool liberada)
 {
     try {
         db::Transacao transacao(banco);
-        conferirVeiculo(banco, cabeca, liberada);
-        db::Comando c(banco,
-                      QStringLiteral("INSERT INTO RelacaoDeEntrega (SerieRelacaoEntrega, RelacaoEntrega, Placa, Emissao, "
-                                     "Saida, Observacoes, Login, Situacao, Impresso) "
-                                     "VALUES (:s, :n, :p, :e, :sa, :o, :l, 'Aberta', 'NAO')"),
-                      QStringLiteral("RelacaoDeEntrega"));
-        c.bind(QStringLiteral("s"), cabeca.serie)
-            .bind(QStringLiteral("n"), cabeca.numero)
-            .bind(QStringLiteral("p"), cabeca.placa.trimmed())
-            .bind(QStringLiteral("e"), cabeca.emissao)
-            .bind(QStringLiteral("sa"), cabeca.saida.isValid() ? QVariant(cabeca.saida) : QVariant())
-            .bind(QStringLiteral("o"), cabeca.observacoes)
-            .bind(QStringLiteral("l"), cabeca.login)
-            .executar();
+        InserirCabecaDaRelacao(banco, cabeca, liberada);
         transacao.confirmar();
     } catch (const db::ErroBanco &erro) {
         throw Recusa(MensagemRelacaoNaoIncluida + QLatin1Char('\n') + erro.textoDoServidor());

@@ -84,6 +84,10 @@ public:
 // line break and the server's text.
 void GravarNovaRelacao(db::Banco &banco, const CabecaDaRelacao &cabeca, bool liberada);
 
+// The same checks and insert inside the caller's transaction, which has
+// taken the list's number (series rows come before the vehicle row).
+void InserirCabecaDaRelacao(db::Banco &banco, const CabecaDaRelacao &cabeca, bool liberada);
+
 // Changes plate, exit date and observations of an "Aberta" list: the same
 // vehicle checks for a changed plate; a list no longer "Aberta": "Relação de
 // entrega já foi baixada". A failure: "Relação de Entrega não cadastrada", a

@@ -194,4 +194,12 @@ std::optional<QString> LancarOcorrencia(db::Banco &banco, const QuemLanca &quem,
     return codigo;
 }
 
+void BloquearSeriesDaOcorrencia(db::Banco &banco, const TipoDeOcorrencia &tipo)
+{
+    if (tipo.avisa())
+        BloquearSerie(banco, FilaDeEmail);
+    if (tipo.retem())
+        BloquearSerie(banco, series::OcorrenciaFicha);
+}
+
 }  // namespace ktrm

@@ -75,4 +75,9 @@ struct PedidoDeOcorrencia {
 // written. Returns the new occurrence number of a retaining type.
 std::optional<QString> LancarOcorrencia(db::Banco &banco, const QuemLanca &quem, const PedidoDeOcorrencia &pedido);
 
+// Locks, in LancarOcorrencia's order, the series rows an occurrence of that
+// type takes, for a caller that must lock list heads before it runs
+// LancarOcorrencia in the same transaction (series rows come first).
+void BloquearSeriesDaOcorrencia(db::Banco &banco, const TipoDeOcorrencia &tipo);
+
 }  // namespace ktrm

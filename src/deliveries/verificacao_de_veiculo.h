@@ -42,6 +42,17 @@ struct VerificacaoDoVeiculo {
 // vehicle passes (the save refuses it).
 VerificacaoDoVeiculo VerificarVeiculo(db::Banco &banco, const QString &placa, const QDate &hoje);
 
+// The same checks for any plate edit. `todosOsPassos`: every step runs even
+// after one failed (the new list made at a write-off), and a plate without a
+// vehicle fails with `semVeiculo` shown; otherwise the first failure ends the
+// checks, as VerificarVeiculo does.
+struct ConferenciaDoVeiculo : VerificacaoDoVeiculo {
+    bool encontrado = false;
+    QString motorista;   // MotNome
+};
+ConferenciaDoVeiculo ConferirVeiculo(db::Banco &banco, const QString &placa, const QDate &hoje, bool todosOsPassos,
+                                     const QString &semVeiculo = {});
+
 enum class DesfechoDaPlaca {
     Abandonar,   // the head's insert or edit is dropped
     Gravar,      // released: saved at once

@@ -412,6 +412,7 @@ void TestPrincipal::janelasDoSistemaPeloMenu_data()
     QTest::newRow("baixa individual") << "Baixarfichaindividual1" << "Form_MovimentoBaixarIndividual";
     QTest::newRow("estorno de entrega") << "Estornardatadeentrega1" << "Form_MovimentoEntregaEstorno";
     QTest::newRow("ativar relacao") << "Ativarrelaodeentrega2" << "Form_RelacaoEntregaAtivar";
+    QTest::newRow("baixar relacao de entregas") << "Baixarrelaodeentregas1" << "Form_BaixarRelacaoDeEntregas";
 }
 
 void TestPrincipal::janelasDoSistemaPeloMenu()

@@ -5,6 +5,11 @@
 #include "platform/db/gravador.h"
 #include "shell/funcoes.h"
 #include "shell/numero.h"
+#include "shell/ocorrencia_ficha.h"
+#include "deliveries/baixa_na_impressao.h"
+#include "deliveries/cabeca_da_relacao.h"
+#include "deliveries/lancamento_na_relacao.h"
+#include "records/emissao_de_fichas.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -497,6 +502,36 @@ QString DadosDeTeste::usuariosEmMassa(const EmpresaDeTeste &empresa, qint64 quan
     });
     AcertarNumeracaoDeUsuario(banco_);
     return primeiro;
+}
+
+RelacaoImpressaDeTeste DadosDeTeste::relacaoImpressa(int quantidade, const OpcoesDaRelacaoImpressa &o)
+{
+    RelacaoImpressaDeTeste r;
+    r.serie = o.serie;
+    const QString cesta_ = cesta({.saldo = quantidade + o.saldoQueSobra});
+    r.empresa = empresa({.cesta = cesta_});
+    const QStringList funcionarios = usuarios(r.empresa, quantidade);
+    {
+        db::Transacao t(banco_);
+        BloquearSerie(banco_, series::Controle);
+        const std::optional<PeriodoDaFicha> periodo = LerPeriodoAtivo(banco_, r.empresa.codigo, r.empresa.periodo.codigo);
+        const QString hora = banco_.horaServidor();
+        for (const QString &u : funcionarios)
+            r.fichas += EmitirFichas(banco_, {*periodo, u, 1, ProximaOrdem(banco_, u, periodo->mesDeReferencia), login_,
+                                              agora_.date(), evento::InclusaoIndividual, hora, {}, {}});
+        t.confirmar();
+    }
+    r.placa = o.placa.isEmpty() ? veiculo() : o.placa;
+    r.numero = o.serie == QLatin1String("PRE") ? ProximoNumero(banco_, series::PreEntrega) : ReservarNumeroDaRelacao(banco_);
+    CabecaDaRelacao cabeca = NovaCabeca(r.serie, r.numero, agora_.date(), login_);
+    cabeca.placa = r.placa;
+    GravarNovaRelacao(banco_, cabeca, true);
+    TextosDaRelacao textos;
+    textos.serie = r.serie;
+    for (const QString &f : r.fichas)
+        IncluirFichaNaRelacao(banco_, {login_, agora_.date()}, {r.serie, r.numero}, f, textos);
+    BaixarEstoqueNaImpressao(banco_, login_, r.serie, r.numero, TextosDaImpressaoDaSerie(r.serie));
+    return r;
 }
 
 }  // namespace ktrm::teste

@@ -148,6 +148,20 @@ struct VizinhasDoMapa {
     QString superior, inferior, direita, esquerda;
 };
 
+struct OpcoesDaRelacaoImpressa {
+    QString serie = QStringLiteral("ENT");
+    QString placa;          // empty: a new vehicle
+    double saldoQueSobra = 0;   // baskets left in stock after the print
+};
+
+struct RelacaoImpressaDeTeste {
+    EmpresaDeTeste empresa;
+    QString placa;
+    QString serie;
+    QString numero;
+    QStringList fichas;     // in issue order
+};
+
 class DadosDeTeste {
 public:
     // `login` signs the rows that carry one; `agora` is the workstation's
@@ -209,6 +223,13 @@ public:
     // "<i mod 999 in 3>-A-1". Returns the first code. Runs in transactions of
     // its own (the series is set after the insert).
     QString usuariosEmMassa(const EmpresaDeTeste &empresa, qint64 quantidade);
+
+    // A printed list of `fichas` records of one vehicle, with stock, the way
+    // the system gets there: a basket type with just enough stock (plus
+    // `saldoQueSobra`), a company, one employee and record each (the issue
+    // rule), a new head, each record added (the list rule) and the first
+    // print with its stock exit. Runs in transactions of its own.
+    RelacaoImpressaDeTeste relacaoImpressa(int fichas, const OpcoesDaRelacaoImpressa &opcoes = {});
 
 private:
     db::Banco &banco_;
