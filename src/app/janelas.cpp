@@ -44,6 +44,7 @@
 #include "stock/coletas.h"
 #include "stock/faturado.h"
 #include "stock/consiliacao.h"
+#include "stock/estorno.h"
 #include "stock/ocorrencia_acerto_motorista.h"
 #include "stock/produto_impressao.h"
 #include "stock/produto.h"
@@ -141,6 +142,7 @@ void registrarJanelasDoSistema(TForm_Principal &principal)
     principal.registrarJanela(QStringLiteral("Form_ExportaTicket"), fabrica<TForm_ExportaTicket>());
     principal.registrarJanela(QStringLiteral("Form_ImportarCartoplan"), fabrica<TForm_ImportarCartoplan>());
     principal.registrarJanela(QStringLiteral("Form_ConsultaCepMolvaric"), fabrica<TForm_ConsultaCepMolvaric>());
+    principal.registrarJanela(QStringLiteral("Form_Estorno"), fabrica<TForm_Estorno>());
     principal.definirImpressora([&principal] {
         configurarImpressora(principal.sessao().configuracao(), principal);
     });
