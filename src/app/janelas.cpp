@@ -48,6 +48,7 @@
 #include "stock/coletas.h"
 #include "stock/faturado.h"
 #include "stock/consiliacao.h"
+#include "stock/estorno.h"
 #include "stock/ocorrencia_acerto_motorista.h"
 #include "stock/produto_impressao.h"
 #include "stock/produto.h"
@@ -150,6 +151,7 @@ void registrarJanelasDoSistema(TForm_Principal &principal)
     principal.registrarJanela(QStringLiteral("Form_MovimentoEntregaEstorno"), fabrica<TForm_MovimentoEntregaEstorno>());
     principal.registrarJanela(QStringLiteral("Form_RelacaoEntregaAtivar"), fabrica<TForm_RelacaoEntregaAtivar>());
     principal.registrarJanela(QStringLiteral("Form_BaixarRelacaoDeEntregas"), fabrica<TForm_BaixarRelacaoDeEntregas>());
+    principal.registrarJanela(QStringLiteral("Form_Estorno"), fabrica<TForm_Estorno>());
     principal.definirImpressora([&principal] {
         configurarImpressora(principal.sessao().configuracao(), principal);
     });

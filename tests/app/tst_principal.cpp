@@ -413,6 +413,7 @@ void TestPrincipal::janelasDoSistemaPeloMenu_data()
     QTest::newRow("estorno de entrega") << "Estornardatadeentrega1" << "Form_MovimentoEntregaEstorno";
     QTest::newRow("ativar relacao") << "Ativarrelaodeentrega2" << "Form_RelacaoEntregaAtivar";
     QTest::newRow("baixar relacao de entregas") << "Baixarrelaodeentregas1" << "Form_BaixarRelacaoDeEntregas";
+    QTest::newRow("estorno de retornos") << "EstornoBoletimdeOcorrencia1" << "Form_Estorno";
 }
 
 void TestPrincipal::janelasDoSistemaPeloMenu()
