@@ -21,6 +21,7 @@
 #include "deliveries/movimento_entrega_estorno.h"
 #include "deliveries/relacao_entrega_ativar.h"
 #include "deliveries/baixar_relacao_de_entregas.h"
+#include "deliveries/relacao_de_entrega_pre.h"
 #include "platform/print/print_setup.h"
 #include "principal.h"
 #include "records/consultar_ficha.h"
@@ -152,6 +153,7 @@ void registrarJanelasDoSistema(TForm_Principal &principal)
     principal.registrarJanela(QStringLiteral("Form_RelacaoEntregaAtivar"), fabrica<TForm_RelacaoEntregaAtivar>());
     principal.registrarJanela(QStringLiteral("Form_BaixarRelacaoDeEntregas"), fabrica<TForm_BaixarRelacaoDeEntregas>());
     principal.registrarJanela(QStringLiteral("Form_Estorno"), fabrica<TForm_Estorno>());
+    principal.registrarJanela(QStringLiteral("Form_RelacaoDeEntregaPre"), fabrica<TForm_RelacaoDeEntregaPre>());
     principal.definirImpressora([&principal] {
         configurarImpressora(principal.sessao().configuracao(), principal);
     });

@@ -56,7 +56,10 @@ std::optional<CabecaTravada> TravarCabecaDaRelacao(db::Banco &banco, const Relac
     return CabecaTravada{c.texto(0), c.texto(1) == QLatin1String("SIM"), c.texto(2)};
 }
 
-QString ReservarNumeroDaRelacao(db::Banco &banco) { return ProximoNumero(banco, series::Entrega); }
+QString ReservarNumeroDaRelacao(db::Banco &banco, const QString &serie)
+{
+    return ProximoNumero(banco, serie == QLatin1String("PRE") ? series::PreEntrega : series::Entrega);
+}
 
 CabecaDaRelacao NovaCabeca(const QString &serie, const QString &numero, const QDate &hoje, const QString &login)
 {

@@ -46,9 +46,9 @@ struct CabecaDaRelacao {
     bool impresso = false;
 };
 
-// The next list number ("ENTREGA"), taken at once: abandoning the new list
-// does not give it back.
-QString ReservarNumeroDaRelacao(db::Banco &banco);
+// The next list number of the series ("ENT": counter "ENTREGA", "PRE":
+// "PRE-ENTREGA"), taken at once: abandoning the new list does not give it back.
+QString ReservarNumeroDaRelacao(db::Banco &banco, const QString &serie = QStringLiteral("ENT"));
 
 // A new head as the window starts it: "Aberta", issued and leaving today.
 CabecaDaRelacao NovaCabeca(const QString &serie, const QString &numero, const QDate &hoje, const QString &login);

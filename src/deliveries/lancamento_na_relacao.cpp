@@ -57,7 +57,39 @@ std::optional<RecusaDaFicha> recusaDe(const std::optional<FichaLida> &f, const Q
     return std::nullopt;
 }
 
-[[noreturn]] void recusar(const RecusaDaFicha &r) { throw Recusa(r.mensagem, QStringLiteral("RzEdit_Numero")); }
+[[noreturn]] void recusar(const RecusaDaFicha &r)
+{
+    if (!r.aviso.isEmpty())
+        throw RecusaComAviso(r.aviso, r.mensagem, QStringLiteral("RzEdit_Numero"));
+    throw Recusa(r.mensagem, QStringLiteral("RzEdit_Numero"));
+}
+
+// A basket of the record that came back on a list of another vehicle than
+// the one of `relacao` and is not yet back in stock.
+bool estornoDeOutroVeiculo(db::Banco &banco, const QString &controle, const Relacao &relacao)
+{
+    db::Comando c(banco, QStringLiteral("SELECT COUNT(*) FROM Retorno R JOIN RelacaoDeEntrega L "
+                                        "ON L.SerieRelacaoEntrega = R.SerieRelacaoDeEntrega "
+                                        "AND L.RelacaoEntrega = R.RelacaoDeEntrega "
+                                        "JOIN RelacaoDeEntrega P ON P.SerieRelacaoEntrega = :s AND P.RelacaoEntrega = :n "
+                                        "WHERE R.Controle = :c AND R.Situacao = 'Nao Estornado' "
+                                        "AND COALESCE(TRIM(L.Placa), '') <> COALESCE(TRIM(P.Placa), '')"));
+    c.bind(QStringLiteral("c"), controle).bind(QStringLiteral("s"), relacao.serie).bind(QStringLiteral("n"), relacao.numero);
+    return c.primeira() && c.valor(0).toInt() > 0;
+}
+
+// The refusal the record earns now, read again, with the window's warning
+// about a returned basket of another vehicle when it asks for one.
+std::optional<RecusaDaFicha> recusaAtual(db::Banco &banco, const QString &controle, const Relacao &relacao,
+                                         const TextosDaRelacao &t)
+{
+    const std::optional<FichaLida> f = lerFicha(banco, controle);
+    std::optional<RecusaDaFicha> r = recusaDe(f, controle, t);
+    // Both boxes name the list the record is on.
+    if (r && r->limparCampo && !t.existeEstorno.isEmpty() && estornoDeOutroVeiculo(banco, controle, relacao))
+        r->aviso = t.existeEstorno + f->relacao;
+    return r;
+}
 
 // The join itself, guarded by what made the record free: no list, no
 // pending occurrence, no delivery. Zero rows: another workstation won.
@@ -192,12 +224,14 @@ Entrada PrepararEntrada(const QString &texto, QString &numero, const TextosDaRel
     return numero == QStringLiteral("000000000000") ? Entrada::Zeros : Entrada::Numero;
 }
 
-FichaIncluida IncluirFichaNaRelacao(db::Banco &banco, const Operador &operador, const Relacao &relacao,
-                                    const QString &ficha, const TextosDaRelacao &t)
+namespace {
+
+// Adds the record `ficha`; `digitada` is what the operator typed (number or
+// bar code), named by the "SAIDA".
+FichaIncluida incluir(db::Banco &banco, const Operador &operador, const Relacao &relacao, const QString &ficha,
+                      const QString &digitada, const TextosDaRelacao &t)
 {
-    if (ficha.size() != 12 || ficha.right(1) != DigitoControle(ficha.left(11)))
-        throw Recusa(t.digitoErrado, QStringLiteral("RzEdit_Numero"));
-    if (auto r = recusaDe(lerFicha(banco, ficha), ficha, t))
+    if (auto r = recusaAtual(banco, ficha, relacao, t))
         recusar(*r);
     FichaIncluida resultado;
     try {
@@ -207,7 +241,7 @@ FichaIncluida IncluirFichaNaRelacao(db::Banco &banco, const Operador &operador, 
             throw Recusa(t.naoIncluida, QStringLiteral("RzEdit_Numero"));
         if (!juntar(banco, relacao, ficha, false)) {
             // Another workstation took it meanwhile: say what it did.
-            if (auto r = recusaDe(lerFicha(banco, ficha), ficha, t))
+            if (auto r = recusaAtual(banco, ficha, relacao, t))
                 recusar(*r);
             throw Recusa(t.naoIncluida, QStringLiteral("RzEdit_Numero"));
         }
@@ -224,8 +258,8 @@ FichaIncluida IncluirFichaNaRelacao(db::Banco &banco, const Operador &operador, 
             movimentos.push_back({.codigoDaCesta = f ? f->cesta : QString(),
                                   .tipo = tipo_estoque::Saida,
                                   .documento = QStringLiteral("RE ") + relacao.numero,
-                                  .descricao = QStringLiteral("Saida por Lancamento Individual RE NR %1 - Ficha NR %2")
-                                                   .arg(relacao.numero, ficha),
+                                  .descricao = t.saidaIndividual + relacao.numero + QStringLiteral(" - Ficha NR ")
+                                               + digitada,
                                   .sentido = Sentido::Saida,
                                   .quantidade = 1});
             resultado.saida = true;
@@ -236,6 +270,60 @@ FichaIncluida IncluirFichaNaRelacao(db::Banco &banco, const Operador &operador, 
         throw Recusa(comTextoDoServidor(t.naoIncluida, erro), QStringLiteral("RzEdit_Numero"));
     }
     return resultado;
+}
+
+}  // namespace
+
+TextosDaRelacao TextosDaPreRelacao()
+{
+    TextosDaRelacao t;
+    t.serie = QStringLiteral("PRE");
+    t.eventoDeInclusao = evento::IncluidaNaPreRelacao;
+    t.eventoDeExclusao = evento::ExcluidaDaPreRelacao;
+    t.digitoErrado = QStringLiteral("Número da Ficha está errado");
+    t.naoEncontrada = QStringLiteral("Ficha não encontrada");
+    t.naoIncluida = QStringLiteral("Ficha não incluida...");
+    t.saidaIndividual = QStringLiteral("Saida por Lancamento Individual Pre RE NR ");
+    t.estornoDaFicha = QStringLiteral("Estorno da Pre RE NR ");
+    t.existeEstorno = QStringLiteral("Existe Estorno desta Ficha Referente Relação de Entrega Nr : ");
+    return t;
+}
+
+FichaIncluida IncluirFichaNaRelacao(db::Banco &banco, const Operador &operador, const Relacao &relacao,
+                                    const QString &ficha, const TextosDaRelacao &t)
+{
+    if (ficha.size() != 12 || ficha.right(1) != DigitoControle(ficha.left(11)))
+        throw Recusa(t.digitoErrado, QStringLiteral("RzEdit_Numero"));
+    return incluir(banco, operador, relacao, ficha, ficha, t);
+}
+
+FichaIncluida IncluirCodigoBarraNaRelacao(db::Banco &banco, const Operador &operador, const Relacao &relacao,
+                                          const QString &codigoBarra, const TextosDaRelacao &t)
+{
+    // Records of one employee share the bar code, month after month: the
+    // oldest one still free is the one being loaded; with none free, the
+    // newest one says why.
+    QString controle;
+    {
+        db::Comando livre(banco, QStringLiteral("SELECT M.Controle FROM Movimento M JOIN Usuario U ON U.Usuario = M.Usuario "
+                                                "WHERE M.CodigoBarra = :b AND COALESCE(TRIM(M.RelacaoEntrega), '') = '' "
+                                                "AND COALESCE(TRIM(M.OcorrenciaPendente), '') = '' AND M.Entrega IS NULL "
+                                                "ORDER BY M.Controle LIMIT 1"),
+                          QStringLiteral("Movimento"));
+        livre.bind(QStringLiteral("b"), codigoBarra);
+        if (livre.primeira())
+            controle = livre.texto(0);
+    }
+    if (controle.isEmpty()) {
+        db::Comando ultima(banco, QStringLiteral("SELECT Controle FROM Movimento WHERE CodigoBarra = :b "
+                                                 "ORDER BY Controle DESC LIMIT 1"),
+                           QStringLiteral("Movimento"));
+        ultima.bind(QStringLiteral("b"), codigoBarra);
+        if (!ultima.primeira())
+            throw Recusa(t.naoEncontrada, QStringLiteral("RzEdit_Numero"));
+        controle = ultima.texto(0);
+    }
+    return incluir(banco, operador, relacao, controle, codigoBarra, t);
 }
 
 RoteiroIncluido IncluirRoteiroNaRelacao(db::Banco &banco, const Operador &operador, const Relacao &relacao,
@@ -280,7 +368,7 @@ RoteiroIncluido IncluirRoteiroNaRelacao(db::Banco &banco, const Operador &operad
         for (const Membro &m : membros) {
             std::optional<RecusaDaFicha> recusa = recusaDe(m.ficha, m.ficha.controle, t);
             if (!recusa && !juntar(banco, relacao, m.ficha.controle, true)) {
-                recusa = recusaDe(lerFicha(banco, m.ficha.controle), m.ficha.controle, t);
+                recusa = recusaAtual(banco, m.ficha.controle, relacao, t);
                 if (!recusa)
                     recusa = RecusaDaFicha{m.ficha.controle, t.naoIncluida, false};
             }
@@ -353,7 +441,7 @@ void ExcluirFichaDaRelacao(db::Banco &banco, const Operador &operador, const Rel
         if (cabeca->impresso && !cesta.isEmpty() && cestaVolta(banco, operador, relacao, controle, !entrega.isNull())) {
             LancarMovimentoEstoque(banco, operador.login,
                                    entradaDeEstorno(cesta, relacao.numero,
-                                                    QStringLiteral("Estorno da RE NR %1 - Ficha %2").arg(relacao.numero, controle)));
+                                                    t.estornoDaFicha + relacao.numero + QStringLiteral(" - Ficha ") + controle));
         }
         transacao.confirmar();
     } catch (const db::ErroBanco &erro) {

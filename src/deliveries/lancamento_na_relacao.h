@@ -5,6 +5,8 @@
 // there, never from the window's row. The pre-list window uses the same
 // rules with its own texts.
 
+#include "shell/recusa.h"
+
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -39,6 +41,29 @@ struct TextosDaRelacao {
     QString roteiroUtilizado = QStringLiteral("Roteiro já foi Utilizado");
     QString naoExcluida = QStringLiteral("Ficha não foi excluída");
     QString naoCancelada = QStringLiteral("Atenção - Relação de Entrega não foi Cancelada...");
+    // Stock descriptions; the list number follows.
+    QString saidaIndividual = QStringLiteral("Saida por Lancamento Individual RE NR ");
+    QString estornoDaFicha = QStringLiteral("Estorno da RE NR ");
+    // Shown before "on a list" when the record also has a basket not yet
+    // back from a list of another vehicle; empty: not checked.
+    QString existeEstorno;
+};
+
+// The pre-list window's texts (series "PRE").
+TextosDaRelacao TextosDaPreRelacao();
+
+// A refusal told in two boxes: `aviso()` first, then the refusal itself.
+class RecusaComAviso : public Recusa {
+public:
+    RecusaComAviso(const QString &aviso, const QString &mensagem, const QString &controle = {})
+        : Recusa(mensagem, controle)
+        , aviso_(aviso)
+    {
+    }
+    QString aviso() const { return aviso_; }
+
+private:
+    QString aviso_;
 };
 
 // The list a rule acts on.
@@ -61,6 +86,7 @@ struct RecusaDaFicha {
     QString controle;
     QString mensagem;
     bool limparCampo = false;
+    QString aviso;   // the box shown before it, if any (RecusaComAviso)
 };
 
 struct FichaIncluida {
@@ -75,10 +101,15 @@ struct FichaIncluida {
 // reversal, the link row and, on a printed list, the "SAIDA". A list no
 // longer "Aberta": `naoIncluida`. Another workstation's join in between is
 // refused as if read before. A failure: `naoIncluida`, a line break and the
-// server's text. Refusals throw Recusa; the window empties its field for a
-// text starting with `emOutraRelacao`.
+// server's text. Refusals throw Recusa (RecusaComAviso when `existeEstorno`
+// applies); the window empties its field for a text starting with
+// `emOutraRelacao`.
 FichaIncluida IncluirFichaNaRelacao(db::Banco &banco, const Operador &operador, const Relacao &relacao,
                                     const QString &ficha, const TextosDaRelacao &textos = {});
+// The same for the record with that bar code (12 digits, padded), without
+// the check digit; the "SAIDA" names the bar code. None: `naoEncontrada`.
+FichaIncluida IncluirCodigoBarraNaRelacao(db::Banco &banco, const Operador &operador, const Relacao &relacao,
+                                          const QString &codigoBarra, const TextosDaRelacao &textos = {});
 
 struct RoteiroIncluido {
     QString roteiro;                 // the 6-digit route number

@@ -31,6 +31,7 @@
 #include <QStandardItemModel>
 #include <QTabWidget>
 #include <QTableView>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace ktrm {
@@ -52,13 +53,19 @@ void selecionar(QTableView *g, int linha)
 }  // namespace
 
 TForm_RelacaoDeEntrega::TForm_RelacaoDeEntrega(Sessao &sessao, QWidget *parent)
+    : TForm_RelacaoDeEntrega(sessao, VarianteDaRelacao{}, parent)
+{
+}
+
+TForm_RelacaoDeEntrega::TForm_RelacaoDeEntrega(Sessao &sessao, const VarianteDaRelacao &variante, QWidget *parent)
     : QWidget(parent)
     , sessao_(sessao)
     , saidaDeCampo_(*this)
+    , variante_(variante)
     , pedidoDeSenha_(std::make_unique<TForm_Senha>(this))
 {
-    setObjectName(QStringLiteral("Form_RelacaoDeEntrega"));
-    setWindowTitle(QStringLiteral("Relação de Entregas"));
+    setObjectName(variante_.nome);
+    setWindowTitle(variante_.titulo);
     // One print holder per list window; the first print takes the baskets out.
     auto *impressao = new TForm_RelacaoDeEntregaImpressao(sessao_, this);
     imprimirRelacao = [impressao](const QString &serie, const QString &numero, bool sintetico) {
@@ -73,8 +80,10 @@ TForm_RelacaoDeEntrega::TForm_RelacaoDeEntrega(Sessao &sessao, QWidget *parent)
     CheckBox_Sintetico = new QCheckBox(QStringLiteral("Sintético"), this);
     CheckBox_Sintetico->setObjectName(QStringLiteral("CheckBox_Sintetico"));
     barra->addWidget(CheckBox_Sintetico);
-    SpeedButton_Cancelar = ui::botaoDaBarra(this, barra, "SpeedButton_Cancelar", QStringLiteral("Canelar"));
-    SpeedButton_Cancelar->setToolTip(QStringLiteral("Cancela Relação de Entrega"));
+    if (variante_.cancela) {
+        SpeedButton_Cancelar = ui::botaoDaBarra(this, barra, "SpeedButton_Cancelar", QStringLiteral("Canelar"));
+        SpeedButton_Cancelar->setToolTip(QStringLiteral("Cancela Relação de Entrega"));
+    }
     barra->addStretch(1);
     SpeedButton2 = ui::botaoDaBarra(this, barra, "SpeedButton2", QStringLiteral("Sair"));
     layout->addLayout(barra);
@@ -119,7 +128,7 @@ TForm_RelacaoDeEntrega::TForm_RelacaoDeEntrega(Sessao &sessao, QWidget *parent)
         DBGrid_Usuario = ui::gradeDeConsulta(TabSheet_Consultar, "DBGrid_Usuario", modeloDasRelacoes_);
         v->addWidget(DBGrid_Usuario);
     }
-    PageControl_Entrega->addTab(TabSheet_Consultar, QStringLiteral("Consultar Relação de Entrega"));
+    PageControl_Entrega->addTab(TabSheet_Consultar, variante_.paginaConsultar);
 
     TabSheet_Manutencao = new QWidget;
     TabSheet_Manutencao->setObjectName(QStringLiteral("TabSheet_Manutencao"));
@@ -162,7 +171,8 @@ TForm_RelacaoDeEntrega::TForm_RelacaoDeEntrega(Sessao &sessao, QWidget *parent)
         DBEdit11 = campo(2, 0, QStringLiteral("Observações"), "DBEdit11", false, 5);
         ui::limitarCaracteres(DBEdit11, 255);
         DBEdit1 = campo(3, 0, QStringLiteral("Usuário"), "DBEdit1", true);
-        DBEdit4 = campo(3, 2, QStringLiteral("Situação da RE"), "DBEdit4", true);
+        if (variante_.mostraSituacao)
+            DBEdit4 = campo(3, 2, QStringLiteral("Situação da RE"), "DBEdit4", true);
         DBEdit5 = campo(4, 0, QStringLiteral("Fichas"), "DBEdit5", true);
         DBEdit2 = campo(4, 2, QStringLiteral("Retornos"), "DBEdit2", true);
         DBEdit3 = campo(4, 4, QStringLiteral("A Retornar"), "DBEdit3", true);
@@ -173,13 +183,22 @@ TForm_RelacaoDeEntrega::TForm_RelacaoDeEntrega(Sessao &sessao, QWidget *parent)
         ComboBox_AcessoRe = new QComboBox(TabSheet_Manutencao);
         ComboBox_AcessoRe->setObjectName(QStringLiteral("ComboBox_AcessoRe"));
         ComboBox_AcessoRe->addItems({QStringLiteral("Por Ficha"), QStringLiteral("Por Roteiro")});
+        if (variante_.entradaPorBotao)
+            ComboBox_AcessoRe->addItem(QStringLiteral("Por Codigo Barra"));
         entrada->addWidget(ComboBox_AcessoRe);
         Label_Re = new QLabel(QStringLiteral("Ficha"), TabSheet_Manutencao);
         Label_Re->setObjectName(QStringLiteral("Label_Re"));
         entrada->addWidget(Label_Re);
-        RzEdit_Numero = ui::campoDeTexto(TabSheet_Manutencao, "RzEdit_Numero");
-        ui::limitarCaracteres(RzEdit_Numero, 12);
-        entrada->addWidget(RzEdit_Numero);
+        if (variante_.entradaPorBotao) {
+            entrada_ = ui::campoDeTexto(TabSheet_Manutencao, "Edit_Numero");
+            entrada->addWidget(entrada_);
+            BitBtn_Gravar_Ficha = ui::botaoDaBarra(TabSheet_Manutencao, entrada, "BitBtn_Gravar_Ficha",
+                                                   QStringLiteral("Incluir Ficha"));
+        } else {
+            entrada_ = ui::campoDeTexto(TabSheet_Manutencao, "RzEdit_Numero");
+            ui::limitarCaracteres(entrada_, 12);
+            entrada->addWidget(entrada_);
+        }
         SpeedButton_Excluir_Ficha = ui::botaoDaBarra(TabSheet_Manutencao, entrada, "SpeedButton_Excluir_Ficha",
                                                      QStringLiteral("Excluir Ficha"));
         entrada->addStretch(1);
@@ -190,36 +209,44 @@ TForm_RelacaoDeEntrega::TForm_RelacaoDeEntrega(Sessao &sessao, QWidget *parent)
         DBGrid2 = ui::gradeDeConsulta(TabSheet_Manutencao, "DBGrid2", modeloDasFichas_);
         DBGrid2->installEventFilter(this);
         fichas->addWidget(DBGrid2, 1);
-        auto *DBNavigator_Manifesto = new ui::Navegador(DBGrid2, TabSheet_Manutencao);
+        DBNavigator_Manifesto = new ui::Navegador(DBGrid2, TabSheet_Manutencao);
         DBNavigator_Manifesto->setObjectName(QStringLiteral("DBNavigator_Manifesto"));
+        for (const auto &[botao, dica] : {std::pair{"Primeiro", "Primeira ficha"}, std::pair{"Anterior", "Ficha anterior"},
+                                          std::pair{"Proximo", "Próxima ficha"}, std::pair{"Ultimo", "Última ficha"}})
+            DBNavigator_Manifesto->findChild<QToolButton *>(QString::fromLatin1(botao))->setToolTip(QString::fromUtf8(dica));
         fichas->addWidget(DBNavigator_Manifesto);
         baixo->addLayout(fichas, 1);
-        auto *Panel_Pesquisa = new QGroupBox(QStringLiteral("Pesquisar Controle já Lançado na Relação ->"), TabSheet_Manutencao);
-        Panel_Pesquisa->setObjectName(QStringLiteral("Panel_Pesquisa"));
-        auto *p = new QVBoxLayout(Panel_Pesquisa);
-        RzEdit_Controle = ui::campoDeTexto(Panel_Pesquisa, "RzEdit_Controle");
-        ui::emMaiusculas(RzEdit_Controle);
-        ui::limitarCaracteres(RzEdit_Controle, 12);
-        RzEdit_Controle->setToolTip(QStringLiteral("Digite aqui sua Pesquisa"));
-        p->addWidget(RzEdit_Controle);
-        p->addWidget(new QLabel(QStringLiteral("Pesquisar por"), Panel_Pesquisa));
-        RadioButton_Controle = new QRadioButton(QStringLiteral("Ficha"), Panel_Pesquisa);
-        RadioButton_Controle->setObjectName(QStringLiteral("RadioButton_Controle"));
-        RadioButton_Controle->setChecked(true);
-        RadioButton_Nome = new QRadioButton(QStringLiteral("Nome"), Panel_Pesquisa);
-        RadioButton_Nome->setObjectName(QStringLiteral("RadioButton_Nome"));
-        p->addWidget(RadioButton_Controle);
-        p->addWidget(RadioButton_Nome);
-        p->addStretch(1);
-        baixo->addWidget(Panel_Pesquisa);
+        if (variante_.painelDePesquisa) {
+            auto *Panel_Pesquisa = new QGroupBox(QStringLiteral("Pesquisar Controle já Lançado na Relação ->"), TabSheet_Manutencao);
+            Panel_Pesquisa->setObjectName(QStringLiteral("Panel_Pesquisa"));
+            auto *p = new QVBoxLayout(Panel_Pesquisa);
+            RzEdit_Controle = ui::campoDeTexto(Panel_Pesquisa, "RzEdit_Controle");
+            ui::emMaiusculas(RzEdit_Controle);
+            ui::limitarCaracteres(RzEdit_Controle, 12);
+            RzEdit_Controle->setToolTip(QStringLiteral("Digite aqui sua Pesquisa"));
+            p->addWidget(RzEdit_Controle);
+            p->addWidget(new QLabel(QStringLiteral("Pesquisar por"), Panel_Pesquisa));
+            RadioButton_Controle = new QRadioButton(QStringLiteral("Ficha"), Panel_Pesquisa);
+            RadioButton_Controle->setObjectName(QStringLiteral("RadioButton_Controle"));
+            RadioButton_Controle->setChecked(true);
+            RadioButton_Nome = new QRadioButton(QStringLiteral("Nome"), Panel_Pesquisa);
+            RadioButton_Nome->setObjectName(QStringLiteral("RadioButton_Nome"));
+            p->addWidget(RadioButton_Controle);
+            p->addWidget(RadioButton_Nome);
+            p->addStretch(1);
+            baixo->addWidget(Panel_Pesquisa);
+        }
         v->addLayout(baixo, 1);
     }
-    PageControl_Entrega->addTab(TabSheet_Manutencao, QStringLiteral("Manutenção Relação de Entrega"));
+    PageControl_Entrega->addTab(TabSheet_Manutencao, variante_.paginaManutencao);
     layout->addWidget(PageControl_Entrega);
 
     connect(SpeedButton2, &QPushButton::clicked, this, &QWidget::close);
     connect(SpeedButton_Imprimir, &QPushButton::clicked, this, &TForm_RelacaoDeEntrega::SpeedButton_ImprimirClick);
-    connect(SpeedButton_Cancelar, &QPushButton::clicked, this, &TForm_RelacaoDeEntrega::SpeedButton_CancelarClick);
+    if (SpeedButton_Cancelar)
+        connect(SpeedButton_Cancelar, &QPushButton::clicked, this, &TForm_RelacaoDeEntrega::SpeedButton_CancelarClick);
+    if (BitBtn_Gravar_Ficha)
+        connect(BitBtn_Gravar_Ficha, &QPushButton::clicked, this, &TForm_RelacaoDeEntrega::BitBtn_Gravar_FichaClick);
     connect(ComboBox_Acesso, &QComboBox::currentIndexChanged, this, &TForm_RelacaoDeEntrega::ComboBox_AcessoChange);
     connect(SpeedButton_Ok, &QPushButton::clicked, this, &TForm_RelacaoDeEntrega::SpeedButton_OkClick);
     connect(SpeedButton_Novo_Re, &QPushButton::clicked, this, &TForm_RelacaoDeEntrega::SpeedButton_Novo_ReClick);
@@ -227,10 +254,15 @@ TForm_RelacaoDeEntrega::TForm_RelacaoDeEntrega(Sessao &sessao, QWidget *parent)
     connect(SpeedButton_Cancel_Re, &QPushButton::clicked, this, &TForm_RelacaoDeEntrega::SpeedButton_Cancel_ReClick);
     connect(SpeedButton_Excluir_Ficha, &QPushButton::clicked, this, &TForm_RelacaoDeEntrega::SpeedButton_Excluir_FichaClick);
     connect(ComboBox_AcessoRe, &QComboBox::currentIndexChanged, this, &TForm_RelacaoDeEntrega::ComboBox_AcessoReChange);
-    connect(RzEdit_Numero, &QLineEdit::textChanged, this, &TForm_RelacaoDeEntrega::RzEdit_NumeroChange);
-    connect(RzEdit_Controle, &QLineEdit::textChanged, this, &TForm_RelacaoDeEntrega::RzEdit_ControleChange);
-    connect(RadioButton_Controle, &QRadioButton::clicked, this, &TForm_RelacaoDeEntrega::RadioButton_ControleClick);
-    connect(RadioButton_Nome, &QRadioButton::clicked, this, &TForm_RelacaoDeEntrega::RadioButton_ControleClick);
+    connect(entrada_, &QLineEdit::textChanged, this, &TForm_RelacaoDeEntrega::RzEdit_NumeroChange);
+    // A number typed again is a new entry, even the one just handled.
+    connect(entrada_, &QLineEdit::textEdited, this, [this] { tratado_.clear(); });
+    if (variante_.painelDePesquisa) {
+        connect(RzEdit_Controle, &QLineEdit::textChanged, this, &TForm_RelacaoDeEntrega::RzEdit_ControleChange);
+        connect(RadioButton_Controle, &QRadioButton::clicked, this, &TForm_RelacaoDeEntrega::RadioButton_ControleClick);
+        connect(RadioButton_Nome, &QRadioButton::clicked, this, &TForm_RelacaoDeEntrega::RadioButton_ControleClick);
+        saidaDeCampo_.aoSair(RzEdit_Controle, [this] { RzEdit_ControleExit(); });
+    }
     connect(PageControl_Entrega, &QTabWidget::currentChanged, this, [this] {
         if (!mostrando_)
             lerFichas();
@@ -241,7 +273,7 @@ TForm_RelacaoDeEntrega::TForm_RelacaoDeEntrega(Sessao &sessao, QWidget *parent)
                 if (!mostrando_ && i.isValid() && estado_ == Estado::Navegando)
                     irPara(i.row());
             });
-    connect(DBGrid2->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { habilitar(); });
+    connect(DBGrid2->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { habilitar(); });
     // Typing in a head field of a shown list edits it.
     for (QLineEdit *c : {DBEdit_Placa, DBEdit_Saida, DBEdit11})
         connect(c, &QLineEdit::textEdited, this, [this] {
@@ -251,8 +283,7 @@ TForm_RelacaoDeEntrega::TForm_RelacaoDeEntrega(Sessao &sessao, QWidget *parent)
 
     saidaDeCampo_.aoSair(MaskEdit_RelacaoEntrega, [this] { MaskEdit_RelacaoEntregaExit(); });
     saidaDeCampo_.aoSair(DBEdit_Placa, [this] { DBEdit_PlacaExit(); });
-    saidaDeCampo_.aoSair(RzEdit_Numero, [this] { RzEdit_NumeroExit(); });
-    saidaDeCampo_.aoSair(RzEdit_Controle, [this] { RzEdit_ControleExit(); });
+    saidaDeCampo_.aoSair(entrada_, [this] { RzEdit_NumeroExit(); });
 
     PageControl_Entrega->setCurrentWidget(TabSheet_Consultar);
     mostrarCabeca();
@@ -281,15 +312,15 @@ void TForm_RelacaoDeEntrega::showEvent(QShowEvent *evento)
         moldura->move(esquerda, 4);
         moldura->resize(moldura->size().boundedTo(livre - QSize(esquerda, 4)));
     }
-    if (PageControl_Entrega->currentWidget() == TabSheet_Consultar)
+    if (variante_.focoAoAtivar && PageControl_Entrega->currentWidget() == TabSheet_Consultar)
         saidaDeCampo_.focar(MaskEdit_RelacaoEntrega);
 }
 
 bool TForm_RelacaoDeEntrega::eventFilter(QObject *objeto, QEvent *evento)
 {
     // The operator goes on reading numbers: the grid sends the focus back.
-    if (objeto == DBGrid2 && evento->type() == QEvent::FocusIn && RzEdit_Numero->isEnabled())
-        saidaDeCampo_.focar(RzEdit_Numero);
+    if (objeto == DBGrid2 && evento->type() == QEvent::FocusIn && entrada_->isEnabled())
+        saidaDeCampo_.focar(entrada_);
     return QWidget::eventFilter(objeto, evento);
 }
 
@@ -330,7 +361,7 @@ void TForm_RelacaoDeEntrega::SpeedButton_OkClick()
         abandonar();
     const bool porData = ComboBox_Acesso->currentIndex() == 1;
     lista_ = porData ? BuscarRelacaoPorData(sessao_.banco(), DateTimePicker_Data->date())
-                     : BuscarRelacaoPorNumero(sessao_.banco(), MaskEdit_RelacaoEntrega->text());
+                     : BuscarRelacaoPorNumero(sessao_.banco(), MaskEdit_RelacaoEntrega->text(), variante_.serie);
     mostrando_ = true;
     modeloDasRelacoes_->removeRows(0, modeloDasRelacoes_->rowCount());
     for (const CabecaDaRelacao &c : lista_)
@@ -375,7 +406,8 @@ void TForm_RelacaoDeEntrega::mostrarCabeca()
     DBEdit_Saida->setText(emData(m.saida));
     DBEdit11->setText(m.observacoes);
     DBEdit1->setText(m.login);
-    DBEdit4->setText(m.situacao);
+    if (DBEdit4)
+        DBEdit4->setText(m.situacao);
     lerFichas();
 }
 
@@ -413,8 +445,8 @@ void TForm_RelacaoDeEntrega::SpeedButton_Novo_ReClick()
         return;
     PageControl_Entrega->setCurrentWidget(TabSheet_Manutencao);
     // The number is taken now and stays taken if the list is abandoned.
-    buffer_ = NovaCabeca(QStringLiteral("ENT"), ReservarNumeroDaRelacao(sessao_.banco()), sessao_.relogio().hoje(),
-                         sessao_.usuario().login);
+    buffer_ = NovaCabeca(variante_.serie, ReservarNumeroDaRelacao(sessao_.banco(), variante_.serie),
+                         sessao_.relogio().hoje(), sessao_.usuario().login);
     placaConferida_.clear();
     estado_ = Estado::Inserindo;
     mostrarCabeca();
@@ -441,7 +473,7 @@ bool TForm_RelacaoDeEntrega::conferirPlaca()
         sessao_.dialogos().mensagem(MensagemVeiculoNaoCadastrado);
         return false;
     }
-    const ResultadoDaPlaca r = ConferirPlaca(sessao_, placa, {buffer_.serie, buffer_.numero}, true,
+    const ResultadoDaPlaca r = ConferirPlaca(sessao_, placa, {buffer_.serie, buffer_.numero}, variante_.isencao,
                                              [this] { return pedidoDeSenha_->pedir(); });
     for (const MensagemDaPlaca &m : r.mensagens) {
         if (m.atencao)
@@ -503,7 +535,7 @@ bool TForm_RelacaoDeEntrega::gravar(bool liberada)
         mostrarCabeca();
     }
     habilitar();
-    saidaDeCampo_.focar(RzEdit_Numero);
+    saidaDeCampo_.focar(entrada_);
     return true;
 }
 
@@ -539,7 +571,7 @@ void TForm_RelacaoDeEntrega::lerFichas()
     fichas_.clear();
     contadores_ = {};
     if (estado_ != Estado::Inserindo && !r.numero.isEmpty()) {
-        fichas_ = FichasDaRelacao(sessao_.banco(), r, RadioButton_Nome->isChecked());
+        fichas_ = FichasDaRelacao(sessao_.banco(), r, RadioButton_Nome && RadioButton_Nome->isChecked());
         contadores_ = ContarRelacao(sessao_.banco(), r);
     }
     modeloDasFichas_->removeRows(0, modeloDasFichas_->rowCount());
@@ -561,83 +593,118 @@ void TForm_RelacaoDeEntrega::habilitar()
     SpeedButton_Novo_Re->setEnabled(navegando);
     SpeedButton_Gravar_Re->setEnabled(!navegando);
     SpeedButton_Cancel_Re->setEnabled(!navegando);
-    RzEdit_Numero->setEnabled(mostrada && situacao != QLatin1String("Baixada"));
+    entrada_->setEnabled(mostrada && situacao != QLatin1String("Baixada"));
+    if (BitBtn_Gravar_Ficha)
+        BitBtn_Gravar_Ficha->setEnabled(entrada_->isEnabled());
     SpeedButton_Excluir_Ficha->setEnabled(mostrada && situacao == Aberta && contadores_.fichas > 0);
     SpeedButton_Imprimir->setEnabled(mostrada && contadores_.fichas > 0);
-    SpeedButton_Cancelar->setEnabled(mostrada && PageControl_Entrega->currentWidget() == TabSheet_Manutencao
-                                     && contadores_.fichas > 0 && !canceladaAgora_);
+    if (SpeedButton_Cancelar)
+        SpeedButton_Cancelar->setEnabled(mostrada && PageControl_Entrega->currentWidget() == TabSheet_Manutencao
+                                         && contadores_.fichas > 0 && !canceladaAgora_);
     DBNavigator1->setEnabled(navegando);
+    // The navigators follow the lists found and the records shown.
+    DBNavigator1->atualizar();
+    DBNavigator_Manifesto->atualizar();
 }
 
 void TForm_RelacaoDeEntrega::ComboBox_AcessoReChange()
 {
-    Label_Re->setText(ComboBox_AcessoRe->currentIndex() == 1 ? QStringLiteral("Roteiro") : QStringLiteral("Ficha"));
+    static const QStringList rotulos{QStringLiteral("Ficha"), QStringLiteral("Roteiro"), QStringLiteral("Codigo Barra")};
+    Label_Re->setText(rotulos.value(ComboBox_AcessoRe->currentIndex(), rotulos.first()));
 }
 
 void TForm_RelacaoDeEntrega::RzEdit_NumeroExit()
 {
-    const QString texto = RzEdit_Numero->text();
+    const QString texto = entrada_->text();
     const CabecaDaRelacao *c = atual();
-    // A 12-character text was handled as it was typed, a route number as it was added.
-    if (texto.trimmed().isEmpty() || texto.size() == 12 || texto == tratado_ || !c
-        || c->situacao == QLatin1String("Cancelada"))
+    // What was handled (added or refused) is not handled again on leaving.
+    if (texto.trimmed().isEmpty() || texto == tratado_ || !c || c->situacao == QLatin1String("Cancelada"))
+        return;
+    if (variante_.entradaPorBotao)
+        return incluir(texto);
+    // A 12-character text was handled as it was typed.
+    if (texto.size() == 12)
         return;
     QString numero;
     try {
         PrepararEntrada(texto, numero, textos_);
     } catch (const Recusa &r) {
         sessao_.dialogos().mensagem(r.mensagem());
-        saidaDeCampo_.focar(RzEdit_Numero);
+        saidaDeCampo_.focar(entrada_);
         return;
     }
-    RzEdit_Numero->setText(numero);   // the change adds it
+    entrada_->setText(numero);   // the change adds it
 }
 
 void TForm_RelacaoDeEntrega::RzEdit_NumeroChange()
 {
-    const QString texto = RzEdit_Numero->text();
+    if (!variante_.entradaPorBotao && entrada_->text().size() == 12)
+        incluir(entrada_->text());
+}
+
+void TForm_RelacaoDeEntrega::BitBtn_Gravar_FichaClick()
+{
+    if (!entrada_->text().trimmed().isEmpty())
+        incluir(entrada_->text());
+}
+
+void TForm_RelacaoDeEntrega::incluir(const QString &texto)
+{
     const CabecaDaRelacao *c = atual();
-    if (texto.size() != 12 || !c || estado_ != Estado::Navegando || c->situacao == QLatin1String("Cancelada"))
+    if (!c || estado_ != Estado::Navegando || c->situacao == QLatin1String("Cancelada"))
         return;
     const Relacao relacao{c->serie, c->numero};
     const Operador operador{sessao_.usuario().login, sessao_.relogio().hoje()};
+    const int modo = ComboBox_AcessoRe->currentIndex();
     QString numero;
-    QString recusa;
+    QStringList recusas;
     bool limpar = false;
+    bool bipar = false;
     try {
-        if (PrepararEntrada(texto, numero, textos_) == Entrada::Zeros) {
-            RzEdit_Numero->clear();
+        const Entrada entrada = PrepararEntrada(texto, numero, textos_);
+        if (variante_.entradaPorBotao)
+            entrada_->setText(numero);
+        if (entrada == Entrada::Zeros) {
+            entrada_->clear();
             return;
         }
-        if (ComboBox_AcessoRe->currentIndex() == 1) {
+        if (modo == 1) {
             const RoteiroIncluido r = IncluirRoteiroNaRelacao(sessao_.banco(), operador, relacao, numero, textos_);
-            RzEdit_Numero->setText(r.roteiro);
-            if (r.incluidas > 0)
-                QApplication::beep();
+            entrada_->setText(r.roteiro);
+            bipar = r.incluidas > 0;
             if (!r.puladas.isEmpty())
-                recusa = TextoDasPuladas(r.puladas);
+                recusas << TextoDasPuladas(r.puladas);
         } else {
-            IncluirFichaNaRelacao(sessao_.banco(), operador, relacao, numero, textos_);
+            if (modo == 2)
+                IncluirCodigoBarraNaRelacao(sessao_.banco(), operador, relacao, numero, textos_);
+            else
+                IncluirFichaNaRelacao(sessao_.banco(), operador, relacao, numero, textos_);
+            bipar = variante_.entradaPorBotao;
         }
+    } catch (const RecusaComAviso &r) {
+        recusas << r.aviso() << r.mensagem();
+        limpar = true;
     } catch (const Recusa &r) {
-        recusa = r.mensagem();
-        limpar = recusa.startsWith(textos_.emOutraRelacao);
+        recusas << r.mensagem();
+        limpar = r.mensagem().startsWith(textos_.emOutraRelacao);
     }
-    tratado_ = RzEdit_Numero->text();
+    if (bipar)
+        QApplication::beep();
+    tratado_ = entrada_->text();
     lerFichas();
-    if (!recusa.isEmpty())
+    for (const QString &recusa : recusas)
         sessao_.dialogos().mensagem(recusa);
     if (limpar)
-        RzEdit_Numero->clear();
+        entrada_->clear();
     // The next number typed or read replaces this one.
-    RzEdit_Numero->selectAll();
-    saidaDeCampo_.focar(RzEdit_Numero);
+    entrada_->selectAll();
+    saidaDeCampo_.focar(entrada_);
 }
 
 void TForm_RelacaoDeEntrega::SpeedButton_Excluir_FichaClick()
 {
     const QString controle = controleAtual();
-    if (controle.isEmpty() || !sessao_.dialogos().confirma(QStringLiteral("Confirma a Exclusão ? ")))
+    if (controle.isEmpty() || !sessao_.dialogos().confirma(variante_.confirmaExclusao))
         return;
     QString recusa;
     try {

@@ -24,8 +24,33 @@ class QTableView;
 
 namespace ktrm {
 
+namespace ui {
+class Navegador;
+}
 class PedidoDeSenha;
 class Sessao;
+
+// What sets the list window of one series apart from the other's; the
+// defaults are the delivery list's ("ENT").
+struct VarianteDaRelacao {
+    QString serie = QStringLiteral("ENT");
+    QString nome = QStringLiteral("Form_RelacaoDeEntrega");
+    QString titulo = QStringLiteral("Relação de Entregas");
+    QString paginaConsultar = QStringLiteral("Consultar Relação de Entrega");
+    QString paginaManutencao = QStringLiteral("Manutenção Relação de Entrega");
+    TextosDaRelacao textos;
+    QString confirmaExclusao = QStringLiteral("Confirma a Exclusão ? ");
+    bool isencao = true;            // the configured CNPJ skips the one-open-list rule
+    bool cancela = true;            // "Canelar" is offered
+    bool painelDePesquisa = true;   // the search over the list's records
+    bool mostraSituacao = true;     // the situation field of the head
+    bool focoAoAtivar = true;       // the search number takes the focus on showing
+    // The entry of records: false, `RzEdit_Numero` of 12 characters adding
+    // as soon as it is full or when left; true, `Edit_Numero` of any length
+    // adding when left or by "Incluir Ficha", with the mode "Por Codigo
+    // Barra" and a beep after each add.
+    bool entradaPorBotao = false;
+};
 
 class TForm_RelacaoDeEntrega : public QWidget {
     Q_OBJECT
@@ -46,6 +71,7 @@ public:
     const CabecaDaRelacao *atual() const;
 
 protected:
+    TForm_RelacaoDeEntrega(Sessao &sessao, const VarianteDaRelacao &variante, QWidget *parent);
     void showEvent(QShowEvent *evento) override;
     bool eventFilter(QObject *objeto, QEvent *evento) override;
 
@@ -63,6 +89,9 @@ private:
     void ComboBox_AcessoReChange();
     void RzEdit_NumeroChange();
     void RzEdit_NumeroExit();
+    void BitBtn_Gravar_FichaClick();
+    // Adds what the entry field holds by the chosen mode.
+    void incluir(const QString &texto);
     void RzEdit_ControleChange();
     void RzEdit_ControleExit();
     void RadioButton_ControleClick();
@@ -84,7 +113,8 @@ private:
 
     Sessao &sessao_;
     ui::SaidaDeCampo saidaDeCampo_;
-    TextosDaRelacao textos_;
+    const VarianteDaRelacao variante_;
+    const TextosDaRelacao &textos_ = variante_.textos;
     std::unique_ptr<PedidoDeSenha> pedidoDeSenha_;
     QList<CabecaDaRelacao> lista_;
     int indice_ = -1;
@@ -100,18 +130,20 @@ private:
     QStandardItemModel *modeloDasRelacoes_, *modeloDasFichas_;
     QTabWidget *PageControl_Entrega;
     QWidget *TabSheet_Consultar, *TabSheet_Manutencao;
-    QPushButton *SpeedButton_Imprimir, *SpeedButton2, *SpeedButton_Cancelar, *SpeedButton_Ok, *SpeedButton_Novo_Re,
-        *SpeedButton_Gravar_Re, *SpeedButton_Cancel_Re, *SpeedButton_Excluir_Ficha;
-    QWidget *DBNavigator1;
+    QPushButton *SpeedButton_Imprimir, *SpeedButton2, *SpeedButton_Cancelar = nullptr, *SpeedButton_Ok,
+        *SpeedButton_Novo_Re, *SpeedButton_Gravar_Re, *SpeedButton_Cancel_Re, *SpeedButton_Excluir_Ficha,
+        *BitBtn_Gravar_Ficha = nullptr;
+    ui::Navegador *DBNavigator1, *DBNavigator_Manifesto;
     QCheckBox *CheckBox_Sintetico;
     QComboBox *ComboBox_Acesso, *ComboBox_AcessoRe;
     QLabel *Label_Descricao, *Label_Re;
     QLineEdit *MaskEdit_RelacaoEntrega;
     QDateEdit *DateTimePicker_Data;
     QTableView *DBGrid_Usuario, *DBGrid2;
-    QLineEdit *DBEdit6, *DBEdit_Placa, *DBEdit8, *DBEdit9, *DBEdit_Saida, *DBEdit11, *DBEdit1, *DBEdit4, *DBEdit5,
-        *DBEdit2, *DBEdit3, *RzEdit_Numero, *RzEdit_Controle;
-    QRadioButton *RadioButton_Controle, *RadioButton_Nome;
+    QLineEdit *DBEdit6, *DBEdit_Placa, *DBEdit8, *DBEdit9, *DBEdit_Saida, *DBEdit11, *DBEdit1, *DBEdit4 = nullptr,
+        *DBEdit5, *DBEdit2, *DBEdit3, *RzEdit_Controle = nullptr;
+    QLineEdit *entrada_;   // RzEdit_Numero or Edit_Numero
+    QRadioButton *RadioButton_Controle = nullptr, *RadioButton_Nome = nullptr;
 };
 
 }  // namespace ktrm

@@ -406,6 +406,7 @@ void TestPrincipal::janelasDoSistemaPeloMenu_data()
     QTest::newRow("resumo ocorrencias para descarga") << "ResumoOcorrenciasparaDescarga1"
                                                       << "Form_ResumoOcorrenciasDescarga";
     QTest::newRow("roteiros") << "Roteiro1" << "Form_Roteiro";
+    QTest::newRow("pre-relacao de entrega") << "PreRelaodeEntrega1" << "Form_RelacaoDeEntregaPre";
     QTest::newRow("fichas individuais") << "Fichas1" << "Form_Ficha";
     QTest::newRow("fichas automatica") << "Lancamentodefichasautomtica" << "Form_FichaCadastroAutomatico";
     QTest::newRow("exclusao de fichas") << "ExclusodeFichas1" << "Form_FichaExclusao";

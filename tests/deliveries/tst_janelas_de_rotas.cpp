@@ -1,5 +1,6 @@
 #include "deliveries/folha_do_roteiro.h"
 #include "deliveries/relacao_de_entrega.h"
+#include "deliveries/relacao_de_entrega_pre.h"
 #include "deliveries/roteiro.h"
 #include "deliveries/senha.h"
 #include "deliveries/senha_de_liberacao.h"
@@ -18,9 +19,12 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFocusEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTableView>
+#include <QToolButton>
 #include <QtTest>
 
 using namespace ktrm;
@@ -78,6 +82,9 @@ private Q_SLOTS:
     void roteiroPelaJanela();
     void relacaoPelaJanela();
     void segundaRelacaoDoVeiculoPedeSenha();
+    void navegadorDasFichas();
+    void preRelacaoPelaJanela();
+    void preRelacaoPedeSenhaMesmoIsenta();
 
 private:
     teste::EmpresaDeTeste empresa_;
@@ -285,6 +292,154 @@ void TestJanelasDeRotas::segundaRelacaoDoVeiculoPedeSenha()
     QVERIFY(senhas.isEmpty());
     QCOMPARE(lerLinhas(QStringLiteral("SELECT RelacaoEntrega FROM RelacaoDeEntrega ORDER BY RelacaoEntrega")),
              (QStringList{QStringLiteral("000002"), QStringLiteral("000031")}));
+}
+
+// The records navigator follows the grid and moves it, with its hints.
+void TestJanelasDeRotas::navegadorDasFichas()
+{
+    auto d = dados();
+    d.relacao(d.veiculo(), {.fichas = fichas_});
+    TForm_RelacaoDeEntrega janela(s_->sessao);
+    janela.show();
+    filho<QLineEdit>(janela, "MaskEdit_RelacaoEntrega")->setText(QStringLiteral("1"));
+    filho<QPushButton>(janela, "SpeedButton_Ok")->click();
+    auto *navegador = filho<QWidget>(janela, "DBNavigator_Manifesto");
+    auto *grade = filho<QTableView>(janela, "DBGrid2");
+    const auto botao = [&](const char *nome) { return navegador->findChild<QToolButton *>(QString::fromLatin1(nome)); };
+    QCOMPARE(botao("Primeiro")->toolTip(), QStringLiteral("Primeira ficha"));
+    QCOMPARE(botao("Anterior")->toolTip(), QStringLiteral("Ficha anterior"));
+    QCOMPARE(botao("Proximo")->toolTip(), QStringLiteral("Próxima ficha"));
+    QCOMPARE(botao("Ultimo")->toolTip(), QStringLiteral("Última ficha"));
+    QCOMPARE(grade->currentIndex().row(), 0);
+    QVERIFY(!botao("Anterior")->isEnabled());
+    QVERIFY(botao("Ultimo")->isEnabled());
+    botao("Ultimo")->click();
+    QCOMPARE(grade->currentIndex().row(), 2);
+    QVERIFY(!botao("Proximo")->isEnabled());
+    botao("Anterior")->click();
+    QCOMPARE(grade->currentIndex().row(), 1);
+    botao("Primeiro")->click();
+    QCOMPARE(grade->currentIndex().row(), 0);
+    // Moving the grid itself moves the buttons' state along.
+    grade->setCurrentIndex(grade->model()->index(2, 0));
+    QVERIFY(!botao("Ultimo")->isEnabled());
+    QVERIFY(botao("Primeiro")->isEnabled());
+}
+
+// A pre-list from its head to its print: records by number through "Incluir
+// Ficha" and by leaving the field, by bar code, one taken off, then printed
+// with its baskets out of stock.
+void TestJanelasDeRotas::preRelacaoPelaJanela()
+{
+    auto d = dados();
+    const QString placa = d.veiculo();
+    d.movimentar(empresa_.cesta, Sentido::Entrada, 10);
+    db::atualizar(*banco_, QStringLiteral("Movimento"), {{QStringLiteral("CodigoBarra"), QStringLiteral("000000004567")}},
+                  QStringLiteral("Controle = :c"), {{QStringLiteral("c"), fichas_[2]}});
+    d.relacao(placa, {.numero = QStringLiteral("000001"), .situacao = QStringLiteral("Baixada")});
+    TForm_RelacaoDeEntregaPre janela(s_->sessao);
+    QStringList senhas;
+    janela.definirPedidoDeSenha(std::make_unique<SenhaRoteirizada>(&senhas));
+    janela.show();
+    QCOMPARE(janela.objectName(), QStringLiteral("Form_RelacaoDeEntregaPre"));
+    QCOMPARE(janela.windowTitle(), QStringLiteral("Pre - Relação de Entregas"));
+    auto *paginas = filho<QTabWidget>(janela, "PageControl_Entrega");
+    QCOMPARE(paginas->tabText(0), QStringLiteral("Consultar relação de entrega"));
+    QCOMPARE(paginas->tabText(1), QStringLiteral("Manutenção relação de entrega"));
+    for (const char *ausente : {"SpeedButton_Cancelar", "Panel_Pesquisa", "RzEdit_Controle", "DBEdit4", "RzEdit_Numero"})
+        QVERIFY2(!janela.findChild<QWidget *>(QString::fromLatin1(ausente)), ausente);
+
+    filho<QPushButton>(janela, "SpeedButton_Novo_Re")->click();
+    QCOMPARE(filho<QLineEdit>(janela, "DBEdit6")->text(), QStringLiteral("000001"));
+    filho<QLineEdit>(janela, "DBEdit_Placa")->setText(placa);
+    filho<QPushButton>(janela, "SpeedButton_Gravar_Re")->click();
+    QCOMPARE(janela.estado(), TForm_RelacaoDeEntrega::Estado::Navegando);
+    QCOMPARE(lerLinhas(QStringLiteral("SELECT SerieRelacaoEntrega, RelacaoEntrega, Situacao FROM RelacaoDeEntrega "
+                                      "ORDER BY SerieRelacaoEntrega")),
+             (QStringList{QStringLiteral("ENT"), QStringLiteral("000001"), QStringLiteral("Baixada"),
+                          QStringLiteral("PRE"), QStringLiteral("000001"), QStringLiteral("Aberta")}));
+
+    auto *entrada = filho<QLineEdit>(janela, "Edit_Numero");
+    auto *incluir = filho<QPushButton>(janela, "BitBtn_Gravar_Ficha");
+    QCOMPARE(incluir->text(), QStringLiteral("Incluir Ficha"));
+    QVERIFY(entrada->isEnabled() && incluir->isEnabled());
+    // Typed, then the button: one add; leaving the field afterwards adds nothing.
+    QTest::keyClicks(entrada, fichas_[0]);
+    incluir->click();
+    sair(entrada);
+    QCOMPARE(filho<QLineEdit>(janela, "DBEdit5")->text(), QStringLiteral("1"));
+    QCOMPARE(entrada->text(), fichas_[0]);
+    QCOMPARE(contar(QStringLiteral("OcorrenciaFicha"), QStringLiteral("Ficha = :f AND HistoricoMovimento = :h"),
+                    {{"f", fichas_[0]}, {"h", QStringLiteral("Ficha Incluida na Pre Relacao de Entrega Numero 000001 "
+                                                             "(Lancamento por Ficha)")}}),
+             1);
+    // Without leading zeros, added on leaving, padded in the field.
+    entrada->clear();
+    QTest::keyClicks(entrada, QString::number(fichas_[1].toLongLong()));
+    sair(entrada);
+    QCOMPARE(entrada->text(), fichas_[1]);
+    QCOMPARE(filho<QLineEdit>(janela, "DBEdit5")->text(), QStringLiteral("2"));
+    // The same again through the button: refused with the list it is on.
+    incluir->click();
+    QCOMPARE(s_->dialogos.mostrados, QStringList{QStringLiteral("Esta ficha está na Relação de Entrega Nr : 000001")});
+    s_->dialogos.mostrados.clear();
+    // By bar code.
+    filho<QComboBox>(janela, "ComboBox_AcessoRe")->setCurrentIndex(2);
+    QCOMPARE(filho<QLabel>(janela, "Label_Re")->text(), QStringLiteral("Codigo Barra"));
+    QTest::keyClicks(entrada, QStringLiteral("4567"));
+    incluir->click();
+    QCOMPARE(entrada->text(), QStringLiteral("000000004567"));
+    QCOMPARE(filho<QLineEdit>(janela, "DBEdit5")->text(), QStringLiteral("3"));
+    QVERIFY(s_->dialogos.mostrados.isEmpty());
+
+    // One taken off, with the pre-list's question.
+    s_->dialogos.sim();
+    filho<QPushButton>(janela, "SpeedButton_Excluir_Ficha")->click();
+    QCOMPARE(s_->dialogos.mostrados, QStringList{QStringLiteral("Confirma a exclusão ? ")});
+    QCOMPARE(filho<QLineEdit>(janela, "DBEdit5")->text(), QStringLiteral("2"));
+
+    // Printed: the pre-list's own row is marked, its two baskets leave.
+    s_->configuracaoDaImpressao.confirmNext();
+    filho<QPushButton>(janela, "SpeedButton_Imprimir")->click();
+    QCOMPARE(int(s_->impressos.deliveries.size()), 1);
+    QCOMPARE(lerLinhas(QStringLiteral("SELECT SerieRelacaoEntrega, Impresso FROM RelacaoDeEntrega ORDER BY SerieRelacaoEntrega")),
+             (QStringList{QStringLiteral("ENT"), QStringLiteral("NAO"), QStringLiteral("PRE"), QStringLiteral("SIM")}));
+    QCOMPARE(lerLinhas(QStringLiteral("SELECT Saida, Descricao FROM ProdutoItem WHERE Tipo = 'RE - SAIDA'")),
+             (QStringList{QStringLiteral("2"), QStringLiteral("Saida na Impressao da Pre RE NR 000001")}));
+    // A route is never added to a printed pre-list.
+    s_->dialogos.mostrados.clear();
+    filho<QComboBox>(janela, "ComboBox_AcessoRe")->setCurrentIndex(1);
+    entrada->clear();
+    QTest::keyClicks(entrada, QStringLiteral("1"));
+    sair(entrada);
+    QCOMPARE(s_->dialogos.mostrados, QStringList{QStringLiteral("Relação de Entrega já Atualizada")});
+    QVERIFY(senhas.isEmpty());
+}
+
+// The firm's exemption spares the list window the release code, never the
+// pre-list window.
+void TestJanelasDeRotas::preRelacaoPedeSenhaMesmoIsenta()
+{
+    auto d = dados();
+    const QString placa = d.veiculo();
+    d.relacao(placa);
+    db::inserir(*banco_, QStringLiteral("LicencaNaMolvaric"),
+                {{QStringLiteral("CgcCpfDaEmpresaLicenciada"), QStringLiteral("11.222.333/0001-81")},
+                 {QStringLiteral("NomeDaEmpresa"), QStringLiteral("FIRMA DE TESTE")}});
+    s_->configuracao.definir(ChaveCnpjConfigurado, QStringLiteral("11.222.333/0001-81"));
+    s_->configuracao.definir(ChaveSegredoDaSenha, Segredo);
+    TForm_RelacaoDeEntregaPre janela(s_->sessao);
+    QStringList senhas{*CodigoDoDia(Segredo, banco_->dataServidor())};
+    janela.definirPedidoDeSenha(std::make_unique<SenhaRoteirizada>(&senhas));
+    janela.show();
+    filho<QPushButton>(janela, "SpeedButton_Novo_Re")->click();
+    filho<QLineEdit>(janela, "DBEdit_Placa")->setText(placa);
+    filho<QPushButton>(janela, "SpeedButton_Gravar_Re")->click();
+    QVERIFY(senhas.isEmpty());
+    QCOMPARE(janela.estado(), TForm_RelacaoDeEntrega::Estado::Navegando);
+    QCOMPARE(contar(QStringLiteral("RelacaoDeEntrega"), QStringLiteral("SerieRelacaoEntrega = 'PRE' AND Placa = :p"),
+                    {{"p", placa}}),
+             1);
 }
 
 QTEST_MAIN(TestJanelasDeRotas)
