@@ -16,6 +16,7 @@
 #include "deliveries/quantidade_das_re.h"
 #include "deliveries/resumo_ocorrencias_descarga.h"
 #include "deliveries/relacao_de_entrega.h"
+#include "deliveries/relacao_de_entrega_nf.h"
 #include "deliveries/roteiro.h"
 #include "platform/print/print_setup.h"
 #include "principal.h"
@@ -141,6 +142,7 @@ void registrarJanelasDoSistema(TForm_Principal &principal)
     principal.registrarJanela(QStringLiteral("Form_ExportaTicket"), fabrica<TForm_ExportaTicket>());
     principal.registrarJanela(QStringLiteral("Form_ImportarCartoplan"), fabrica<TForm_ImportarCartoplan>());
     principal.registrarJanela(QStringLiteral("Form_ConsultaCepMolvaric"), fabrica<TForm_ConsultaCepMolvaric>());
+    principal.registrarJanela(QStringLiteral("Form_RelacaoDeEntregaNf"), fabrica<TForm_RelacaoDeEntregaNf>());
     principal.definirImpressora([&principal] {
         configurarImpressora(principal.sessao().configuracao(), principal);
     });

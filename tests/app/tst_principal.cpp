@@ -409,6 +409,7 @@ void TestPrincipal::janelasDoSistemaPeloMenu_data()
     QTest::newRow("fichas individuais") << "Fichas1" << "Form_Ficha";
     QTest::newRow("fichas automatica") << "Lancamentodefichasautomtica" << "Form_FichaCadastroAutomatico";
     QTest::newRow("exclusao de fichas") << "ExclusodeFichas1" << "Form_FichaExclusao";
+    QTest::newRow("notas fiscais na RE") << "CadastrodeNotasFiscaisnaRE1" << "Form_RelacaoDeEntregaNf";
 }
 
 void TestPrincipal::janelasDoSistemaPeloMenu()
