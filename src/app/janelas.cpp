@@ -16,6 +16,7 @@
 #include "deliveries/quantidade_das_re.h"
 #include "deliveries/resumo_ocorrencias_descarga.h"
 #include "deliveries/relacao_de_entrega.h"
+#include "deliveries/relacao_de_entrega_nf.h"
 #include "deliveries/roteiro.h"
 #include "deliveries/movimento_baixar_individual.h"
 #include "deliveries/movimento_entrega_estorno.h"
@@ -154,6 +155,7 @@ void registrarJanelasDoSistema(TForm_Principal &principal)
     principal.registrarJanela(QStringLiteral("Form_BaixarRelacaoDeEntregas"), fabrica<TForm_BaixarRelacaoDeEntregas>());
     principal.registrarJanela(QStringLiteral("Form_Estorno"), fabrica<TForm_Estorno>());
     principal.registrarJanela(QStringLiteral("Form_RelacaoDeEntregaPre"), fabrica<TForm_RelacaoDeEntregaPre>());
+    principal.registrarJanela(QStringLiteral("Form_RelacaoDeEntregaNf"), fabrica<TForm_RelacaoDeEntregaNf>());
     principal.definirImpressora([&principal] {
         configurarImpressora(principal.sessao().configuracao(), principal);
     });

@@ -40,4 +40,20 @@ QString GravarNotaFiscal(db::Banco &banco, const QString &serie, const QString &
     return nota;
 }
 
+QList<FichaComNotaFiscal> FichasComNotaFiscal(db::Banco &banco, const Relacao &relacao, bool porNome)
+{
+    db::Comando c(banco, QStringLiteral("SELECT L.Controle, L.FichaEstorno, U.Usuario, U.Nome, L.NotaFiscal, M.Entrega, "
+                                        "M.TipoDeBaixa FROM RelacaoDeEntregaMovimento L "
+                                        "JOIN Movimento M ON M.Controle = L.Controle "
+                                        "JOIN Usuario U ON U.Usuario = M.Usuario "
+                                        "WHERE L.SerieRelacaoEntrega = :s AND L.NumeroRelacaoEntrega = :n ORDER BY %1")
+                             .arg(porNome ? QStringLiteral("U.Nome, L.Controle") : QStringLiteral("L.Controle")));
+    c.bind(QStringLiteral("s"), relacao.serie).bind(QStringLiteral("n"), relacao.numero).executar();
+    QList<FichaComNotaFiscal> fichas;
+    while (c.proxima())
+        fichas.append({c.texto(0), c.texto(1), c.texto(2), c.texto(3), c.texto(4), db::comoDataHora(c.valor(5)),
+                       c.texto(6)});
+    return fichas;
+}
+
 }  // namespace ktrm

@@ -2,6 +2,10 @@
 // The invoice number that goes with a record's basket on one list, kept on
 // the link row of the list's series, its number and the record.
 
+#include "lancamento_na_relacao.h"
+
+#include <QDateTime>
+#include <QList>
 #include <QString>
 
 namespace ktrm {
@@ -23,5 +27,21 @@ QString FormatarNotaFiscal(const QString &texto);
 // when the list holds no such link row.
 QString GravarNotaFiscal(db::Banco &banco, const QString &serie, const QString &numero, const QString &controle,
                          const QString &texto);
+
+// A record on a list as the invoice window shows it: the link row, the
+// employee, and the record's delivery and kind of write-off.
+struct FichaComNotaFiscal {
+    QString controle;
+    QString fichaEstorno;
+    QString usuario;
+    QString nome;
+    QString notaFiscal;
+    QDateTime entrega;
+    QString tipoDeBaixa;   // "NA R.E", "INDIVIDUAL" or empty
+};
+
+// The records of the list (its link rows), by the employee's name or by
+// record number.
+QList<FichaComNotaFiscal> FichasComNotaFiscal(db::Banco &banco, const Relacao &relacao, bool porNome = true);
 
 }  // namespace ktrm

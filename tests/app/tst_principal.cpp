@@ -415,6 +415,7 @@ void TestPrincipal::janelasDoSistemaPeloMenu_data()
     QTest::newRow("ativar relacao") << "Ativarrelaodeentrega2" << "Form_RelacaoEntregaAtivar";
     QTest::newRow("baixar relacao de entregas") << "Baixarrelaodeentregas1" << "Form_BaixarRelacaoDeEntregas";
     QTest::newRow("estorno de retornos") << "EstornoBoletimdeOcorrencia1" << "Form_Estorno";
+    QTest::newRow("notas fiscais na RE") << "CadastrodeNotasFiscaisnaRE1" << "Form_RelacaoDeEntregaNf";
 }
 
 void TestPrincipal::janelasDoSistemaPeloMenu()
