@@ -32,42 +32,34 @@ TForm_MovimentoBaixarIndividual::TForm_MovimentoBaixarIndividual(Sessao &sessao,
     setWindowTitle(QStringLiteral("Baixa de Ficha Individual"));
     auto *layout = new QVBoxLayout(this);
 
-    auto *topo = new QHBoxLayout;
-    MaskEdit_Controle = ui::campoDeTexto(this, "MaskEdit_Controle");
-    ui::aplicarMascara(*MaskEdit_Controle, QStringLiteral("999999999999"));
-    auto *rotulo = new QLabel(QStringLiteral("Controle"), this);
-    rotulo->setBuddy(MaskEdit_Controle);
-    topo->addWidget(rotulo);
-    topo->addWidget(MaskEdit_Controle);
+    const BarraDaFicha barra = criarBarraDaFicha(this, layout, "Button_Baixa", QStringLiteral("Baixar"));
+    MaskEdit_Controle = barra.controle;
+    Button_Baixa = barra.acao;
+    SpeedButton_Sair = barra.sair;
+
+    auto *data = new QHBoxLayout;
     auto *rotuloData = new QLabel(QStringLiteral("Data de Entrega"), this);
     DateTimePicker_Entrega = new QDateEdit(this);
     DateTimePicker_Entrega->setObjectName(QStringLiteral("DateTimePicker_Entrega"));
     DateTimePicker_Entrega->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     DateTimePicker_Entrega->setCalendarPopup(true);
     rotuloData->setBuddy(DateTimePicker_Entrega);
-    topo->addWidget(rotuloData);
-    topo->addWidget(DateTimePicker_Entrega);
+    data->addWidget(rotuloData);
+    data->addWidget(DateTimePicker_Entrega);
     CheckBox_Sempre = new QCheckBox(QStringLiteral("Baixar sempre com esta Data"), this);
     CheckBox_Sempre->setObjectName(QStringLiteral("CheckBox_Sempre"));
-    topo->addWidget(CheckBox_Sempre);
-    Button_Baixa = new QPushButton(QStringLiteral("Baixar"), this);
-    Button_Baixa->setObjectName(QStringLiteral("Button_Baixa"));
-    topo->addWidget(Button_Baixa);
-    topo->addStretch(1);
-    SpeedButton_Sair = ui::botaoDaBarra(this, topo, "SpeedButton_Sair", QStringLiteral("&Sair"));
-    layout->addLayout(topo);
+    data->addWidget(CheckBox_Sempre);
+    data->addStretch(1);
+    data->addWidget(new QLabel(QStringLiteral("Fichas Baixadas"), this));
+    CurrencyEdit_Contador = ui::campoDeTexto(this, "CurrencyEdit_Contador", true);
+    CurrencyEdit_Contador->setAlignment(Qt::AlignRight);
+    CurrencyEdit_Contador->setMaximumWidth(ui::larguraParaCaracteres(CurrencyEdit_Contador, 6));
+    CurrencyEdit_Contador->setText(QStringLiteral("0"));
+    data->addWidget(CurrencyEdit_Contador);
+    layout->addLayout(data);
 
     ficha_ = new PainelDaFicha(this);
     layout->addWidget(ficha_);
-
-    auto *rodape = new QHBoxLayout;
-    rodape->addStretch(1);
-    rodape->addWidget(new QLabel(QStringLiteral("Fichas Baixadas"), this));
-    CurrencyEdit_Contador = ui::campoDeTexto(this, "CurrencyEdit_Contador", true);
-    CurrencyEdit_Contador->setAlignment(Qt::AlignRight);
-    CurrencyEdit_Contador->setText(QStringLiteral("0"));
-    rodape->addWidget(CurrencyEdit_Contador);
-    layout->addLayout(rodape);
 
     // The server's moment as the main window holds it: its time of day
     // stays with every date picked, so two write-offs of one day keep it.

@@ -26,19 +26,10 @@ TForm_MovimentoEntregaEstorno::TForm_MovimentoEntregaEstorno(Sessao &sessao, QWi
     setWindowTitle(QStringLiteral("Estornar data de entrega"));
     auto *layout = new QVBoxLayout(this);
 
-    auto *topo = new QHBoxLayout;
-    MaskEdit_Controle = ui::campoDeTexto(this, "MaskEdit_Controle");
-    ui::aplicarMascara(*MaskEdit_Controle, QStringLiteral("999999999999"));
-    auto *rotulo = new QLabel(QStringLiteral("Controle"), this);
-    rotulo->setBuddy(MaskEdit_Controle);
-    topo->addWidget(rotulo);
-    topo->addWidget(MaskEdit_Controle);
-    Button_Estornar = new QPushButton(QStringLiteral("Estornar"), this);
-    Button_Estornar->setObjectName(QStringLiteral("Button_Estornar"));
-    topo->addWidget(Button_Estornar);
-    topo->addStretch(1);
-    SpeedButton_Sair = ui::botaoDaBarra(this, topo, "SpeedButton_Sair", QStringLiteral("&Sair"));
-    layout->addLayout(topo);
+    const BarraDaFicha barra = criarBarraDaFicha(this, layout, "Button_Estornar", QStringLiteral("Estornar"));
+    MaskEdit_Controle = barra.controle;
+    Button_Estornar = barra.acao;
+    SpeedButton_Sair = barra.sair;
 
     ficha_ = new PainelDaFicha(this);
     layout->addWidget(ficha_);

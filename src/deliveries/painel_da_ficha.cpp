@@ -1,11 +1,14 @@
 #include "painel_da_ficha.h"
 
 #include "platform/ui/campos.h"
+#include "platform/ui/mascara.h"
 
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 
 namespace ktrm {
 
@@ -24,7 +27,7 @@ struct Campo {
     QString (*valor)(const Ficha &);
 };
 
-// Two columns of label and field; delivery and issue keep their time, which
+// Three columns of label and field; delivery and issue keep their time, which
 // the write-off's date is compared with.
 const Campo Campos[] = {
     {"Controle", "DBEdit_Controle", [](const Ficha &f) { return f.controle; }},
@@ -33,18 +36,18 @@ const Campo Campos[] = {
     {"Razão Social", "DBEdit_RazaoSocial", [](const Ficha &f) { return f.razaoSocial; }},
     {"Usuário", "DBEdit_Usuario", [](const Ficha &f) { return f.usuario; }},
     {"Nome", "DBEdit_Nome", [](const Ficha &f) { return f.nome; }},
-    {"Mês de Referência", "DBEdit_MesReferencia", [](const Ficha &f) { return f.mesReferencia; }},
+    {"Referência", "DBEdit_MesReferencia", [](const Ficha &f) { return f.mesReferencia; }},
     {"Ordem", "DBEdit_Ordem", [](const Ficha &f) { return f.ordem; }},
     {"Período", "DBEdit_CodigoDoPeriodo", [](const Ficha &f) { return f.codigoDoPeriodo; }},
-    {"Nome da Cesta", "DBEdit_NomeDaCesta", [](const Ficha &f) { return f.nomeDaCesta; }},
+    {"Cesta", "DBEdit_NomeDaCesta", [](const Ficha &f) { return f.nomeDaCesta; }},
     {"Entrega de", "DBEdit_DataEntregaInicial", [](const Ficha &f) { return emData(f.entregaInicial, false); }},
-    {"Entrega até", "DBEdit_DataEntregaFinal", [](const Ficha &f) { return emData(f.entregaFinal, false); }},
-    {"Série Roteiro", "DBEdit_SerieRomaneio", [](const Ficha &f) { return f.serieRomaneio; }},
+    {"até", "DBEdit_DataEntregaFinal", [](const Ficha &f) { return emData(f.entregaFinal, false); }},
+    {"Série Rot.", "DBEdit_SerieRomaneio", [](const Ficha &f) { return f.serieRomaneio; }},
     {"Roteiro", "DBEdit_Romaneio", [](const Ficha &f) { return f.romaneio; }},
     {"Série R.E", "DBEdit_SerieRelacaoEntrega", [](const Ficha &f) { return f.serieRelacaoEntrega; }},
-    {"Relação de Entrega", "DBEdit_RelacaoEntrega", [](const Ficha &f) { return f.relacaoEntrega; }},
-    {"Data de Entrega", "DBEdit_Entrega", [](const Ficha &f) { return emData(f.entrega, true); }},
-    {"Ocorrência Pendente", "DBEdit_OcorrenciaPendente", [](const Ficha &f) { return f.ocorrenciaPendente; }},
+    {"R.E", "DBEdit_RelacaoEntrega", [](const Ficha &f) { return f.relacaoEntrega; }},
+    {"Entregue em", "DBEdit_Entrega", [](const Ficha &f) { return emData(f.entrega, true); }},
+    {"Ocorrência", "DBEdit_OcorrenciaPendente", [](const Ficha &f) { return f.ocorrenciaPendente; }},
     {"Impresso", "DBEdit_Impresso", [](const Ficha &f) { return f.impresso; }},
     {"Impressões", "DBEdit_QuantidadeDeImpressao",
      [](const Ficha &f) { return f.controle.isEmpty() ? QString() : QString::number(f.quantidadeDeImpressao); }},
@@ -60,9 +63,12 @@ PainelDaFicha::PainelDaFicha(QWidget *parent)
     grade->setContentsMargins(0, 0, 0, 0);
     int i = 0;
     for (const Campo &c : Campos) {
-        const int linha = i / 2;
-        const int coluna = (i % 2) * 2;
+        const int linha = i / 3;
+        const int coluna = (i % 3) * 2;
         QLineEdit *campo = ui::campoDeTexto(this, c.nome, true);
+        // A date with its time and the record number show whole; names scroll.
+        campo->setMinimumWidth(ui::larguraParaCaracteres(campo, 0)
+                               + campo->fontMetrics().horizontalAdvance(QStringLiteral("00/00/0000 00:00:00")));
         auto *rotulo = new QLabel(QString::fromUtf8(c.rotulo), this);
         rotulo->setBuddy(campo);
         grade->addWidget(rotulo, linha, coluna);
@@ -70,15 +76,16 @@ PainelDaFicha::PainelDaFicha(QWidget *parent)
         campos_ << campo;
         ++i;
     }
-    const int depois = (i + 1) / 2;
+    const int depois = (i + 2) / 3;
     grade->addWidget(new QLabel(QStringLiteral("Histórico"), this), depois, 0, Qt::AlignTop);
     Memo_Historico = new QPlainTextEdit(this);
     Memo_Historico->setObjectName(QStringLiteral("Memo_Historico"));
     Memo_Historico->setTabChangesFocus(true);
-    Memo_Historico->setMaximumHeight(Memo_Historico->fontMetrics().lineSpacing() * 5);
-    grade->addWidget(Memo_Historico, depois, 1, 1, 3);
+    Memo_Historico->setMaximumHeight(Memo_Historico->fontMetrics().lineSpacing() * 4);
+    grade->addWidget(Memo_Historico, depois, 1, 1, 5);
     grade->setColumnStretch(1, 1);
     grade->setColumnStretch(3, 1);
+    grade->setColumnStretch(5, 1);
     mostrar(std::nullopt);
 }
 
@@ -86,13 +93,34 @@ void PainelDaFicha::mostrar(const std::optional<Ficha> &ficha)
 {
     ficha_ = ficha;
     const Ficha f = ficha.value_or(Ficha{});
-    for (int i = 0; i < campos_.size(); ++i)
+    for (int i = 0; i < campos_.size(); ++i) {
         campos_[i]->setText(Campos[i].valor(f));
+        // The beginning of a long text shows, not its end.
+        campos_[i]->setCursorPosition(0);
+    }
 }
 
 QStringList PainelDaFicha::historico() const
 {
     return Memo_Historico->toPlainText().split(QLatin1Char('\n'));
+}
+
+BarraDaFicha criarBarraDaFicha(QWidget *janela, QBoxLayout *layout, const char *nomeDaAcao, const QString &textoDaAcao)
+{
+    auto *topo = new QHBoxLayout;
+    QLineEdit *controle = ui::campoDeTexto(janela, "MaskEdit_Controle");
+    ui::aplicarMascara(*controle, QStringLiteral("999999999999"));
+    auto *rotulo = new QLabel(QStringLiteral("Controle"), janela);
+    rotulo->setBuddy(controle);
+    topo->addWidget(rotulo);
+    topo->addWidget(controle);
+    auto *acao = new QPushButton(textoDaAcao, janela);
+    acao->setObjectName(QString::fromLatin1(nomeDaAcao));
+    topo->addWidget(acao);
+    topo->addStretch(1);
+    QPushButton *sair = ui::botaoDaBarra(janela, topo, "SpeedButton_Sair", QStringLiteral("&Sair"));
+    layout->addLayout(topo);
+    return {controle, acao, sair};
 }
 
 }  // namespace ktrm

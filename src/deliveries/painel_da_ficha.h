@@ -9,8 +9,10 @@
 #include <QWidget>
 #include <optional>
 
+class QBoxLayout;
 class QLineEdit;
 class QPlainTextEdit;
+class QPushButton;
 
 namespace ktrm {
 
@@ -30,5 +32,14 @@ private:
     QList<QLineEdit *> campos_;
     QPlainTextEdit *Memo_Historico;
 };
+
+// The top bar of a record window: "Controle" (`MaskEdit_Controle`, 12
+// digits), the window's own button and "&Sair" (`SpeedButton_Sair`).
+struct BarraDaFicha {
+    QLineEdit *controle;
+    QPushButton *acao;
+    QPushButton *sair;
+};
+BarraDaFicha criarBarraDaFicha(QWidget *janela, QBoxLayout *layout, const char *nomeDaAcao, const QString &textoDaAcao);
 
 }  // namespace ktrm
