@@ -37,6 +37,23 @@ bool mesmaRelacao(const Relacao &a, const Relacao &b) { return a.serie == b.seri
 
 QString comMotivo(const QString &mensagem, const QString &motivo) { return mensagem + QLatin1Char('\n') + motivo; }
 
+// Runs `corpo` in one transaction; a refusal or a database error comes back
+// as a refusal with the window's fixed text, a line break and the reason.
+template <typename Corpo>
+auto numaTransacao(db::Banco &banco, const QString &falha, Corpo corpo)
+{
+    try {
+        db::Transacao transacao(banco);
+        auto resultado = corpo();
+        transacao.confirmar();
+        return resultado;
+    } catch (const Recusa &r) {
+        throw Recusa(comMotivo(falha, r.mensagem()));
+    } catch (const db::ErroBanco &e) {
+        throw Recusa(comMotivo(falha, e.textoDoServidor()));
+    }
+}
+
 // Points the record at the new list, only while it is still on the old one
 // and undelivered; its delivery column is never written.
 bool apontarParaNovaRelacao(db::Banco &banco, const QString &controle, const Relacao &antiga, const QString &nova)
@@ -75,8 +92,7 @@ std::optional<QString> GerarOcorrenciaIndividual(db::Banco &banco, const QuemLan
                                                  const QString &controle, const TipoDeOcorrencia &tipo,
                                                  const QStringList &linhas)
 {
-    try {
-        db::Transacao transacao(banco);
+    return numaTransacao(banco, MensagemOcorrenciaNaoGerada, [&] {
         BloquearSeriesDaOcorrencia(banco, tipo);
         TravarCabecaDaRelacao(banco, atual);
         const auto ficha = travarFicha(banco, controle);
@@ -84,20 +100,13 @@ std::optional<QString> GerarOcorrenciaIndividual(db::Banco &banco, const QuemLan
             throw Recusa(MensagemFichaNaoEncontradaOcorrencia);
         if (!ficha->entregue && !mesmaRelacao(ficha->relacao, atual))
             throw Recusa(MensagemFichaForaDaRelacao);
-        const auto codigo = LancarOcorrencia(banco, quem, {controle, tipo, linhas, evento::OcorrenciaGeradaIndividualmente});
-        transacao.confirmar();
-        return codigo;
-    } catch (const Recusa &r) {
-        throw Recusa(comMotivo(MensagemOcorrenciaNaoGerada, r.mensagem()));
-    } catch (const db::ErroBanco &e) {
-        throw Recusa(comMotivo(MensagemOcorrenciaNaoGerada, e.textoDoServidor()));
-    }
+        return LancarOcorrencia(banco, quem, {controle, tipo, linhas, evento::OcorrenciaGeradaIndividualmente});
+    });
 }
 
 QString CriarNovaRelacao(db::Banco &banco, const DadosDaNovaRelacao &dados)
 {
-    try {
-        db::Transacao transacao(banco);
+    return numaTransacao(banco, MensagemNovaRelacaoNaoCriada, [&] {
         // The number first: series rows come before the vehicle and any list head.
         const QString numero = ReservarNumeroDaRelacao(banco);
         CabecaDaRelacao cabeca = NovaCabeca(SerieDaNovaRelacao, numero, dados.hoje, dados.login);
@@ -105,13 +114,8 @@ QString CriarNovaRelacao(db::Banco &banco, const DadosDaNovaRelacao &dados)
         cabeca.observacoes = dados.observacao.trimmed();
         // Released: the vehicle's old list is still open until the write-off that follows.
         InserirCabecaDaRelacao(banco, cabeca, true);
-        transacao.confirmar();
         return numero;
-    } catch (const Recusa &r) {
-        throw Recusa(comMotivo(MensagemNovaRelacaoNaoCriada, r.mensagem()));
-    } catch (const db::ErroBanco &e) {
-        throw Recusa(comMotivo(MensagemNovaRelacaoNaoCriada, e.textoDoServidor()));
-    }
+    });
 }
 
 FichaMovida MoverFichaParaNovaRelacao(db::Banco &banco, const QuemLanca &quem, const Relacao &antiga,
