@@ -55,6 +55,8 @@
 #include "shell/operador.h"
 #include "shell/sessao.h"
 #include "sobre.h"
+#include "deliveries/movimento_ocorrencia.h"
+#include "deliveries/movimento_ocorrencia_liberar.h"
 
 namespace ktrm {
 
@@ -141,6 +143,9 @@ void registrarJanelasDoSistema(TForm_Principal &principal)
     principal.registrarJanela(QStringLiteral("Form_ExportaTicket"), fabrica<TForm_ExportaTicket>());
     principal.registrarJanela(QStringLiteral("Form_ImportarCartoplan"), fabrica<TForm_ImportarCartoplan>());
     principal.registrarJanela(QStringLiteral("Form_ConsultaCepMolvaric"), fabrica<TForm_ConsultaCepMolvaric>());
+    principal.registrarJanela(QStringLiteral("Form_MovimentoOcorrencia"), fabrica<TForm_MovimentoOcorrencia>());
+    principal.registrarJanela(QStringLiteral("Form_MovimentoOcorrenciaLiberar"),
+                              fabrica<TForm_MovimentoOcorrenciaLiberar>());
     principal.definirImpressora([&principal] {
         configurarImpressora(principal.sessao().configuracao(), principal);
     });

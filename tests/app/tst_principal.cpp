@@ -409,6 +409,8 @@ void TestPrincipal::janelasDoSistemaPeloMenu_data()
     QTest::newRow("fichas individuais") << "Fichas1" << "Form_Ficha";
     QTest::newRow("fichas automatica") << "Lancamentodefichasautomtica" << "Form_FichaCadastroAutomatico";
     QTest::newRow("exclusao de fichas") << "ExclusodeFichas1" << "Form_FichaExclusao";
+    QTest::newRow("gerar ocorrencia") << "Gerarocorrncia1" << "Form_MovimentoOcorrencia";
+    QTest::newRow("liberar ocorrencia") << "LiberarFichascomocorrncia1" << "Form_MovimentoOcorrenciaLiberar";
 }
 
 void TestPrincipal::janelasDoSistemaPeloMenu()
