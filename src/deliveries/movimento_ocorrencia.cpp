@@ -6,7 +6,6 @@
 #include "platform/ui/escolha.h"
 #include "platform/ui/mascara.h"
 #include "records/ficha_ocorrencia.h"
-#include "records/posicao_na_area.h"
 #include "shell/ocorrencia_ficha.h"
 #include "shell/recusa.h"
 #include "shell/sessao.h"
@@ -16,7 +15,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -96,9 +94,7 @@ TForm_MovimentoOcorrencia::TForm_MovimentoOcorrencia(Sessao &sessao, QWidget *pa
 void TForm_MovimentoOcorrencia::showEvent(QShowEvent *evento)
 {
     QWidget::showEvent(evento);
-    if (auto *moldura = qobject_cast<QMdiSubWindow *>(parentWidget()))
-        moldura->resize(764, 445);
-    colocarNaArea(*this, 5, 5);
+    ColocarJanelaDeOcorrencia(*this);
     saida_.focar(MaskEdit_Controle);
 }
 
@@ -166,20 +162,15 @@ void TForm_MovimentoOcorrencia::Button1Click()
     PedidoDeOcorrencia pedido{ficha->controle, *tipo, LinhasDoMemo(Memo_Historico->toPlainText())};
     pedido.eventoLivre = evento::OcorrenciaGeradaSemEspaco;
     std::optional<QString> codigo;
-    QString recusa;
-    bool entregue = false;
-    try {
-        db::Transacao t(sessao_.banco());
-        codigo = LancarOcorrencia(sessao_.banco(), quem, pedido);
-        t.confirmar();
-    } catch (const Recusa &r) {
-        recusa = r.mensagem();
-        entregue = recusa == MensagemFichaEntregue;
-    } catch (const db::ErroBanco &e) {
-        recusa = MensagemOcorrenciaNaoIncluida + QLatin1Char('\n') + e.textoDoServidor();
-    }
+    const QString recusa = RecusaDaRegra(
+        [&] {
+            db::Transacao t(sessao_.banco());
+            codigo = LancarOcorrencia(sessao_.banco(), quem, pedido);
+            t.confirmar();
+        },
+        MensagemOcorrenciaNaoIncluida);
     if (!recusa.isEmpty()) {
-        if (entregue) {
+        if (recusa == MensagemFichaEntregue) {
             // Delivered since it was loaded: shown as it is now.
             ficha_->mostrar(LerFicha(sessao_.banco(), ficha->controle));
             sessao_.dialogos().aviso(recusa);

@@ -4,12 +4,14 @@
 #include "platform/db/modelo_de_linhas.h"
 #include "platform/ui/campos.h"
 #include "records/conferir_numero_da_ficha.h"
+#include "records/posicao_na_area.h"
 #include "shell/funcoes.h"
 #include "shell/recusa.h"
 
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 
 namespace ktrm {
 
@@ -41,6 +43,25 @@ Ficha BuscarFichaDigitada(db::Banco &banco, QString &numero, NumeroDaFicha tipo,
     if (!ficha)
         throw Recusa(textos.naoEncontrada);
     return *ficha;
+}
+
+void ColocarJanelaDeOcorrencia(QWidget &janela)
+{
+    if (auto *moldura = qobject_cast<QMdiSubWindow *>(janela.parentWidget()))
+        moldura->resize(764, 445);
+    colocarNaArea(janela, 5, 5);
+}
+
+QString RecusaDaRegra(const std::function<void()> &regra, const QString &falha)
+{
+    try {
+        regra();
+    } catch (const Recusa &r) {
+        return r.mensagem();
+    } catch (const db::ErroBanco &e) {
+        return falha + QLatin1Char('\n') + e.textoDoServidor();
+    }
+    return {};
 }
 
 PainelDaFicha::PainelDaFicha(QWidget *parent)

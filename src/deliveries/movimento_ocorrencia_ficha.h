@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QWidget>
+#include <functional>
 #include <optional>
 
 class QGridLayout;
@@ -31,6 +32,13 @@ struct TextosDaBuscaDeFicha {
 // record it names. Refused (Recusa) with the window's text for a wrong check
 // digit or no record.
 Ficha BuscarFichaDigitada(db::Banco &banco, QString &numero, NumeroDaFicha tipo, const TextosDaBuscaDeFicha &textos);
+
+// Both windows open at 5, 5 with 764 by 445, within the main window's area.
+void ColocarJanelaDeOcorrencia(QWidget &janela);
+
+// Runs a rule of these windows; returns its refusal, or `falha`, a line
+// break and the server's text when the database failed; empty when it went.
+QString RecusaDaRegra(const std::function<void()> &regra, const QString &falha);
 
 class PainelDaFicha : public QWidget {
     Q_OBJECT

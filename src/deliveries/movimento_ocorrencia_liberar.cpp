@@ -11,7 +11,6 @@
 #include "records/consulta_de_fichas.h"
 #include "records/conferir_numero_da_ficha.h"
 #include "records/excluir_ficha.h"
-#include "records/posicao_na_area.h"
 #include "shell/recusa.h"
 #include "shell/sessao.h"
 
@@ -20,7 +19,6 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -38,6 +36,8 @@ TForm_MovimentoOcorrenciaLiberar::TForm_MovimentoOcorrenciaLiberar(Sessao &sessa
     setObjectName(QStringLiteral("Form_MovimentoOcorrenciaLiberar"));
     setWindowTitle(QStringLiteral("Liberar Ocorrência"));
     setAttribute(Qt::WA_DeleteOnClose);
+    // An occurrence is dated by the day it was recorded.
+    ocorrencias_->descrever({QStringLiteral("Data"), {}, db::ColunaDoModelo::Data});
     auto *layout = new QVBoxLayout(this);
 
     auto *topo = new QHBoxLayout;
@@ -64,7 +64,7 @@ TForm_MovimentoOcorrenciaLiberar::TForm_MovimentoOcorrenciaLiberar(Sessao &sessa
                                    {QStringLiteral("Situacao")}});
     // The record's occurrences read in the inquiry's column order; the date shows second.
     DBGrid2->horizontalHeader()->moveSection(3, 1);
-    baixo->addWidget(DBGrid2, 3);
+    baixo->addWidget(DBGrid2, 4);
     DBGrid1 = ui::gradeDeConsulta(this, "DBGrid1", linhas_, {{QStringLiteral("Descricao"), QStringLiteral("Histórico")}});
     baixo->addWidget(DBGrid1, 3);
     auto *direita = new QVBoxLayout;
@@ -90,9 +90,7 @@ TForm_MovimentoOcorrenciaLiberar::TForm_MovimentoOcorrenciaLiberar(Sessao &sessa
 void TForm_MovimentoOcorrenciaLiberar::showEvent(QShowEvent *evento)
 {
     QWidget::showEvent(evento);
-    if (auto *moldura = qobject_cast<QMdiSubWindow *>(parentWidget()))
-        moldura->resize(764, 445);
-    colocarNaArea(*this, 5, 5);
+    ColocarJanelaDeOcorrencia(*this);
     saida_.focar(MaskEdit_Controle);
 }
 
@@ -160,16 +158,12 @@ void TForm_MovimentoOcorrenciaLiberar::Button1Click()
     }
     if (!sessao_.dialogos().confirma(PerguntaLiberacao))
         return;
-    const QuemLanca quem = QuemDaSessao(sessao_);
-    QString recusa;
-    try {
-        LiberarOcorrencia(sessao_.banco(), quem, ficha_->ficha()->controle, codigo,
-                          LinhasDoMemo(Memo_Historico->toPlainText()));
-    } catch (const Recusa &r) {
-        recusa = r.mensagem();
-    } catch (const db::ErroBanco &e) {
-        recusa = MensagemOcorrenciaNaoLiberada + QLatin1Char('\n') + e.textoDoServidor();
-    }
+    const QString recusa = RecusaDaRegra(
+        [&] {
+            LiberarOcorrencia(sessao_.banco(), QuemDaSessao(sessao_), ficha_->ficha()->controle, codigo,
+                              LinhasDoMemo(Memo_Historico->toPlainText()));
+        },
+        MensagemOcorrenciaNaoLiberada);
     // What another workstation did meanwhile shows too.
     carregarOcorrencias(codigo);
     if (!recusa.isEmpty())
@@ -185,15 +179,9 @@ void TForm_MovimentoOcorrenciaLiberar::SpeedButton_ExcluirOcorrenciaClick()
     }
     if (!sessao_.dialogos().confirma(PerguntaExclusaoDeOcorrencia))
         return;
-    const QuemLanca quem = QuemDaSessao(sessao_);
-    QString recusa;
-    try {
-        ExcluirOcorrencia(sessao_.banco(), quem, ficha_->ficha()->controle, codigo);
-    } catch (const Recusa &r) {
-        recusa = r.mensagem();
-    } catch (const db::ErroBanco &e) {
-        recusa = MensagemErroAoExcluirOcorrencia + QLatin1Char('\n') + e.textoDoServidor();
-    }
+    const QString recusa = RecusaDaRegra(
+        [&] { ExcluirOcorrencia(sessao_.banco(), QuemDaSessao(sessao_), ficha_->ficha()->controle, codigo); },
+        MensagemErroAoExcluirOcorrencia);
     carregarOcorrencias();
     sessao_.dialogos().mensagem(recusa.isEmpty() ? MensagemOcorrenciaExcluida : recusa);
 }
