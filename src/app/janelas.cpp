@@ -62,6 +62,8 @@
 #include "shell/operador.h"
 #include "shell/sessao.h"
 #include "sobre.h"
+#include "deliveries/movimento_ocorrencia.h"
+#include "deliveries/movimento_ocorrencia_liberar.h"
 
 namespace ktrm {
 
@@ -156,6 +158,9 @@ void registrarJanelasDoSistema(TForm_Principal &principal)
     principal.registrarJanela(QStringLiteral("Form_Estorno"), fabrica<TForm_Estorno>());
     principal.registrarJanela(QStringLiteral("Form_RelacaoDeEntregaPre"), fabrica<TForm_RelacaoDeEntregaPre>());
     principal.registrarJanela(QStringLiteral("Form_RelacaoDeEntregaNf"), fabrica<TForm_RelacaoDeEntregaNf>());
+    principal.registrarJanela(QStringLiteral("Form_MovimentoOcorrencia"), fabrica<TForm_MovimentoOcorrencia>());
+    principal.registrarJanela(QStringLiteral("Form_MovimentoOcorrenciaLiberar"),
+                              fabrica<TForm_MovimentoOcorrenciaLiberar>());
     principal.definirImpressora([&principal] {
         configurarImpressora(principal.sessao().configuracao(), principal);
     });

@@ -3,6 +3,7 @@
 #include "cabeca_da_relacao.h"
 #include "platform/db/banco.h"
 #include "platform/db/dialeto.h"
+#include "platform/db/modelo_de_linhas.h"
 #include "shell/funcoes.h"
 #include "shell/numero.h"
 #include "shell/ocorrencia_ficha.h"
@@ -17,14 +18,6 @@ namespace {
 const Serie FilaDeEmail{QStringLiteral("ENVIOEMAILOCORRENCIA"), 12, QStringLiteral("000000000001")};
 
 QDateTime semHora(const QDate &dia) { return QDateTime(dia, QTime(0, 0)); }
-
-struct FichaTravada {
-    QString empresa;
-    QString periodo;
-    QString serie;
-    QString numero;
-    bool entregue = false;
-};
 
 std::optional<FichaTravada> lerFicha(db::Banco &banco, const QString &controle, bool travar)
 {
@@ -66,6 +59,42 @@ void gravarRetorno(db::Banco &banco, const QuemLanca &quem, const QString &contr
 }
 
 }  // namespace
+
+Relacao FichaTravada::relacao() const
+{
+    // A list number with no series is an "ENT" list.
+    return {serie.isEmpty() && !numero.isEmpty() ? QStringLiteral("ENT") : serie, numero};
+}
+
+std::optional<FichaTravada> TravarFichaESuaRelacao(db::Banco &banco, const QString &controle)
+{
+    const auto lida = lerFicha(banco, controle, false);
+    if (!lida)
+        return std::nullopt;
+    if (!lida->numero.isEmpty())
+        TravarCabecaDaRelacao(banco, lida->relacao());
+    auto ficha = lerFicha(banco, controle, true);
+    if (ficha)
+        ficha->mesmaRelacao = ficha->serie == lida->serie && ficha->numero == lida->numero;
+    return ficha;
+}
+
+void CarregarTiposDeOcorrencia(db::Banco &banco, db::ModeloDeLinhas &modelo)
+{
+    db::Comando c(banco, QStringLiteral("SELECT Ocorrencia, PagaEntrega, ReterFicha, Estornar, EnviaEmail, Descricao "
+                                        "FROM Ocorrencia ORDER BY Ocorrencia"));
+    modelo.carregar(c);
+}
+
+QList<db::ColunaDoModelo> ColunasDosTiposDeOcorrencia()
+{
+    return {{QStringLiteral("Ocorrencia"), QStringLiteral("Codigo")},
+            {QStringLiteral("PagaEntrega"), QStringLiteral("Pagar entrega")},
+            {QStringLiteral("ReterFicha"), QStringLiteral("Reter Ficha")},
+            {QStringLiteral("Estornar")},
+            {QStringLiteral("EnviaEmail"), QStringLiteral("e-mail")},
+            {QStringLiteral("Descricao")}};
+}
 
 std::optional<TipoDeOcorrencia> LerTipoDeOcorrencia(db::Banco &banco, const QString &codigo)
 {
@@ -127,22 +156,14 @@ std::optional<QString> LancarOcorrencia(db::Banco &banco, const QuemLanca &quem,
     if (tipo.retem())
         codigo = ProximoNumero(banco, series::OcorrenciaFicha);
 
-    // The list head before the record; the record is then checked still on
-    // that list, so a record moved meanwhile is never written under the old one.
-    const auto lida = lerFicha(banco, p.controle, false);
-    if (!lida)
-        throw Recusa(MensagemFichaNaoEncontradaOcorrencia);
-    // A list number with no series is an "ENT" list.
-    const Relacao relacao{lida->serie.isEmpty() && !lida->numero.isEmpty() ? QStringLiteral("ENT") : lida->serie,
-                          lida->numero};
-    const bool naLista = !relacao.numero.isEmpty();
-    if (naLista)
-        TravarCabecaDaRelacao(banco, relacao);
-    const auto ficha = lerFicha(banco, p.controle, true);
+    // A record moved meanwhile is never written under the old list.
+    const auto ficha = TravarFichaESuaRelacao(banco, p.controle);
     if (!ficha)
         throw Recusa(MensagemFichaNaoEncontradaOcorrencia);
-    if (ficha->serie != lida->serie || ficha->numero != lida->numero)
+    if (!ficha->mesmaRelacao)
         throw Recusa(MensagemOcorrenciaNaoIncluida);
+    const Relacao relacao = ficha->relacao();
+    const bool naLista = !relacao.numero.isEmpty();
     if (ficha->entregue)
         throw Recusa(MensagemFichaEntregue);
     bool impresso = false;

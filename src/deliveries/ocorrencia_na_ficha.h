@@ -3,6 +3,8 @@
 // rules every window that records, releases or writes off an occurrence
 // shares. Each runs inside the caller's transaction.
 
+#include "lancamento_na_relacao.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QString>
@@ -13,6 +15,8 @@ namespace ktrm {
 
 namespace db {
 class Banco;
+class ModeloDeLinhas;
+struct ColunaDoModelo;
 }
 
 inline const QString MensagemFichaEntregue =
@@ -33,6 +37,11 @@ struct TipoDeOcorrencia {
     bool devolve() const { return estornar.trimmed() == QLatin1String("SIM"); }
     bool avisa() const { return enviaEmail.trimmed() == QLatin1String("SIM"); }
 };
+
+// The occurrence types for a grid to choose from, by code: Ocorrencia,
+// PagaEntrega, ReterFicha, Estornar, EnviaEmail, Descricao.
+QList<db::ColunaDoModelo> ColunasDosTiposDeOcorrencia();
+void CarregarTiposDeOcorrencia(db::Banco &banco, db::ModeloDeLinhas &modelo);
 
 // The type of that code; none when the register lacks it.
 std::optional<TipoDeOcorrencia> LerTipoDeOcorrencia(db::Banco &banco, const QString &codigo);
@@ -55,6 +64,23 @@ QString GravarHistorico(db::Banco &banco, const QString &controle, const QDateTi
 // under a lock of its own so simultaneous recordings never collide. Inside
 // the caller's transaction, otherwise in a short one. Returns the number.
 QString GravarEnvioEmail(db::Banco &banco, const QString &controle, const QString &ocorrencia);
+
+// A record as a rule on it finds it once locked.
+struct FichaTravada {
+    QString empresa;
+    QString periodo;
+    QString serie;
+    QString numero;
+    bool entregue = false;
+    // false: the record went to another list between the read and the lock.
+    bool mesmaRelacao = true;
+
+    Relacao relacao() const;
+};
+
+// Locks in the one order: the head of the list the record is on (when it is
+// on one), then the record. None: no such record.
+std::optional<FichaTravada> TravarFichaESuaRelacao(db::Banco &banco, const QString &controle);
 
 struct PedidoDeOcorrencia {
     QString controle;

@@ -416,6 +416,8 @@ void TestPrincipal::janelasDoSistemaPeloMenu_data()
     QTest::newRow("baixar relacao de entregas") << "Baixarrelaodeentregas1" << "Form_BaixarRelacaoDeEntregas";
     QTest::newRow("estorno de retornos") << "EstornoBoletimdeOcorrencia1" << "Form_Estorno";
     QTest::newRow("notas fiscais na RE") << "CadastrodeNotasFiscaisnaRE1" << "Form_RelacaoDeEntregaNf";
+    QTest::newRow("gerar ocorrencia") << "Gerarocorrncia1" << "Form_MovimentoOcorrencia";
+    QTest::newRow("liberar ocorrencia") << "LiberarFichascomocorrncia1" << "Form_MovimentoOcorrenciaLiberar";
 }
 
 void TestPrincipal::janelasDoSistemaPeloMenu()

@@ -399,6 +399,22 @@ QString DadosDeTeste::ocorrenciaNaFicha(const QString &controle, const OpcoesDaO
     });
 }
 
+QString DadosDeTeste::tipoDeOcorrencia(const OpcoesDoTipoDeOcorrencia &o)
+{
+    return naTransacao(banco_, [&] {
+        const QString codigo = codigoOuSerie(banco_, o.codigo, series::Ocorrencia, QStringLiteral("Ocorrencia"),
+                                             QStringLiteral("Ocorrencia"));
+        db::inserir(banco_, QStringLiteral("Ocorrencia"),
+                    {{QStringLiteral("Ocorrencia"), codigo},
+                     {QStringLiteral("Descricao"), o.descricao},
+                     {QStringLiteral("PagaEntrega"), o.pagaEntrega},
+                     {QStringLiteral("ReterFicha"), o.reterFicha},
+                     {QStringLiteral("Estornar"), o.estornar},
+                     {QStringLiteral("EnviaEmail"), o.enviaEmail}});
+        return codigo;
+    });
+}
+
 namespace {
 
 // 1..n as a row source named g with the column i, set-based on both engines.

@@ -111,6 +111,15 @@ struct OpcoesDaOcorrencia {
     QStringList linhas;                                // its text, line 001 on
 };
 
+struct OpcoesDoTipoDeOcorrencia {
+    QString codigo;       // empty: the next of the series "OCORRENCIA"
+    QString descricao = QStringLiteral("AUSENTE");
+    QString pagaEntrega = QStringLiteral("NAO");
+    QString reterFicha = QStringLiteral("SIM");
+    QString estornar = QStringLiteral("NAO");
+    QString enviaEmail = QStringLiteral("NAO");
+};
+
 struct OpcoesDoVeiculo {
     QString placa;      // empty: the first free of "KTR-0001", "KTR-0002", ...
     QString motorista = QStringLiteral("MOTORISTA DE TESTE");
@@ -204,6 +213,9 @@ public:
     QString relacao(const QString &placa, const OpcoesDaRelacao &opcoes = {});
     // A returned basket of the record on that list (basket of its period).
     void retorno(const QString &ficha, const QString &relacao, const OpcoesDoRetorno &opcoes = {});
+
+    // An occurrence type of the register; returns its code.
+    QString tipoDeOcorrencia(const OpcoesDoTipoDeOcorrencia &opcoes = {});
 
     // One street of the guide's index.
     void rua(const OpcoesDaRua &opcoes = {});
