@@ -126,23 +126,6 @@ void CarregarFichasNaoEntregues(db::Banco &banco, const Relacao &relacao, db::Mo
     fichas.carregar(c);
 }
 
-QList<db::ColunaDoModelo> colunasDosTiposDeOcorrencia()
-{
-    return {{QStringLiteral("Ocorrencia"), QStringLiteral("Codigo")},
-            {QStringLiteral("PagaEntrega"), QStringLiteral("Pagar entrega")},
-            {QStringLiteral("ReterFicha"), QStringLiteral("Reter Ficha")},
-            {QStringLiteral("Estornar"), QStringLiteral("Estornar")},
-            {QStringLiteral("EnviaEmail"), QStringLiteral("EnviaEmail")},
-            {QStringLiteral("Descricao"), QStringLiteral("Descricao")}};
-}
-
-void CarregarTiposDeOcorrencia(db::Banco &banco, db::ModeloDeLinhas &tipos)
-{
-    db::Comando c(banco, QStringLiteral("SELECT Ocorrencia, PagaEntrega, ReterFicha, Estornar, EnviaEmail, Descricao "
-                                        "FROM Ocorrencia ORDER BY Ocorrencia"));
-    tipos.carregar(c);
-}
-
 std::optional<CabecaDoResumo> LerCabecaDoResumo(db::Banco &banco, const Relacao &relacao)
 {
     db::Comando c(banco, QStringLiteral(

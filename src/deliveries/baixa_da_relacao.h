@@ -65,11 +65,6 @@ TotaisDaRelacao CalcularTotais(db::Banco &banco, const Relacao &relacao);
 QList<db::ColunaDoModelo> colunasDasFichasNaoEntregues();
 void CarregarFichasNaoEntregues(db::Banco &banco, const Relacao &relacao, db::ModeloDeLinhas &fichas);
 
-// The occurrence types the new-list pages choose from: "Ocorrencia"
-// ("Codigo"), "PagaEntrega" ("Pagar entrega"), "ReterFicha" ("Reter Ficha"),
-// "Estornar", "EnviaEmail", "Descricao", by code.
-QList<db::ColunaDoModelo> colunasDosTiposDeOcorrencia();
-void CarregarTiposDeOcorrencia(db::Banco &banco, db::ModeloDeLinhas &tipos);
 
 // The head of the summary, from the list row (and its vehicle when there is one).
 struct CabecaDoResumo {

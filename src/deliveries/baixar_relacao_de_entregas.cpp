@@ -1,5 +1,6 @@
 #include "baixar_relacao_de_entregas.h"
 
+#include "deliveries/ocorrencia_na_ficha.h"
 #include "deliveries/ocorrencias_para_descarga.h"
 #include "deliveries/resumo_da_relacao.h"
 #include "platform/db/banco.h"
@@ -73,7 +74,7 @@ TForm_BaixarRelacaoDeEntregas::TForm_BaixarRelacaoDeEntregas(Sessao &sessao, QWi
     , saida_(*this)
     , descarga_(new TForm_OcorrenciasParaDescarga(sessao, this))
     , fichas_(colunasDasFichasNaoEntregues())
-    , tipos_(colunasDosTiposDeOcorrencia())
+    , tipos_(ColunasDosTiposDeOcorrencia())
 {
     setObjectName(QStringLiteral("Form_BaixarRelacaoDeEntregas"));
     setWindowTitle(QStringLiteral("Baixar Relação de Entregas"));

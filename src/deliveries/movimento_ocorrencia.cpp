@@ -60,7 +60,7 @@ TForm_MovimentoOcorrencia::TForm_MovimentoOcorrencia(Sessao &sessao, QWidget *pa
     SpeedButton_Sair = ui::botaoDaBarra(this, topo, "SpeedButton_Sair", QStringLiteral("&Sair"));
     layout->addLayout(topo);
 
-    ficha_ = new PainelDaFicha(this);
+    ficha_ = new PainelDaFichaDaOcorrencia(this);
     layout->addWidget(ficha_);
 
     auto *baixo = new QHBoxLayout;

@@ -56,7 +56,7 @@ private:
     TForm_FichaOcorrencia *Form_FichaOcorrencia;
     QComboBox *ComboBox_Tipo;
     QLineEdit *MaskEdit_Controle;
-    PainelDaFicha *ficha_;
+    PainelDaFichaDaOcorrencia *ficha_;
     QTableView *DBGrid2;
     QPlainTextEdit *Memo_Historico;
     QCheckBox *CheckBox_Email;

@@ -64,7 +64,7 @@ QString RecusaDaRegra(const std::function<void()> &regra, const QString &falha)
     return {};
 }
 
-PainelDaFicha::PainelDaFicha(QWidget *parent)
+PainelDaFichaDaOcorrencia::PainelDaFichaDaOcorrencia(QWidget *parent)
     : QWidget(parent)
 {
     auto *grade = new QGridLayout(this);
@@ -88,7 +88,7 @@ PainelDaFicha::PainelDaFicha(QWidget *parent)
     grade->setColumnStretch(5, 1);
 }
 
-QLineEdit *PainelDaFicha::campo(QGridLayout *grade, int linha, int coluna, const QString &rotulo, const char *nome,
+QLineEdit *PainelDaFichaDaOcorrencia::campo(QGridLayout *grade, int linha, int coluna, const QString &rotulo, const char *nome,
                                  int colunas)
 {
     grade->addWidget(new QLabel(rotulo, this), linha, coluna);
@@ -97,7 +97,7 @@ QLineEdit *PainelDaFicha::campo(QGridLayout *grade, int linha, int coluna, const
     return c;
 }
 
-void PainelDaFicha::mostrar(const std::optional<Ficha> &ficha)
+void PainelDaFichaDaOcorrencia::mostrar(const std::optional<Ficha> &ficha)
 {
     ficha_ = ficha;
     const Ficha f = ficha.value_or(Ficha{});

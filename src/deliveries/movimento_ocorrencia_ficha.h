@@ -40,11 +40,11 @@ void ColocarJanelaDeOcorrencia(QWidget &janela);
 // break and the server's text when the database failed; empty when it went.
 QString RecusaDaRegra(const std::function<void()> &regra, const QString &falha);
 
-class PainelDaFicha : public QWidget {
+class PainelDaFichaDaOcorrencia : public QWidget {
     Q_OBJECT
 
 public:
-    explicit PainelDaFicha(QWidget *parent = nullptr);
+    explicit PainelDaFichaDaOcorrencia(QWidget *parent = nullptr);
 
     void mostrar(const std::optional<Ficha> &ficha);
     const std::optional<Ficha> &ficha() const { return ficha_; }

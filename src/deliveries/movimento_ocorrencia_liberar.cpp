@@ -53,7 +53,7 @@ TForm_MovimentoOcorrenciaLiberar::TForm_MovimentoOcorrenciaLiberar(Sessao &sessa
     SpeedButton_Sair = ui::botaoDaBarra(this, topo, "SpeedButton_Sair", QStringLiteral("Sair"));
     layout->addLayout(topo);
 
-    ficha_ = new PainelDaFicha(this);
+    ficha_ = new PainelDaFichaDaOcorrencia(this);
     layout->addWidget(ficha_);
 
     auto *baixo = new QHBoxLayout;

@@ -46,7 +46,7 @@ private:
     db::ModeloDeLinhas *ocorrencias_;
     db::ModeloDeLinhas *linhas_;
     QLineEdit *MaskEdit_Controle;
-    PainelDaFicha *ficha_;
+    PainelDaFichaDaOcorrencia *ficha_;
     QTableView *DBGrid2, *DBGrid1;
     QPlainTextEdit *Memo_Historico;
     QPushButton *Button1, *SpeedButton_ExcluirOcorrencia, *SpeedButton_Sair;
