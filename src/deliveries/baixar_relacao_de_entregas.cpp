@@ -87,20 +87,25 @@ TForm_BaixarRelacaoDeEntregas::TForm_BaixarRelacaoDeEntregas(Sessao &sessao, QWi
     {
         auto *h = new QHBoxLayout(painel);
         h->setContentsMargins(0, 0, 0, 0);
-        RxCalcEdit_TotalFicha = campoComRotulo(painel, h, QStringLiteral("Total de Fichas"), "RxCalcEdit_TotalFicha");
-        RxCalcEdit_TotalOcorrenciaRetida =
-            campoComRotulo(painel, h, QStringLiteral("Ocorrências Retidas"), "RxCalcEdit_TotalOcorrenciaRetida");
-        RxCalcEdit_TotalOcorrenciaNaoRetida = campoComRotulo(painel, h, QStringLiteral("Ocorrências não Retidas"),
-                                                             "RxCalcEdit_TotalOcorrenciaNaoRetida");
-        RxCalcEdit_TotalFichaNaoBaixada =
-            campoComRotulo(painel, h, QStringLiteral("Não Baixadas"), "RxCalcEdit_TotalFichaNaoBaixada");
-        RxCalcEdit_TotalFichaJaBaixada =
-            campoComRotulo(painel, h, QStringLiteral("Já Baixadas"), "RxCalcEdit_TotalFichaJaBaixada");
-        for (QLineEdit *c : {RxCalcEdit_TotalFicha, RxCalcEdit_TotalOcorrenciaRetida, RxCalcEdit_TotalOcorrenciaNaoRetida,
-                             RxCalcEdit_TotalFichaNaoBaixada, RxCalcEdit_TotalFichaJaBaixada}) {
+        // Each caption above its counter, so the panel stays narrow.
+        const auto contador = [painel, h](const QString &rotulo, const char *nome) {
+            auto *v = new QVBoxLayout;
+            auto *r = new QLabel(rotulo, painel);
+            QLineEdit *c = ui::campoDeTexto(painel, nome, true);
+            r->setBuddy(c);
             c->setAlignment(Qt::AlignRight);
             c->setFixedWidth(ui::larguraParaCaracteres(c, 6));
-        }
+            v->addWidget(r);
+            v->addWidget(c);
+            h->addLayout(v);
+            return c;
+        };
+        RxCalcEdit_TotalFicha = contador(QStringLiteral("Total de Fichas"), "RxCalcEdit_TotalFicha");
+        RxCalcEdit_TotalOcorrenciaRetida = contador(QStringLiteral("Ocorrências Retidas"), "RxCalcEdit_TotalOcorrenciaRetida");
+        RxCalcEdit_TotalOcorrenciaNaoRetida =
+            contador(QStringLiteral("Ocorrências não Retidas"), "RxCalcEdit_TotalOcorrenciaNaoRetida");
+        RxCalcEdit_TotalFichaNaoBaixada = contador(QStringLiteral("Não Baixadas"), "RxCalcEdit_TotalFichaNaoBaixada");
+        RxCalcEdit_TotalFichaJaBaixada = contador(QStringLiteral("Já Baixadas"), "RxCalcEdit_TotalFichaJaBaixada");
         h->addStretch(1);
         SpeedButton_Sair = ui::botaoDaBarra(painel, h, "SpeedButton_Sair", QStringLiteral("&Sair"));
     }
@@ -218,7 +223,7 @@ TForm_BaixarRelacaoDeEntregas::TForm_BaixarRelacaoDeEntregas(Sessao &sessao, QWi
         v->addWidget(DBGrid2, 1);
         Memo_Historico = new QPlainTextEdit(TabSheet_Lancar);
         Memo_Historico->setObjectName(QStringLiteral("Memo_Historico"));
-        Memo_Historico->setMaximumHeight(90);
+        Memo_Historico->setMaximumHeight(60);
         v->addWidget(Memo_Historico);
         auto *h = new QHBoxLayout;
         MaskEdit_Placa = campoComRotulo(TabSheet_Lancar, h, QStringLiteral("Nova Placa"), "MaskEdit_Placa", false);
@@ -282,7 +287,7 @@ TForm_BaixarRelacaoDeEntregas::TForm_BaixarRelacaoDeEntregas(Sessao &sessao, QWi
     ComboBox_PesquisarPorChange();
     abrirRelacoes();
     PageControl_Re->setCurrentWidget(TabSheet_Re);
-    resize(900, 520);
+    resize(820, 420);
 }
 
 void TForm_BaixarRelacaoDeEntregas::showEvent(QShowEvent *evento)
