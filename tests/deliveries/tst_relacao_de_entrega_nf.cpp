@@ -18,6 +18,8 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QToolButton>
+#include "senha_roteirizada.h"
+
 #include <QtTest>
 
 using namespace ktrm;
@@ -25,19 +27,8 @@ using teste::filho;
 
 namespace {
 
-const QString Segredo = QStringLiteral("00112233445566778899aabbccddeeff00112233445566778899aabbccddeeff");
-
-class SenhaRoteirizada final : public PedidoDeSenha {
-public:
-    explicit SenhaRoteirizada(QStringList *respostas)
-        : respostas_(respostas)
-    {
-    }
-    QString pedir() override { return respostas_->isEmpty() ? QStringLiteral("<inesperado>") : respostas_->takeFirst(); }
-
-private:
-    QStringList *respostas_;
-};
+const QString &Segredo = teste::SegredoDeTeste;
+using teste::SenhaRoteirizada;
 
 }  // namespace
 
