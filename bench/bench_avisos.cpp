@@ -210,7 +210,7 @@ void relatorios()
         c.camada.executar = [&](db::Banco &banco) {
             print::TextReport r(semImpressora, qual == 0 ? ConfiguracaoDoResumoGeral() : ConfiguracaoDeFichasEmbarcadas());
             if (qual == 0) {
-                const QList<LinhaDoResumo> linhas = CarregarResumoGeral(banco, resumo);
+                const QList<LinhaDoResumoGeral> linhas = CarregarResumoGeral(banco, resumo);
                 c.n = int(linhas.size());
                 ComporResumoGeral(r, linhas, {QDate::currentDate(), resumo.mesReferencia.value_or(QString()),
                                               QStringLiteral("Todas as Empresa")});

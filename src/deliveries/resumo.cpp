@@ -46,7 +46,7 @@ print::ReportSettings ConfiguracaoDoResumoGeral()
     return s;
 }
 
-void ComporResumoGeral(print::TextReport &relatorio, const QList<LinhaDoResumo> &linhas,
+void ComporResumoGeral(print::TextReport &relatorio, const QList<LinhaDoResumoGeral> &linhas,
                        const CabecalhoDoResumo &cab, const std::function<void()> &aoContar)
 {
     print::ReportFrame frame(
@@ -69,7 +69,7 @@ void ComporResumoGeral(print::TextReport &relatorio, const QList<LinhaDoResumo> 
         60);
     int totais[5] = {};
     for (qsizetype i = 0; i < linhas.size(); ++i) {
-        const LinhaDoResumo &l = linhas[i];
+        const LinhaDoResumoGeral &l = linhas[i];
         const int valores[5] = {l.emitidas, l.aguardando, l.embarcadas, l.comOcorrencia, l.entregues};
         if (!l.vazia()) {
             print::ReportLine linha = frame.next();
@@ -283,7 +283,7 @@ void TForm_Resumo::BitBtn_ImprimirClick()
         cab.selecao = QStringLiteral("Supervisor ") + supervisor_->currentText().trimmed();
         break;
     }
-    const QList<LinhaDoResumo> linhas = CarregarResumoGeral(sessao_.banco(), selecao);
+    const QList<LinhaDoResumoGeral> linhas = CarregarResumoGeral(sessao_.banco(), selecao);
     if (linhas.isEmpty()) {
         sessao_.dialogos().mensagem(QStringLiteral("Sem Movimento"));
         return;

@@ -32,7 +32,7 @@ struct CabecalhoDoResumo {
 };
 
 print::ReportSettings ConfiguracaoDoResumoGeral();
-void ComporResumoGeral(print::TextReport &relatorio, const QList<LinhaDoResumo> &linhas,
+void ComporResumoGeral(print::TextReport &relatorio, const QList<LinhaDoResumoGeral> &linhas,
                        const CabecalhoDoResumo &cabecalho, const std::function<void()> &aoContar = {});
 
 class TForm_Resumo : public QWidget {

@@ -46,13 +46,13 @@ void ComporResumoDaRelacao(print::TextReport &r, const ResumoDaRelacao &resumo)
     }, UltimaLinhaDeFichas);
 
     QHash<QString, int> porEmpresa;
-    for (const LinhaDoResumo &f : resumo.fichas)
+    for (const LinhaDoResumoDaRelacao &f : resumo.fichas)
         ++porEmpresa[f.empresa];
 
     int c = quadro.line();
     bool primeira = true;
     QString anterior;
-    for (const LinhaDoResumo &f : resumo.fichas) {
+    for (const LinhaDoResumoDaRelacao &f : resumo.fichas) {
         if (c > UltimaLinhaDeFichas) {
             quadro.newPage();
             c = quadro.line();

@@ -10,7 +10,7 @@
 
 namespace ktrm {
 
-struct LinhaDoResumo {
+struct LinhaDoResumoDaRelacao {
     QString empresa;
     QString razaoSocial;
     QString controle;
@@ -19,7 +19,7 @@ struct LinhaDoResumo {
 
 struct ResumoDaRelacao {
     CabecaDoResumo cabeca;          // from the list row, so a fully delivered list has its head
-    QList<LinhaDoResumo> fichas;    // by company code, then employee name
+    QList<LinhaDoResumoDaRelacao> fichas;    // by company code, then employee name
     TotaisDaRelacao totais;
 };
 

@@ -87,13 +87,13 @@ QList<QPair<QString, QVariant>> ParametrosDoResumoGeral(const SelecaoDoResumo &s
     return p;
 }
 
-QList<LinhaDoResumo> CarregarResumoGeral(db::Banco &banco, const SelecaoDoResumo &selecao)
+QList<LinhaDoResumoGeral> CarregarResumoGeral(db::Banco &banco, const SelecaoDoResumo &selecao)
 {
     db::Comando c(banco, ConsultaDoResumoGeral(selecao));
     for (const auto &[nome, valor] : ParametrosDoResumoGeral(selecao))
         c.bind(nome, valor);
     c.executar();
-    QList<LinhaDoResumo> linhas;
+    QList<LinhaDoResumoGeral> linhas;
     while (c.proxima())
         linhas.append({c.texto(0), c.texto(1), c.valor(2).toInt(), c.valor(3).toInt(), c.valor(4).toInt(),
                        c.valor(5).toInt(), c.valor(6).toInt()});

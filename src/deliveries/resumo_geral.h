@@ -25,7 +25,7 @@ struct SelecaoDoResumo {
     QString codigo;   // the company, seller or supervisor of the mode; "" finds nothing
 };
 
-struct LinhaDoResumo {
+struct LinhaDoResumoGeral {
     QString empresa;
     QString razaoSocial;
     int emitidas = 0;
@@ -37,7 +37,7 @@ struct LinhaDoResumo {
 };
 
 // By RazaoSocial, then company code; only companies with a record in the period.
-QList<LinhaDoResumo> CarregarResumoGeral(db::Banco &banco, const SelecaoDoResumo &selecao);
+QList<LinhaDoResumoGeral> CarregarResumoGeral(db::Banco &banco, const SelecaoDoResumo &selecao);
 // The loader's one statement and its parameters (benchmarks step it bare).
 QString ConsultaDoResumoGeral(const SelecaoDoResumo &selecao);
 QList<QPair<QString, QVariant>> ParametrosDoResumoGeral(const SelecaoDoResumo &selecao);

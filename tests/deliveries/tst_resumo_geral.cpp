@@ -19,7 +19,7 @@ using teste::ServidorSmtpDeTeste;
 
 namespace {
 
-print::ReportDocument compor(const QList<LinhaDoResumo> &linhas)
+print::ReportDocument compor(const QList<LinhaDoResumoGeral> &linhas)
 {
     print::ScriptedPrintSetup setup;
     print::CapturingDestination destino;
@@ -88,7 +88,7 @@ void TestResumoGeral::tresEmpresas()
     SelecaoDoResumo s;
     s.modo = SelecaoDoResumo::TodasEmpresas;
     s.mesReferencia = QStringLiteral("12/2026");
-    const QList<LinhaDoResumo> linhas = CarregarResumoGeral(*banco_, s);
+    const QList<LinhaDoResumoGeral> linhas = CarregarResumoGeral(*banco_, s);
     QCOMPARE(linhas.size(), 3);
     QCOMPARE((QList<int>{linhas[0].emitidas, linhas[0].aguardando, linhas[0].embarcadas, linhas[0].comOcorrencia,
                          linhas[0].entregues}),
@@ -127,7 +127,7 @@ void TestResumoGeral::quebraDePagina()
     QFETCH(int, empresas);
     QFETCH(int, paginas);
     QFETCH(int, linhaDosTotais);
-    QList<LinhaDoResumo> linhas;
+    QList<LinhaDoResumoGeral> linhas;
     for (int i = 0; i < empresas; ++i)
         linhas.append({QStringLiteral("%1").arg(i, 5, 10, QLatin1Char('0')), QStringLiteral("EMPRESA %1").arg(i), 1, 1});
     const print::ReportDocument doc = compor(linhas);
@@ -156,7 +156,7 @@ void TestResumoGeral::porSupervisor()
     s.modo = SelecaoDoResumo::PorSupervisor;
     s.mesReferencia = QStringLiteral("12/2026");
     s.codigo = s1;
-    const QList<LinhaDoResumo> linhas = CarregarResumoGeral(*banco_, s);
+    const QList<LinhaDoResumoGeral> linhas = CarregarResumoGeral(*banco_, s);
     QCOMPARE(linhas.size(), 1);
     QCOMPARE(linhas[0].empresa, a.codigo);
     s.modo = SelecaoDoResumo::PorVendedor;
