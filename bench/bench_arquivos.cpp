@@ -11,8 +11,8 @@
 
 #include "base_bench.h"
 #include "platform/db/dialeto.h"
-#include "records/arquivo_ticket.h"
-#include "records/exportacao_de_usuarios.h"
+#include "records/troca/arquivo_ticket.h"
+#include "records/troca/exportacao_de_usuarios.h"
 #include "shell/funcoes.h"
 
 #include <QSqlQuery>

@@ -10,11 +10,11 @@
 //   bare engine stepping the same statement.
 // Ratios and the peak memory are printed. KTRM_BENCH_N: companies (200).
 #include "base_bench.h"
-#include "deliveries/avisos_de_ocorrencia.h"
-#include "deliveries/envio_de_relatorio.h"
-#include "deliveries/fichas_embarcadas.h"
-#include "deliveries/movimento_relatorio_selecao02_novo.h"
-#include "deliveries/resumo.h"
+#include "deliveries/avisos/avisos_de_ocorrencia.h"
+#include "deliveries/avisos/envio_de_relatorio.h"
+#include "deliveries/avisos/fichas_embarcadas.h"
+#include "deliveries/avisos/movimento_relatorio_selecao02_novo.h"
+#include "deliveries/avisos/resumo.h"
 #include "massa.h"
 #include "shell/configuracao.h"
 #include "support/dados_de_teste.h"

@@ -5,7 +5,7 @@
 // transaction. KTRM_BENCH_N sets the records (500).
 
 #include "base_bench.h"
-#include "deliveries/baixa_da_relacao.h"
+#include "deliveries/baixa/baixa_da_relacao.h"
 #include "platform/db/dialeto.h"
 
 #include <QSqlQuery>

@@ -10,7 +10,7 @@
 #include "base_bench.h"
 #include "platform/db/dialeto.h"
 #include "platform/db/gravador.h"
-#include "records/gerar_fichas_automaticas.h"
+#include "records/fichas/gerar_fichas_automaticas.h"
 #include "shell/funcoes.h"
 #include "shell/ocorrencia_ficha.h"
 

@@ -5,8 +5,8 @@
 // reading the same rows in one transaction. KTRM_BENCH_N sets the records (500).
 
 #include "base_bench.h"
-#include "deliveries/baixa_na_impressao.h"
-#include "deliveries/relacao_de_entrega_impressao.h"
+#include "deliveries/relacoes/baixa_na_impressao.h"
+#include "deliveries/relacoes/relacao_de_entrega_impressao.h"
 #include "platform/db/dialeto.h"
 #include "platform/print/report_destination.h"
 

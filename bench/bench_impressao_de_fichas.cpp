@@ -13,9 +13,9 @@
 #include "platform/db/gravador.h"
 #include "platform/print/graphic_printing.h"
 #include "platform/print/report_destination.h"
-#include "records/ficha_imprimir.h"
-#include "records/ficha_imprimir_nova.h"
-#include "records/imprimir_fichas.h"
+#include "records/fichas/ficha_imprimir.h"
+#include "records/fichas/ficha_imprimir_nova.h"
+#include "records/fichas/imprimir_fichas.h"
 
 #include <QApplication>
 #include <QSqlQuery>

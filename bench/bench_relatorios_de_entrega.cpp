@@ -6,12 +6,12 @@
 // and stepping every row; then the pages and the memory they hold.
 // Sizes: KTRM_MASSA_ESCALA and KTRM_MASSA_* (massa.h), here fichas = 6 x funcionarios.
 
-#include "deliveries/fichas_em_relacoes.h"
-#include "deliveries/fichas_emitidas.h"
-#include "deliveries/fichas_por_situacao.h"
-#include "deliveries/relatorio_de_fichas.h"
-#include "deliveries/relatorio_de_fichas_em_relacoes.h"
-#include "deliveries/relatorio_de_fichas_emitidas.h"
+#include "deliveries/relatorios/fichas_em_relacoes.h"
+#include "deliveries/relatorios/fichas_emitidas.h"
+#include "deliveries/relatorios/fichas_por_situacao.h"
+#include "deliveries/relatorios/relatorio_de_fichas.h"
+#include "deliveries/relatorios/relatorio_de_fichas_em_relacoes.h"
+#include "deliveries/relatorios/relatorio_de_fichas_emitidas.h"
 #include "massa.h"
 #include "relatorio_bench.h"
 

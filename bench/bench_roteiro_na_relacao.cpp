@@ -5,7 +5,7 @@
 // KTRM_BENCH_N sets the route's size (500).
 
 #include "base_bench.h"
-#include "deliveries/lancamento_na_relacao.h"
+#include "deliveries/relacoes/lancamento_na_relacao.h"
 #include "platform/db/dialeto.h"
 #include "platform/db/gravador.h"
 

@@ -5,7 +5,7 @@
 #include "platform/ui/dialogos.h"
 #include "platform/ui/escolha.h"
 #include "platform/ui/mascara.h"
-#include "records/ficha.h"
+#include "records/fichas/ficha.h"
 #include "shell/funcoes.h"
 #include "shell/recusa.h"
 #include "shell/sessao.h"

@@ -1,6 +1,6 @@
 #include "produto.h"
 
-#include "deliveries/movimento_relatorio_selecao01_empresa.h"
+#include "deliveries/relatorios/movimento_relatorio_selecao01_empresa.h"
 #include "estoque.h"
 #include "platform/db/banco.h"
 #include "platform/ui/dialogos.h"

@@ -2,7 +2,7 @@
 // The release prompt of the list windows, answered from a script: each
 // question takes the next answer; an unexpected one gets a text no code matches.
 
-#include "deliveries/senha.h"
+#include "deliveries/relacoes/senha.h"
 
 #include <QStringList>
 

@@ -4,15 +4,15 @@
 // the old list written off, the returned baskets reversed. Then the stock
 // ledger, the list membership and one record's event log must all agree.
 
-#include "deliveries/baixa_da_relacao.h"
-#include "deliveries/baixa_na_impressao.h"
-#include "deliveries/cabeca_da_relacao.h"
-#include "deliveries/lancamento_na_relacao.h"
-#include "deliveries/nova_relacao.h"
-#include "deliveries/ocorrencia_na_ficha.h"
-#include "deliveries/regras_do_roteiro.h"
+#include "deliveries/baixa/baixa_da_relacao.h"
+#include "deliveries/relacoes/baixa_na_impressao.h"
+#include "deliveries/relacoes/cabeca_da_relacao.h"
+#include "deliveries/relacoes/lancamento_na_relacao.h"
+#include "deliveries/baixa/nova_relacao.h"
+#include "deliveries/ocorrencias/ocorrencia_na_ficha.h"
+#include "deliveries/roteiros/regras_do_roteiro.h"
 #include "platform/db/banco.h"
-#include "records/emissao_de_fichas.h"
+#include "records/fichas/emissao_de_fichas.h"
 #include "shell/ocorrencia_ficha.h"
 #include "shell/numero.h"
 #include "stock/estorno_de_retornos.h"

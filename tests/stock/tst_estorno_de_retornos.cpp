@@ -1,4 +1,4 @@
-#include "deliveries/lancamento_na_relacao.h"
+#include "deliveries/relacoes/lancamento_na_relacao.h"
 #include "platform/db/banco.h"
 #include "shell/recusa.h"
 #include "stock/estorno_de_retornos.h"

@@ -6,10 +6,10 @@
 #include "shell/funcoes.h"
 #include "shell/numero.h"
 #include "shell/ocorrencia_ficha.h"
-#include "deliveries/baixa_na_impressao.h"
-#include "deliveries/cabeca_da_relacao.h"
-#include "deliveries/lancamento_na_relacao.h"
-#include "records/emissao_de_fichas.h"
+#include "deliveries/relacoes/baixa_na_impressao.h"
+#include "deliveries/relacoes/cabeca_da_relacao.h"
+#include "deliveries/relacoes/lancamento_na_relacao.h"
+#include "records/fichas/emissao_de_fichas.h"
 
 #include <QBuffer>
 #include <QImage>

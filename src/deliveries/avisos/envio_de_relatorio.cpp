@@ -1,0 +1,172 @@
+#include "envio_de_relatorio.h"
+
+#include "deliveries/avisos/conta_de_email.h"
+#include "shell/configuracao.h"
+#include "shell/contexto.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace ktrm {
+
+QByteArray ParaWindows1252(const QString &texto)
+{
+    // 0x80 to 0x9F: the letters and signs Windows-1252 puts where Latin-1
+    // has control codes (0 where the code page has none).
+    static const char16_t altos[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                       0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                                       0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                       0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+    QByteArray out;
+    out.reserve(texto.size());
+    for (QChar c : texto) {
+        const char16_t u = c.unicode();
+        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
+            out += char(u);
+            continue;
+        }
+        char b = '?';
+        for (int i = 0; i < 32; ++i)
+            if (altos[i] && altos[i] == u)
+                b = char(0x80 + i);
+        out += b;
+    }
+    return out;
+}
+
+ArquivoDoRelatorio GravarArquivoDoRelatorio(const print::ReportDocument &documento, const QString &pasta,
+                                            const QString &nome)
+{
+    ArquivoDoRelatorio a;
+    a.caminho = QDir(pasta).filePath(nome);
+    a.bytes = ParaWindows1252(print::plainText(documento));
+    if (!QDir().mkpath(pasta)) {
+        a.erro = QStringLiteral("Não foi possível criar a pasta %1").arg(pasta);
+        return a;
+    }
+    QSaveFile f(a.caminho);
+    if (!f.open(QIODevice::WriteOnly) || f.write(a.bytes) != a.bytes.size() || !f.commit())
+        a.erro = QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(a.caminho, f.errorString());
+    return a;
+}
+
+ResultadoDoEnvio EnviarRelatorioPorEmail(const Contexto &contexto, const QStringList &para, const QString &assunto,
+                                         const QString &corpo, const ArquivoDoRelatorio &arquivo,
+                                         const net::SmtpStatus &status)
+{
+    const ContaDeEmail conta = LerContaDeEmail(contexto);
+    const net::MailMessage m = mensagemDoDepartamento(
+        conta, contexto.dataHoraServidor(), para, assunto, corpo,
+        {QFileInfo(arquivo.caminho).fileName(), "text/plain; charset=windows-1252", arquivo.bytes});
+    net::SmtpClient cliente(conta.servidor, status);
+    const net::SmtpResult r = cliente.send(m);
+    cliente.close();
+    if (r.accepted())
+        return {true, QStringLiteral("Seu e-mail foi enviado com sucesso...")};
+    if (r.status == net::SmtpResult::ConnectionFailed)
+        return {false, r.text()};
+    return {false, QStringLiteral("Houve um Erro ao tentar enviar os e-mails!\n") + r.text()};
+}
+
+QString ConferirDestino(const QString &texto, QStringList *enderecos)
+{
+    const Enderecos e = separarEnderecos(texto);
+    if (enderecos)
+        *enderecos = e.validos;
+    if (!e.recusados.isEmpty())
+        return QStringLiteral("E-mail de destino inválido: ") + listaDeRecusados({e.recusados.first()});
+    return {};
+}
+
+}  // namespace ktrm
+
+#include "platform/ui/dialogos.h"
+#include "platform/ui/saida_de_campo.h"
+#include "shell/sessao.h"
+
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+namespace ktrm {
+
+PedidoDeEnvio PedirEnvio(Sessao &sessao, ui::SaidaDeCampo &saida, bool marcado, QLineEdit *destino,
+                         EnvioDoRelatorio modelo)
+{
+    PedidoDeEnvio pedido;
+    if (!marcado)
+        return pedido;
+    modelo.destino = destino->text().trimmed();
+    QString recusa = modelo.destino.isEmpty()
+                         ? QStringLiteral("Você escolheu a opção de envio de e-mail, porem não indicou nenhum e-mail "
+                                          "de desstino...")
+                         : ConferirDestino(modelo.destino, &modelo.enderecos);
+    if (!recusa.isEmpty()) {
+        sessao.dialogos().mensagem(recusa);
+        saida.focar(destino);
+        pedido.recusado = true;
+        return pedido;
+    }
+    pedido.envio = std::move(modelo);
+    return pedido;
+}
+
+PainelDeEnvio painelDeEnvio(QWidget *painel, QPlainTextEdit *memo)
+{
+    return {[painel, memo](bool mostrar) {
+                memo->clear();
+                if (mostrar)
+                    memo->appendPlainText(QStringLiteral("Aguarde! Enviando seu e-mail..."));
+                painel->setVisible(mostrar);
+            },
+            [memo](const QString &linha) { memo->appendPlainText(linha); }};
+}
+
+QDateEdit *campoDeData(QWidget *janela, const QString &nome, const QDate &data, bool habilitado)
+{
+    auto *d = new QDateEdit(data, janela);
+    d->setObjectName(nome);
+    d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    d->setCalendarPopup(true);
+    d->setEnabled(habilitado);
+    return d;
+}
+
+void ImprimirEEnviar(Sessao &sessao, const print::ReportSettings &configuracao,
+                     const std::function<void(print::TextReport &)> &compor,
+                     const std::optional<EnvioDoRelatorio> &envio, const std::function<void(bool)> &painel,
+                     const net::SmtpStatus &status)
+{
+    print::TextReport relatorio(sessao.impressao(), configuracao);
+    if (!envio && !relatorio.setup())
+        return;
+    compor(relatorio);
+    ArquivoDoRelatorio arquivo;
+    if (envio)
+        arquivo = GravarArquivoDoRelatorio(relatorio.document(), PastaDeExportacao(sessao.configuracao()),
+                                           envio->arquivo);
+    relatorio.close();
+    if (!envio)
+        return;
+    // A file that was not written is never attached, not even an older one.
+    if (!arquivo.ok()) {
+        sessao.dialogos().erro(arquivo.erro);
+        return;
+    }
+    if (!sessao.dialogos().confirma(QStringLiteral("Deseja Enviar o e-mail deste relatório para ") + envio->destino
+                                    + QStringLiteral(" agora?")))
+        return;
+    if (painel)
+        painel(true);
+    const ResultadoDoEnvio r =
+        EnviarRelatorioPorEmail(sessao, envio->enderecos, envio->assunto, envio->corpo, arquivo, status);
+    if (painel)
+        painel(false);
+    if (r.ok)
+        sessao.dialogos().mensagem(r.mensagem);
+    else
+        sessao.dialogos().erro(r.mensagem);
+}
+
+}  // namespace ktrm

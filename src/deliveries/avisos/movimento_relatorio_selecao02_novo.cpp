@@ -1,0 +1,479 @@
+#include "movimento_relatorio_selecao02_novo.h"
+
+#include "deliveries/avisos/consulta_motorista.h"
+#include "deliveries/relatorios/empresa_do_relatorio.h"
+#include "deliveries/avisos/envio_de_relatorio.h"
+#include "deliveries/relatorios/movimento_relatorio_selecao01_empresa.h"
+#include "platform/print/report_frame.h"
+#include "platform/ui/campos.h"
+#include "platform/ui/dialogos.h"
+#include "shell/sessao.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+namespace ktrm {
+
+namespace {
+
+using L = LayoutDeFichasEmbarcadas;
+using print::Bold;
+constexpr int Quebra = 60;
+const QString Regua(136, QLatin1Char('-'));
+
+QString dia(const QDateTime &d)
+{
+    return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString();
+}
+
+QString janela(const FichaEmbarcada &f)
+{
+    return dia(f.dataEntregaInicial) + QStringLiteral(" A ") + dia(f.dataEntregaFinal);
+}
+
+QString numeroDaFicha(const FichaEmbarcada &f)
+{
+    return f.controle.mid(4, 8);
+}
+
+struct Desenho {
+    QString titulo;
+    QString colunas;
+    std::function<QString(const FichaEmbarcada &)> grupo;
+    std::function<void(print::ReportLine, const FichaEmbarcada &)> cabecalho;
+    std::function<QString(const FichaEmbarcada &)> segunda;
+    std::function<void(print::ReportLine, const FichaEmbarcada &)> primeira;   // first row of a second-level group
+    std::function<void(print::ReportLine, const FichaEmbarcada &)> todas;
+    QString rotulo;
+    std::function<void(print::ReportLine, const FichaEmbarcada &)> sintetica;
+};
+
+// The columns from 63 on, the same on every break layout but the name's width.
+void comuns(print::ReportLine l, const FichaEmbarcada &f, int nome)
+{
+    l.write(63, f.mesReferencia);
+    l.write(71, janela(f));
+    l.write(95, numeroDaFicha(f));
+    l.write(105, f.pagina.left(7));
+    l.write(114, f.nome.left(nome));
+}
+
+Desenho desenho(L layout)
+{
+    const auto porEmpresa = [](const FichaEmbarcada &f) { return f.empresa; };
+    const auto cabecalhoDaEmpresa = [](print::ReportLine l, const FichaEmbarcada &f) {
+        l.write(1, QStringLiteral("Empresa: ") + f.empresa + QStringLiteral("  ") + f.razaoSocial, Bold);
+    };
+    const auto porMotorista = [](const FichaEmbarcada &f) { return f.motCpf.trimmed(); };
+    const auto cabecalhoDoMotorista = [](print::ReportLine l, const FichaEmbarcada &f) {
+        l.write(1, QStringLiteral("MOTORISTA: ") + f.motCpf + QStringLiteral("  ") + f.motNome
+                       + QStringLiteral("  FONE ->  ") + f.motFone.left(18),
+                Bold);
+    };
+    const auto porRelacao = [](const FichaEmbarcada &f) { return f.chaveDaRelacao(); };
+    // A pre-list's " PRE" runs into the next column: the list is written
+    // after its neighbours so that it always shows whole.
+    switch (layout) {
+    case L::EmpresaRelacao:
+        return {QStringLiteral("RELATORIO DE FICHAS EMBARCADAS - QUEBRA EMPRESA + RELACAO DE ENTREGA"),
+                QStringLiteral("         R.E    MOTORISTA                 FONE                MES     PERIODO        "
+                               "         FICHA     PAGINA   USUARIO"),
+                porEmpresa, cabecalhoDaEmpresa, porRelacao,
+                [](print::ReportLine l, const FichaEmbarcada &f) {
+                    l.write(17, f.motNome.left(25));
+                    l.write(43, f.motFone.left(18));
+                    l.write(10, f.textoDaRelacao());
+                },
+                [](print::ReportLine l, const FichaEmbarcada &f) { comuns(l, f, 23); },
+                QStringLiteral("Total por RE "),
+                [](print::ReportLine l, const FichaEmbarcada &f) {
+                    l.write(17, f.motNome.left(25));
+                    l.write(10, f.textoDaRelacao());
+                }};
+    case L::EmpresaMotorista:
+        return {QStringLiteral("RELATORIO DE FICHAS EMBARCADAS - QUEBRA EMPRESA + MOTORISTA"),
+                QStringLiteral("         MOTORISTA                 FONE               RE      MES     PERIODO        "
+                               "         FICHA     PAGINA   USUARIO"),
+                porEmpresa, cabecalhoDaEmpresa, porMotorista,
+                [](print::ReportLine l, const FichaEmbarcada &f) {
+                    l.write(10, f.motNome.left(25));
+                    l.write(36, f.motFone.left(18));
+                },
+                [](print::ReportLine l, const FichaEmbarcada &f) {
+                    comuns(l, f, 23);
+                    l.write(55, f.textoDaRelacao());
+                },
+                QStringLiteral("Total Por Motorista "),
+                [](print::ReportLine l, const FichaEmbarcada &f) { l.write(17, f.motNome.left(25)); }};
+    case L::MotoristaRelacao:
+        return {QStringLiteral("RELATORIO DE FICHAS EMBARCADAS - QUEBRA MOTORISTA + RELACAO DE ENTREGA"),
+                QStringLiteral("         R.E    EMPRESA                                       MES     PERIODO        "
+                               "         FICHA     PAGINA   USUARIO"),
+                porMotorista, cabecalhoDoMotorista, porRelacao,
+                [](print::ReportLine l, const FichaEmbarcada &f) { l.write(10, f.textoDaRelacao()); },
+                [](print::ReportLine l, const FichaEmbarcada &f) {
+                    l.write(17, f.empresa + QStringLiteral("  ") + f.razaoSocial.left(25));
+                    comuns(l, f, 30);
+                },
+                QStringLiteral("Total por RE "),
+                [](print::ReportLine l, const FichaEmbarcada &f) {
+                    l.write(17, f.razaoSocial.left(25));
+                    l.write(10, f.textoDaRelacao());
+                }};
+    case L::MotoristaEmpresa:
+    case L::Cliente:
+        break;
+    }
+    return {QStringLiteral("RELATORIO DE FICHAS EMBARCADAS - QUEBRA MOTORISTA + EMPRESA"),
+            QStringLiteral("         EMRRESA                                      R.E     MES     PERIODO              "
+                           "   FICHA     PAGINA   USUARIO"),
+            porMotorista, cabecalhoDoMotorista, porEmpresa,
+            [](print::ReportLine l, const FichaEmbarcada &f) {
+                l.write(10, f.empresa + QStringLiteral("  ") + f.razaoSocial.left(25));
+            },
+            [](print::ReportLine l, const FichaEmbarcada &f) {
+                comuns(l, f, 23);
+                l.write(54, f.textoDaRelacao());
+            },
+            QStringLiteral("Total por Empresa "),
+            [](print::ReportLine l, const FichaEmbarcada &f) { l.write(17, f.razaoSocial.left(25)); }};
+}
+
+void contagem(print::ReportLine l, const QString &rotulo, int n, bool negrito)
+{
+    if (negrito) {
+        l.write(63, rotulo, Bold);
+        l.writeRight(89, QString::number(n), Bold);
+    } else {
+        l.writeRight(89, QString::number(n));
+    }
+}
+
+}  // namespace
+
+print::ReportSettings ConfiguracaoDeFichasEmbarcadas()
+{
+    print::ReportSettings s;
+    s.title = QStringLiteral("Relatório de Fichas Embarcadas");
+    s.linesPerPage = 66;
+    s.linesPerInch = 6;
+    // 140 columns, so a four-digit page number after "Pagina:" at 127 fits.
+    s.columns = 140;
+    s.defaultPitch = 17;
+    s.model = print::PrinterModel::Epson;
+    s.preview = true;
+    return s;
+}
+
+int ComporFichasEmbarcadas(print::TextReport &relatorio, L layout, const QList<FichaEmbarcada> &fichas,
+                           const CabecalhoDeFichasEmbarcadas &cab)
+{
+    const bool cliente = layout == L::Cliente;
+    const Desenho d = desenho(cliente ? L::EmpresaRelacao : layout);
+    const QString &titulo = d.titulo;
+    const QString colunas =
+        cliente ? QStringLiteral("FICHA      FUNCIONARIO                                 MES       PERIODO           "
+                                 "                      PAGINA                  ENTREGA")
+                : d.colunas;
+    print::ReportFrame frame(
+        relatorio,
+        [&](print::TextReport &r, int pagina) {
+            r.write(1, 1, cab.firma.left(38));
+            r.write(1, 43, titulo, Bold);
+            r.write(1, 121, QStringLiteral("Data: ") + cab.dataDoServidor.toString(QStringLiteral("dd/MM/yyyy")));
+            if (cab.inicio && cab.fim)
+                r.write(2, 1, QStringLiteral("PERIODO ") + cab.inicio->toString(QStringLiteral("dd/MM/yyyy"))
+                                  + QStringLiteral(" ATE ") + cab.fim->toString(QStringLiteral("dd/MM/yyyy")));
+            r.write(2, 127, QStringLiteral("Pagina:") + print::pageNumberText(pagina));
+            r.write(3, 1, Regua, Bold);
+            r.write(4, 1, colunas, Bold);
+            r.write(5, 1, Regua, Bold);
+            return 6;
+        },
+        Quebra);
+
+    if (cliente) {
+        for (const FichaEmbarcada &f : fichas) {
+            print::ReportLine l = frame.body();
+            l.write(1, numeroDaFicha(f));
+            l.write(12, f.nome.left(23));
+            l.write(56, f.mesReferencia);
+            l.write(66, janela(f));
+            l.write(106, f.pagina.left(7));
+            l.write(127, dia(f.entrega));
+        }
+        frame.skip();
+        frame.next().write(1, Regua, Bold);
+        print::ReportLine t = frame.next();
+        t.write(1, u"Total    : ", Bold);
+        t.writeRight(14, QString::number(fichas.size()), Bold);
+        return int(fichas.size());
+    }
+
+    int linha = frame.line();
+    int total = 0;
+    qsizetype i = 0;
+    while (i < fichas.size()) {
+        if (linha > Quebra) {
+            frame.newPage();
+            linha = frame.line();
+        }
+        const QString grupo = d.grupo(fichas[i]);
+        d.cabecalho(frame.at(linha + 1), fichas[i]);
+        linha += 2;
+        int noGrupo = 0;
+        int naSegunda = 0;
+        std::optional<QString> lembrada;   // the second key shown on this page
+        for (; i < fichas.size() && d.grupo(fichas[i]) == grupo; ++i) {
+            const FichaEmbarcada &f = fichas[i];
+            if (linha > Quebra) {
+                frame.newPage();
+                linha = frame.line();
+                d.cabecalho(frame.at(linha + 1), f);
+                linha += 2;
+                lembrada.reset();
+            }
+            const QString segunda = d.segunda(f).trimmed();
+            if (cab.analitico) {
+                d.todas(frame.at(linha), f);
+                if (lembrada != segunda)
+                    d.primeira(frame.at(linha), f);
+                lembrada = segunda;
+                ++linha;
+            }
+            ++noGrupo;
+            ++naSegunda;
+            ++total;
+            const bool fimDoGrupo = i + 1 == fichas.size() || d.grupo(fichas[i + 1]) != grupo;
+            if (fimDoGrupo || d.segunda(fichas[i + 1]).trimmed() != segunda) {
+                if (cab.analitico) {
+                    frame.at(linha).write(63, Regua.left(74), Bold);
+                    contagem(frame.at(linha + 1), d.rotulo, naSegunda, true);
+                    frame.at(linha + 2).write(63, Regua.left(74), Bold);
+                    linha += 3;
+                } else {
+                    d.sintetica(frame.at(linha), f);
+                    contagem(frame.at(linha), {}, naSegunda, false);
+                    ++linha;
+                }
+                naSegunda = 0;
+            }
+        }
+        contagem(frame.at(linha), QStringLiteral("Sub-Total: "), noGrupo, true);
+        ++linha;
+    }
+    contagem(frame.at(linha + 1), QStringLiteral("Total    : "), total, true);
+    frame.moveTo(linha + 2);
+    return total;
+}
+
+TForm_MovimentoRelatorioSelecao02Novo::TForm_MovimentoRelatorioSelecao02Novo(Sessao &sessao, QWidget *parent)
+    : QWidget(parent)
+    , sessao_(sessao)
+    , saida_(*this)
+{
+    setObjectName(QStringLiteral("Form_MovimentoRelatorioSelecao02Novo"));
+    setWindowTitle(QStringLiteral("Relatório de Fichas Embarcadas"));
+    lista_ = new TForm_MovimentoRelatorioSelecao01Empresa(this);
+    motoristas_ = new TForm_ConsultaMotorista(this);
+    empresa_ = new EmpresaDoRelatorio(sessao_, *this, saida_, lista_,
+                                      {.naoEncontrada = QStringLiteral("Empresa não Encontrada!")});
+    modo_ = new QComboBox(this);
+    modo_->setObjectName(QStringLiteral("ComboBox_Empresa"));
+    modo_->addItems({QStringLiteral("Por Empresa"), QStringLiteral("Todas Empresas"), QStringLiteral("Por Motorista"),
+                     QStringLiteral("Todos Motoristas")});
+    connect(modo_, &QComboBox::currentIndexChanged, this, &TForm_MovimentoRelatorioSelecao02Novo::ComboBox_EmpresaChange);
+    quebra_ = new QComboBox(this);
+    quebra_->setObjectName(QStringLiteral("ComboBox_Quebra"));
+    rotuloMotorista_ = new QLabel(QStringLiteral("Motorista"), this);
+    rotuloMotorista_->setObjectName(QStringLiteral("Label_Motorista"));
+    motorista_ = new QLineEdit(this);
+    motorista_->setObjectName(QStringLiteral("Edit_Motorista"));
+    motorista_->setMaxLength(60);
+    ui::emMaiusculas(motorista_);
+    saida_.aoSairAlterado(motorista_, [this] { pesquisarMotorista(); });
+
+    periodo_ = new QCheckBox(QStringLiteral("Período"), this);
+    periodo_->setObjectName(QStringLiteral("CheckBox_Periodo"));
+    const QDate hoje = sessao_.relogio().hoje();
+    inicio_ = campoDeData(this, QStringLiteral("DateTimePicker_Inicio"), hoje, false);
+    fim_ = campoDeData(this, QStringLiteral("DateTimePicker_Fim"), hoje, false);
+    connect(periodo_, &QCheckBox::toggled, this, [this](bool m) {
+        inicio_->setEnabled(m);
+        fim_->setEnabled(m);
+    });
+    analitico_ = new QCheckBox(QStringLiteral("Analítico"), this);
+    analitico_->setObjectName(QStringLiteral("CheckBox_Analitico"));
+    analitico_->setChecked(true);
+    email_ = new QCheckBox(QStringLiteral("Enviar E-Mail"), this);
+    email_->setObjectName(QStringLiteral("CheckBox_Email"));
+    connect(email_, &QCheckBox::clicked, this, &TForm_MovimentoRelatorioSelecao02Novo::CheckBox_EmailClick);
+    rotuloEmail_ = new QLabel(QStringLiteral("E-Mail de Destino"), this);
+    rotuloEmail_->setObjectName(QStringLiteral("Label_Email"));
+    destino_ = new QLineEdit(this);
+    destino_->setObjectName(QStringLiteral("Edit_Email"));
+    destino_->setMaxLength(250);
+    paraCliente_ = new QCheckBox(QStringLiteral("E-Mail p/ Cliente"), this);
+    paraCliente_->setObjectName(QStringLiteral("CheckBox_ParaCliente"));
+    connect(paraCliente_, &QCheckBox::clicked, this, &TForm_MovimentoRelatorioSelecao02Novo::CheckBox_EmailClick);
+    painelStatus_ = new QWidget(this);
+    painelStatus_->setObjectName(QStringLiteral("Panel_Status"));
+    memo_ = new QPlainTextEdit(painelStatus_);
+    memo_->setObjectName(QStringLiteral("Memo_Status"));
+    memo_->setReadOnly(true);
+    (new QHBoxLayout(painelStatus_))->addWidget(memo_);
+    painelStatus_->hide();
+    imprimir_ = new QPushButton(QStringLiteral("Imprimir"), this);
+    imprimir_->setObjectName(QStringLiteral("BitBtn_Imprimir"));
+    connect(imprimir_, &QPushButton::clicked, this, &TForm_MovimentoRelatorioSelecao02Novo::BitBtn_ImprimirClick);
+
+    auto *g = new QGridLayout(this);
+    g->addWidget(new QLabel(QStringLiteral("Relatório por:"), this), 0, 0);
+    g->addWidget(modo_, 0, 1, 1, 2);
+    g->addWidget(empresa_->rotulo(), 1, 0);
+    g->addWidget(empresa_->edit(), 1, 1, 1, 2);
+    g->addWidget(rotuloMotorista_, 2, 0);
+    g->addWidget(motorista_, 2, 1, 1, 2);
+    g->addWidget(new QLabel(QStringLiteral("Quebra"), this), 3, 0);
+    g->addWidget(quebra_, 3, 1, 1, 2);
+    g->addWidget(periodo_, 4, 0);
+    g->addWidget(inicio_, 4, 1);
+    g->addWidget(fim_, 4, 2);
+    g->addWidget(analitico_, 5, 0);
+    g->addWidget(email_, 6, 0);
+    g->addWidget(paraCliente_, 6, 1);
+    g->addWidget(rotuloEmail_, 7, 0);
+    g->addWidget(destino_, 7, 1, 1, 2);
+    g->addWidget(painelStatus_, 8, 0, 1, 3);
+    g->addWidget(imprimir_, 9, 2, Qt::AlignRight);
+    ComboBox_EmpresaChange();
+    CheckBox_EmailClick();
+}
+
+TForm_MovimentoRelatorioSelecao02Novo::~TForm_MovimentoRelatorioSelecao02Novo() = default;
+
+bool TForm_MovimentoRelatorioSelecao02Novo::porMotorista() const
+{
+    return modo_->currentIndex() >= 2;
+}
+
+void TForm_MovimentoRelatorioSelecao02Novo::ComboBox_EmpresaChange()
+{
+    const int modo = modo_->currentIndex();
+    quebra_->clear();
+    quebra_->addItems(porMotorista() ? QStringList{QStringLiteral("Empresa"), QStringLiteral("Relação de Entrega")}
+                                     : QStringList{QStringLiteral("Relação de Entrega"), QStringLiteral("Motorista")});
+    quebra_->setCurrentIndex(0);
+    empresa_->rotulo()->setVisible(modo == 0);
+    empresa_->edit()->setVisible(modo == 0);
+    rotuloMotorista_->setVisible(modo == 2);
+    motorista_->setVisible(modo == 2);
+    const bool cliente = modo == 0 && email_->isChecked();
+    paraCliente_->setVisible(cliente);
+    paraCliente_->setChecked(cliente);
+}
+
+void TForm_MovimentoRelatorioSelecao02Novo::CheckBox_EmailClick()
+{
+    const bool marcado = email_->isChecked();
+    rotuloEmail_->setVisible(marcado);
+    destino_->setVisible(marcado);
+    const bool cliente = marcado && modo_->currentIndex() == 0;
+    if (!cliente)
+        paraCliente_->setChecked(false);
+    paraCliente_->setVisible(cliente);
+    if (marcado && sender() == email_)
+        saida_.focar(destino_);
+}
+
+bool TForm_MovimentoRelatorioSelecao02Novo::pesquisarMotorista()
+{
+    const QString texto = motorista_->text().trimmed();
+    escolhido_.reset();
+    textoPesquisado_ = motorista_->text();
+    if (texto.isEmpty())
+        return false;
+    const QList<Motorista> encontrados = PesquisarMotoristas(sessao_.banco(), texto);
+    if (encontrados.isEmpty()) {
+        sessao_.dialogos().mensagem(QStringLiteral("Motorista não Encontrado!"));
+        saida_.pesquisado(motorista_);
+        saida_.focar(motorista_);
+        return false;
+    }
+    escolhido_ = motoristas_->escolherMotorista(encontrados);
+    if (escolhido_)
+        motorista_->setText(escolhido_->nome);
+    textoPesquisado_ = motorista_->text();
+    saida_.pesquisado(motorista_);
+    return escolhido_.has_value();
+}
+
+std::optional<QString> TForm_MovimentoRelatorioSelecao02Novo::motoristaEscolhido()
+{
+    if (motorista_->text().trimmed().isEmpty())
+        return std::nullopt;
+    if (motorista_->text() != textoPesquisado_)
+        pesquisarMotorista();
+    if (!escolhido_)
+        return std::nullopt;
+    return escolhido_->cpf;
+}
+
+void TForm_MovimentoRelatorioSelecao02Novo::BitBtn_ImprimirClick()
+{
+    EnvioDoRelatorio modelo;
+    modelo.arquivo = QStringLiteral("FichasEmbarcadas.txt");
+    modelo.assunto = QStringLiteral("Relatório de Fichas Embarcadas");
+    modelo.corpo = QStringLiteral("Segue anexo o relatório de fichas embarcadas\n\nAtenciosamente\n"
+                                  "Departamento Revur-e-Zavud");
+    const PedidoDeEnvio pedido = PedirEnvio(sessao_, saida_, email_->isChecked(), destino_, modelo);
+    if (pedido.recusado)
+        return;
+    SelecaoDeFichasEmbarcadas selecao;
+    const int modo = modo_->currentIndex();
+    const bool segunda = quebra_->currentIndex() == 1;
+    if (paraCliente_->isVisible() && paraCliente_->isChecked())
+        selecao.layout = L::Cliente;
+    else if (modo < 2)
+        selecao.layout = segunda ? L::EmpresaMotorista : L::EmpresaRelacao;
+    else
+        selecao.layout = segunda ? L::MotoristaRelacao : L::MotoristaEmpresa;
+    if (modo == 0)
+        selecao.empresa = empresa_->codigo();
+    bool semEscolha = false;
+    if (modo == 2) {
+        selecao.motCpf = motoristaEscolhido();
+        semEscolha = !selecao.motCpf;
+    }
+    CabecalhoDeFichasEmbarcadas cab;
+    if (periodo_->isChecked()) {
+        selecao.inicio = cab.inicio = inicio_->date();
+        selecao.fim = cab.fim = fim_->date();
+    }
+    // No driver chosen is no record, never the records without a driver.
+    const QList<FichaEmbarcada> fichas =
+        semEscolha ? QList<FichaEmbarcada>{} : CarregarFichasEmbarcadas(sessao_.banco(), selecao);
+    if (fichas.isEmpty()) {
+        sessao_.dialogos().mensagem(QStringLiteral("Sem Movimento..."));
+        return;
+    }
+    cab.firma = sessao_.licenca().nomeDaEmpresa;
+    cab.dataDoServidor = sessao_.dataServidor();
+    cab.analitico = analitico_->isChecked();
+    imprimir_->setEnabled(false);
+    const PainelDeEnvio painel = painelDeEnvio(painelStatus_, memo_);
+    ImprimirEEnviar(
+        sessao_, ConfiguracaoDeFichasEmbarcadas(),
+        [&](print::TextReport &r) { ComporFichasEmbarcadas(r, selecao.layout, fichas, cab); }, pedido.envio,
+        painel.mostrar, painel.status);
+    imprimir_->setEnabled(true);
+}
+
+}  // namespace ktrm

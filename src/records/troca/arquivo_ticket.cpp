@@ -1,0 +1,204 @@
+#include "arquivo_ticket.h"
+
+#include "records/fichas/emissao_de_fichas.h"
+#include "importacao_de_usuarios.h"
+#include "platform/db/banco.h"
+#include "platform/db/dialeto.h"
+#include "platform/files/fixed_width.h"
+#include "shell/numero.h"
+#include "shell/ocorrencia_ficha.h"
+#include "shell/recusa.h"
+
+#include <algorithm>
+
+namespace ktrm {
+
+namespace {
+
+files::RecordLayout montarLayout()
+{
+    static const std::pair<const char *, int> campos[] = {
+        {"CodigoDoCliente", 6},        {"LojaDoCliente", 4},
+        {"MatriculaDoFuncionario", 7}, {"CodigoDoFuncionario", 4},
+        {"NomeDoFuncionario", 40},     {"CodigoDaCesta", 15},
+        {"Quantidade", 2},             {"Telefone", 15},
+        {"Endereco", 81},              {"NomeroDoEndereco", 15},
+        {"Complemento", 30},           {"Cep", 8},
+        {"Bairro", 60},                {"Municipio", 60},
+        {"Estado", 2},                 {"PaginaDoGuia", 34},
+        {"Contato", 30},               {"Parentesco", 20},
+        {"Referencia1", 210},          {"TelefoneAlternativo", 15},
+        {"EnderecoAlternativo", 81},   {"NumeroEnderecoAlternativo", 15},
+        {"ComplementoAlternativo", 30}, {"CepAlternativo", 8},
+        {"BairroAlternativo", 60},     {"MunicipioAlternativo", 60},
+        {"EstadoAlternativo", 2},      {"PaginaDoGuiaAlternativo", 34},
+        {"ContatoAlternativo", 30},    {"ParentescoAlternativo", 20},
+        {"ReferenciaDoEnderecoAlternativo", 210}, {"CentroDeCusto", 30},
+        {"DataDoCadastro", 8},         {"CodigoDeBarras", 12},
+    };
+    QList<files::Field> lista;
+    int inicio = 1;
+    for (const auto &[nome, largura] : campos) {
+        lista.append({QString::fromLatin1(nome), inicio, largura});
+        inicio += largura;
+    }
+    return files::RecordLayout(lista);
+}
+
+// Columns first..last of the line, 1-based and inclusive.
+QString colunas(const QString &linha, int primeira, int ultima)
+{
+    return files::extract(linha, primeira, ultima - primeira + 1);
+}
+
+// "12 AB" -> 12-A-B, "123 AB" -> 123-A-B (the character after the digits is
+// skipped); any other length stays as it is.
+QString paginaDoGuia(const QString &linha)
+{
+    const QString p = colunas(linha, 350, 355).trimmed();
+    if (p.size() == 5)
+        return p.left(2) + QLatin1Char('-') + p.mid(3, 1) + QLatin1Char('-') + p.mid(4, 1);
+    if (p.size() == 6)
+        return p.left(3) + QLatin1Char('-') + p.mid(4, 1) + QLatin1Char('-') + p.mid(5, 1);
+    return p;
+}
+
+void validarLinha(const QString &linha, qint64 numero)
+{
+    if (linha.size() > LarguraDaLinhaTicket)
+        throw files::FieldError(numero, LarguraDaLinhaTicket + 1, QStringLiteral("Linha"),
+                                QStringLiteral("texto após a coluna %1").arg(LarguraDaLinhaTicket));
+    if (colunas(linha, 11, 17).trimmed().isEmpty())
+        throw files::FieldError(numero, 11, QStringLiteral("MatriculaDoFuncionario"), QStringLiteral("matrícula vazia"));
+    bool ok = false;
+    const QString quantidade = colunas(linha, 77, 78).trimmed();
+    quantidade.toInt(&ok);
+    if (!ok)
+        throw files::FieldError(numero, 77, QStringLiteral("Quantidade"),
+                                QStringLiteral("\"%1\" não é um número").arg(quantidade));
+}
+
+struct PeriodoEncerrado {};
+
+enum class Emissao { Lancada, Recusada };
+
+Emissao emitirDoUsuario(db::Banco &banco, const QString &empresa, const QString &codigoDoPeriodo,
+                        const QString &usuario, const QString &login, const QDate &hoje, int &lancadas)
+{
+    db::Transacao transacao(banco);
+    BloquearSerie(banco, series::Controle);
+    const auto periodo = LerPeriodoAtivo(banco, empresa, codigoDoPeriodo);
+    if (!periodo)
+        throw PeriodoEncerrado{};
+    db::Comando jaTem(banco, QStringLiteral("SELECT 1 FROM Movimento WHERE Empresa = :e AND CodigoDoPeriodo = :p "
+                                            "AND Usuario = :u"));
+    jaTem.bind(QStringLiteral("e"), empresa).bind(QStringLiteral("p"), codigoDoPeriodo).bind(QStringLiteral("u"), usuario);
+    if (jaTem.primeira())
+        return Emissao::Recusada;
+    db::Comando ler(banco, QStringLiteral("SELECT QuantidadeDeFichas, CodigoBarra FROM Usuario "
+                                          "WHERE Usuario = :u AND Empresa = :e AND Ativo = 'SIM'") +
+                               banco.dialeto().paraAtualizar());
+    ler.bind(QStringLiteral("u"), usuario).bind(QStringLiteral("e"), empresa);
+    if (!ler.primeira())
+        return Emissao::Recusada;   // no longer active
+    const int pedidas = ler.valor(0).toInt();
+    const int quantidade = pedidas == 0 ? 1 : std::max(0, pedidas);
+    EmissaoDeFichas emissao{*periodo, usuario, quantidade, QStringLiteral("001"), login, hoje,
+                            evento::InclusaoAutomatica, banco.horaServidor()};
+    emissao.codigoBarra = ler.texto(1);
+    emissao.impresso = QStringLiteral("SIM");
+    EmitirFichas(banco, emissao);
+    transacao.confirmar();
+    lancadas += quantidade;
+    return Emissao::Lancada;
+}
+
+}  // namespace
+
+const files::RecordLayout &LayoutDoArquivoTicket()
+{
+    static const files::RecordLayout layout = montarLayout();
+    return layout;
+}
+
+ResultadoDoTicket IncluirUsuarioTicket(db::Banco &banco, const QString &empresa, const QString &caminho,
+                                       const QDate &hoje, const Progresso &progresso)
+{
+    const ArquivoValidado validado = ValidarArquivo(caminho, validarLinha, {}, progresso);
+    ResultadoDoTicket r;
+    r.total = int(validado.totalLido);
+    r.recusados = int(validado.recusadas.size());
+    r.linhasRecusadas = ListaDeLinhasRecusadas(validado);
+    if (validado.aceitas() == 0)
+        throw Recusa(r.linhasRecusadas.isEmpty() ? MensagemArquivoRecusado
+                                                 : MensagemArquivoRecusado + QStringLiteral("\n") + r.linhasRecusadas);
+
+    const QDateTime cadastro(hoje, QTime(0, 0));
+    db::Transacao transacao(banco);
+    BloquearEmpresaParaImportar(banco, empresa);
+    db::Comando inativar(banco, QStringLiteral("UPDATE Usuario SET Ativo = 'NAO' WHERE Empresa = :e"));
+    inativar.bind(QStringLiteral("e"), empresa).executar();
+    AplicarArquivo(
+        validado,
+        [&](const QString &linha, qint64) {
+            const int quantidade = colunas(linha, 77, 78).trimmed().toInt();
+            const QString endereco =
+                colunas(linha, 94, 148).trimmed() + QLatin1Char(' ') + colunas(linha, 175, 189).trimmed();
+            GravarUsuarioImportado(banco, empresa, colunas(linha, 11, 17).trimmed().rightJustified(8, u'0'),
+                                   {{QStringLiteral("Nome"), colunas(linha, 22, 61)},
+                                    {QStringLiteral("Endereco"), endereco},
+                                    {QStringLiteral("Bairro"), colunas(linha, 228, 287)},
+                                    {QStringLiteral("Cidade"), colunas(linha, 288, 347)},
+                                    {QStringLiteral("Uf"), colunas(linha, 348, 349)},
+                                    {QStringLiteral("Cep"), colunas(linha, 220, 227).trimmed()},
+                                    {QStringLiteral("Ativo"), QStringLiteral("SIM")},
+                                    {QStringLiteral("Pagina"), paginaDoGuia(linha)},
+                                    {QStringLiteral("Fone"), colunas(linha, 79, 93).trimmed()},
+                                    {QStringLiteral("Referencia1"), colunas(linha, 190, 219)},
+                                    {QStringLiteral("Referencia2"), colunas(linha, 434, 533)},
+                                    {QStringLiteral("Referencia3"), colunas(linha, 534, 633)},
+                                    {QStringLiteral("CodigoBarra"), colunas(linha, 1247, 1258).trimmed()},
+                                    {QStringLiteral("QuantidadeDeFichas"), quantidade == 1 ? 0 : quantidade},
+                                    {QStringLiteral("Cadastro"), cadastro}});
+            ++r.lancados;
+        },
+        progresso);
+    transacao.confirmar();
+    return r;
+}
+
+ResultadoDasFichasTicket GerarFichasTicket(db::Banco &banco, const QString &empresa, const QString &periodo,
+                                           const QString &login, const QDate &hoje, const Progresso &progresso)
+{
+    if (!LerPeriodoAtivo(banco, empresa, periodo))
+        throw Recusa(MensagemEmpresaSemPeriodoAtivo);
+    QStringList usuarios;
+    {
+        db::Comando lista(banco, QStringLiteral("SELECT Usuario FROM Usuario WHERE Empresa = :e AND Ativo = 'SIM' "
+                                                "ORDER BY Nome, Usuario"));
+        lista.bind(QStringLiteral("e"), empresa).executar();
+        while (lista.proxima())
+            usuarios << lista.texto(0);
+    }
+    ResultadoDasFichasTicket r;
+    for (qsizetype i = 0; i < usuarios.size(); ++i) {
+        try {
+            if (emitirDoUsuario(banco, empresa, periodo, usuarios.at(i), login, hoje, r.lancadas) == Emissao::Recusada)
+                ++r.recusadas;
+        } catch (const PeriodoEncerrado &) {
+            r.interrupcao = MensagemEmpresaSemPeriodoAtivo;
+            return r;
+        } catch (const db::ErroBanco &erro) {
+            if (erro.tipo() == db::TipoDeErro::Conexao) {
+                r.interrupcao = erro.textoDoServidor();
+                return r;
+            }
+            ++r.recusadas;
+        }
+        if (progresso && !progresso(i + 1, usuarios.size()))
+            break;
+    }
+    return r;
+}
+
+}  // namespace ktrm

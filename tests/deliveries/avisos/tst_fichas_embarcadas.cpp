@@ -1,0 +1,243 @@
+#include "deliveries/avisos/consulta_motorista.h"
+#include "deliveries/avisos/movimento_relatorio_selecao02_novo.h"
+#include "fila_de_ocorrencias.h"
+#include "platform/print/report_frame.h"
+#include "support/caso_de_banco.h"
+#include "support/golden.h"
+#include "support/sessao_de_teste.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+
+using namespace ktrm;
+using L = LayoutDeFichasEmbarcadas;
+
+namespace {
+
+CabecalhoDeFichasEmbarcadas cabecalho(bool analitico = true)
+{
+    CabecalhoDeFichasEmbarcadas c;
+    c.firma = QStringLiteral("FIRMA DE CESTAS & CIA COM NOME BEM MAIS LONGO");
+    c.dataDoServidor = QDate(2026, 12, 17);
+    c.analitico = analitico;
+    return c;
+}
+
+print::ReportDocument compor(L layout, const QList<FichaEmbarcada> &fichas, const CabecalhoDeFichasEmbarcadas &cab)
+{
+    print::ScriptedPrintSetup setup;
+    print::CapturingDestination destino;
+    setup.confirmNext();
+    print::printReport({print::PrinterSettings{}, &setup, &destino}, ConfiguracaoDeFichasEmbarcadas(),
+                       [&](print::TextReport &r) { ComporFichasEmbarcadas(r, layout, fichas, cab); });
+    return destino.deliveries.value(0).document;
+}
+
+// A count line from column 63: the label, the count ending at column 89.
+QString cont(const QString &rotulo, int n)
+{
+    const QString numero = QString::number(n);
+    return rotulo.leftJustified(27 - numero.size()) + numero;
+}
+
+// Body lines of a page that hold `texto` at `coluna`.
+QList<int> linhasCom(const print::TextPage &p, int coluna, const QString &texto)
+{
+    QList<int> r;
+    for (int l = 6; l <= p.lineCount(); ++l)
+        if (p.lineText(l).mid(coluna - 1, texto.size()) == texto)
+            r << l;
+    return r;
+}
+
+}  // namespace
+
+class TestFichasEmbarcadas : public teste::CasoDeBanco {
+    Q_OBJECT
+
+public:
+    TestFichasEmbarcadas()
+        : CasoDeBanco(QStringLiteral("fichas_embarcadas"), ComSessao::Sim)
+    {
+    }
+
+private Q_SLOTS:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil)); }
+    void linhasDaEmpresaComDuasRelacoes();
+    void goldens_data();
+    void goldens();
+    void chavesSeparadas();
+    void pagina1000();
+    void motoristaEscolhidoECancelado();
+
+private:
+    struct Cenario {
+        QString alfa, alfa2, beta;
+    };
+    // ALFA: ENT 000010 with 3 records (driver JOAO A), ENT 000011 with 2
+    // (JOAO B); a second company also named ALFA with PRE 000010 (JOAO A);
+    // BETA: one record on a list whose vehicle is missing, one delivered and
+    // one retained, both left out but for the client layout's delivered one.
+    Cenario montar()
+    {
+        teste::DadosDeTeste d = dados();
+        const QString a = d.veiculo({.motorista = QStringLiteral("JOAO A"), .cpfDoMotorista = QStringLiteral("111.444.777-35")});
+        const QString b = d.veiculo({.motorista = QStringLiteral("JOAO B"), .cpfDoMotorista = QStringLiteral("222.333.444-05")});
+        Cenario c;
+        const auto alfa = d.empresa({.razaoSocial = QStringLiteral("ALFA")});
+        const auto alfa2 = d.empresa({.razaoSocial = QStringLiteral("ALFA")});
+        const auto beta = d.empresa({.razaoSocial = QStringLiteral("BETA")});
+        c.alfa = alfa.codigo;
+        c.alfa2 = alfa2.codigo;
+        c.beta = beta.codigo;
+        const QStringList fa = d.fichas(alfa.periodo, d.usuarios(alfa, 5));
+        for (int i = 0; i < 5; ++i)
+            teste::porNaRelacao(*banco_, fa[i], QStringLiteral("ENT"), i < 3 ? QStringLiteral("000010") : QStringLiteral("000011"),
+                                i < 3 ? a : b);
+        teste::porNaRelacao(*banco_, d.ficha(alfa2.periodo, d.usuario(alfa2)), QStringLiteral("PRE"), QStringLiteral("000010"), a);
+        const QStringList fb = d.fichas(beta.periodo, d.usuarios(beta, 3));
+        for (const QString &f : fb)
+            teste::porNaRelacao(*banco_, f, QStringLiteral("ENT"), QStringLiteral("000020"), QStringLiteral("SEM-0001"));
+        teste::executarSql(*banco_, QStringLiteral("UPDATE Movimento SET Entrega = :D WHERE Controle = :C"),
+                           {{QStringLiteral("D"), QDateTime(QDate(2026, 12, 12), QTime(0, 0))}, {QStringLiteral("C"), fb[1]}});
+        teste::executarSql(*banco_, QStringLiteral("UPDATE Movimento SET OcorrenciaPendente = '001' WHERE Controle = :C"),
+                           {{QStringLiteral("C"), fb[2]}});
+        return c;
+    }
+};
+
+void TestFichasEmbarcadas::linhasDaEmpresaComDuasRelacoes()
+{
+    const Cenario c = montar();
+    SelecaoDeFichasEmbarcadas s;
+    s.empresa = c.alfa;
+    const QList<FichaEmbarcada> fichas = CarregarFichasEmbarcadas(*banco_, s);
+    QCOMPARE(fichas.size(), 5);
+    const print::TextPage analitico = compor(L::EmpresaRelacao, fichas, cabecalho()).pages.at(0);
+    QCOMPARE(linhasCom(analitico, 1, QStringLiteral("Empresa: ") + c.alfa + QStringLiteral("  ALFA")), QList<int>{7});
+    QCOMPARE(linhasCom(analitico, 10, QStringLiteral("000010 JOAO A")), QList<int>{8});
+    QCOMPARE(linhasCom(analitico, 10, QStringLiteral("000011 JOAO B")), QList<int>{14});
+    QCOMPARE(linhasCom(analitico, 63, QString(74, u'-')), (QList<int>{11, 13, 16, 18}));
+    QCOMPARE(linhasCom(analitico, 63, cont(QStringLiteral("Total por RE"), 3)), QList<int>{12});
+    QCOMPARE(linhasCom(analitico, 63, cont(QStringLiteral("Total por RE"), 2)), QList<int>{17});
+    QCOMPARE(linhasCom(analitico, 63, cont(QStringLiteral("Sub-Total:"), 5)), QList<int>{19});
+    QCOMPARE(linhasCom(analitico, 63, cont(QStringLiteral("Total    :"), 5)), QList<int>{21});
+    for (int l : {9, 10, 15})
+        QVERIFY(analitico.lineText(l).mid(9, 8).trimmed().isEmpty());
+
+    const print::TextPage sintetico = compor(L::EmpresaRelacao, fichas, cabecalho(false)).pages.at(0);
+    QCOMPARE(linhasCom(sintetico, 10, QStringLiteral("000010 JOAO A")), QList<int>{8});
+    QCOMPARE(sintetico.lineText(8).mid(85, 4), QStringLiteral("   3"));
+    QCOMPARE(linhasCom(sintetico, 10, QStringLiteral("000011 JOAO B")), QList<int>{9});
+    QCOMPARE(linhasCom(sintetico, 63, cont(QStringLiteral("Sub-Total:"), 5)), QList<int>{10});
+}
+
+void TestFichasEmbarcadas::goldens_data()
+{
+    QTest::addColumn<int>("layout");
+    QTest::addColumn<bool>("analitico");
+    QTest::addColumn<QString>("arquivo");
+    QTest::newRow("empresa + relação") << int(L::EmpresaRelacao) << true << "embarcadas_empresa_relacao.txt";
+    QTest::newRow("empresa + motorista") << int(L::EmpresaMotorista) << true << "embarcadas_empresa_motorista.txt";
+    QTest::newRow("motorista + relação") << int(L::MotoristaRelacao) << true << "embarcadas_motorista_relacao.txt";
+    QTest::newRow("motorista + empresa") << int(L::MotoristaEmpresa) << true << "embarcadas_motorista_empresa.txt";
+    QTest::newRow("motorista + empresa sintético") << int(L::MotoristaEmpresa) << false
+                                                   << "embarcadas_motorista_empresa_sintetico.txt";
+    QTest::newRow("cliente") << int(L::Cliente) << true << "embarcadas_cliente.txt";
+}
+
+void TestFichasEmbarcadas::goldens()
+{
+    QFETCH(int, layout);
+    QFETCH(bool, analitico);
+    QFETCH(QString, arquivo);
+    const Cenario c = montar();
+    SelecaoDeFichasEmbarcadas s;
+    s.layout = L(layout);
+    if (s.layout == L::Cliente)
+        s.empresa = c.beta;
+    CabecalhoDeFichasEmbarcadas cab = cabecalho(analitico);
+    cab.inicio = QDate(2026, 12, 1);
+    cab.fim = QDate(2026, 12, 20);
+    s.inicio = cab.inicio;
+    s.fim = cab.fim;
+    const print::ReportDocument doc = compor(s.layout, CarregarFichasEmbarcadas(*banco_, s), cab);
+    teste::compararComGolden(print::goldenText(doc), QStringLiteral(KTRM_GOLDEN_DIR "/") + arquivo);
+}
+
+void TestFichasEmbarcadas::chavesSeparadas()
+{
+    const Cenario c = montar();
+    SelecaoDeFichasEmbarcadas s;
+    s.layout = L::MotoristaRelacao;
+    const QList<FichaEmbarcada> porMotorista = CarregarFichasEmbarcadas(*banco_, s);
+    // The list without a vehicle: an empty driver, first; "ENT" and "PRE" 000010 two lists.
+    QCOMPARE(porMotorista.size(), 7);
+    QCOMPARE(porMotorista[0].motCpf, QString());
+    const print::TextPage p = compor(L::MotoristaRelacao, porMotorista, cabecalho()).pages.at(0);
+    QCOMPARE(linhasCom(p, 1, QStringLiteral("MOTORISTA: ")).size(), 3);
+    QCOMPARE(linhasCom(p, 63, QStringLiteral("Total por RE ")).size(), 4);
+    QCOMPARE(linhasCom(p, 10, QStringLiteral("000010 PRE")).size(), 1);
+    s.layout = L::EmpresaRelacao;
+    const print::TextPage e = compor(L::EmpresaRelacao, CarregarFichasEmbarcadas(*banco_, s), cabecalho()).pages.at(0);
+    // Two companies of one name stay two groups.
+    QCOMPARE(linhasCom(e, 1, QStringLiteral("Empresa: ")).size(), 3);
+    QCOMPARE(linhasCom(e, 1, QStringLiteral("Empresa: ") + c.alfa2).size(), 1);
+}
+
+void TestFichasEmbarcadas::pagina1000()
+{
+    QList<FichaEmbarcada> fichas;
+    FichaEmbarcada f;
+    f.empresa = QStringLiteral("00001");
+    f.razaoSocial = QStringLiteral("ALFA");
+    f.serie = QStringLiteral("ENT");
+    f.relacao = QStringLiteral("000001");
+    for (int i = 0; i < 53 * 1000; ++i) {
+        f.controle = QStringLiteral("%1").arg(i, 12, 10, QLatin1Char('0'));
+        fichas << f;
+    }
+    const print::ReportDocument doc = compor(L::EmpresaRelacao, fichas, cabecalho());
+    QVERIFY(doc.pages.size() >= 1000);
+    QCOMPARE(doc.pages.at(999).lineText(2).mid(126), QStringLiteral("Pagina:1000"));
+    QCOMPARE(doc.pages.at(998).lineText(2).mid(126), QStringLiteral("Pagina:999"));
+}
+
+void TestFichasEmbarcadas::motoristaEscolhidoECancelado()
+{
+    montar();
+    TForm_MovimentoRelatorioSelecao02Novo janela(s_->sessao);
+    janela.findChild<QComboBox *>(QStringLiteral("ComboBox_Empresa"))->setCurrentIndex(2);
+    auto *edit = janela.findChild<QLineEdit *>(QStringLiteral("Edit_Motorista"));
+    TForm_ConsultaMotorista *picker = janela.consultaMotorista();
+    const auto responder = [picker](int linha, bool ok) {
+        QTimer::singleShot(0, picker, [picker, linha, ok] {
+            picker->definirLinhaAtual(linha);
+            (ok ? picker->botaoOk() : picker->botaoCancelar())->click();
+        });
+    };
+    edit->setText(QStringLiteral("JOAO"));
+    responder(1, true);
+    QVERIFY(janela.pesquisarMotorista());
+    QCOMPARE(edit->text(), QStringLiteral("JOAO B"));
+    QCOMPARE(janela.motoristaEscolhido(), std::optional<QString>(QStringLiteral("222.333.444-05")));
+    s_->configuracaoDaImpressao.confirmNext();
+    janela.BitBtn_ImprimirClick();
+    QCOMPARE(s_->impressos.deliveries.size(), 1);
+    const print::TextPage p = s_->impressos.deliveries[0].document.pages.at(0);
+    QCOMPARE(linhasCom(p, 63, cont(QStringLiteral("Total    :"), 2)).size(), 1);
+
+    edit->setText(QStringLiteral("JOAO"));
+    responder(0, false);
+    QVERIFY(!janela.pesquisarMotorista());
+    QCOMPARE(janela.motoristaEscolhido(), std::nullopt);
+    janela.BitBtn_ImprimirClick();
+    QCOMPARE(s_->dialogos.mostrados, QStringList{QStringLiteral("Sem Movimento...")});
+    QCOMPARE(s_->impressos.deliveries.size(), 1);
+}
+
+QTEST_MAIN(TestFichasEmbarcadas)
+#include "tst_fichas_embarcadas.moc"

@@ -1,0 +1,372 @@
+#include "records/gatilho_de_teste.h"
+#include "platform/db/banco.h"
+#include "platform/db/gravador.h"
+#include "records/fichas/emissao_de_fichas.h"
+#include "records/fichas/gerar_fichas_automaticas.h"
+#include "records/fichas/lancar_fichas_individuais.h"
+#include "shell/funcoes.h"
+#include "shell/ocorrencia_ficha.h"
+#include "shell/recusa.h"
+#include "support/caso_de_banco.h"
+#include "support/estacoes.h"
+
+#include <QtTest>
+#include <atomic>
+#include <mutex>
+#include <thread>
+
+using namespace ktrm;
+
+namespace {
+const QDate Hoje(2026, 12, 17);
+const QString Login = QStringLiteral("ANA");
+}
+
+class TestLancamentoDeFichas : public teste::CasoDeBanco {
+    Q_OBJECT
+
+public:
+    TestLancamentoDeFichas()
+        : CasoDeBanco(QStringLiteral("lancamento_de_fichas"))
+    {
+    }
+
+private Q_SLOTS:
+    void individual_data();
+    void individual();
+    void primeiraFichaDeUmaSerieVazia();
+    void falhaNaTerceiraNaoDeixaNada();
+    void duasEstacoesMesmoUsuario();
+    void semPeriodoAtivo_data();
+    void semPeriodoAtivo();
+    void automatica_data();
+    void automatica();
+    void automaticaRecusaCadastroNaoConfirmado();
+    void automaticaUsuarioRecusadoNoMeio();
+    void automaticaReleOUsuarioEmSuaTransacao();
+    void automaticaParaQuandoOPeriodoSeEncerra();
+    void automaticaParaNaPerdaDaConexao();
+
+private:
+    teste::EmpresaDeTeste empresa_;
+
+    void preparar() override { empresa_ = dados().empresa(); }
+    QString usuario(int fichas, const QString &nome = {}, const QString &ativo = QStringLiteral("SIM"))
+    {
+        return dados().usuario(empresa_, {.nome = nome, .ativo = ativo, .quantidadeDeFichas = fichas});
+    }
+    PedidoDeFichas pedido(const QString &usuario, int quantidade)
+    {
+        return {empresa_.codigo, usuario, empresa_.periodo.codigo, quantidade, Login, Hoje};
+    }
+    int fichasPedidas(const QString &usuario)
+    {
+        return ler(QStringLiteral("SELECT QuantidadeDeFichas FROM Usuario WHERE Usuario = :u"), {{"u", usuario}}).toInt();
+    }
+    // Usuario and Ordem of every record, in number order.
+    QStringList fichasEmitidas()
+    {
+        return lerLinhas(QStringLiteral("SELECT Usuario, Ordem FROM Movimento ORDER BY Controle"));
+    }
+    int eventos(const QString &texto)
+    {
+        return contar(QStringLiteral("OcorrenciaFicha"), QStringLiteral("HistoricoMovimento = :h"), {{"h", texto}});
+    }
+    void confirmacao(const QString &confirmado)
+    {
+        db::inserir(*banco_, QStringLiteral("ConfirmacaoCesta"),
+                    {{QStringLiteral("Empresa"), empresa_.codigo},
+                     {QStringLiteral("CadastroConfirmado"), confirmado},
+                     {QStringLiteral("FichaImpressa"), QStringLiteral("NAO")}});
+    }
+    QString fichaImpressa()
+    {
+        return ler(QStringLiteral("SELECT FichaImpressa FROM ConfirmacaoCesta WHERE Empresa = :e"),
+                   {{"e", empresa_.codigo}})
+            .toString();
+    }
+    ResultadoDaGeracao gerar(const ProgressoDaGeracao &progresso = {})
+    {
+        return GerarFichasAutomaticas(*banco_, empresa_.codigo, empresa_.periodo.codigo, Login, Hoje, progresso);
+    }
+};
+
+void TestLancamentoDeFichas::individual_data()
+{
+    QTest::addColumn<int>("pedidas");      // the employee's QuantidadeDeFichas
+    QTest::addColumn<int>("anteriores");   // records the employee already has this month
+    QTest::addColumn<int>("quantidade");   // the count field
+    QTest::addColumn<QStringList>("ordens");
+    QTest::newRow("tres pedidas") << 3 << 0 << 3 << QStringList{"001", "002", "003"};
+    QTest::newRow("nenhuma pedida") << 0 << 0 << 1 << QStringList{"001"};
+    QTest::newRow("depois de 001 e 002") << 0 << 2 << 1 << QStringList{"003"};
+    QTest::newRow("contador abaixo de um") << 0 << 0 << 0 << QStringList{"001"};
+}
+
+void TestLancamentoDeFichas::individual()
+{
+    QFETCH(int, pedidas);
+    QFETCH(int, anteriores);
+    QFETCH(int, quantidade);
+    QFETCH(QStringList, ordens);
+    const QString u = usuario(pedidas);
+    for (int i = 0; i < anteriores; ++i)
+        dados().ficha(empresa_.periodo, u);
+
+    const QStringList controles = LancarFichasIndividuais(*banco_, pedido(u, quantidade));
+
+    QCOMPARE(controles.size(), ordens.size());
+    for (int i = 0; i < controles.size(); ++i) {
+        const QString numero = controles.at(i).left(11);
+        QCOMPARE(controles.at(i), numero + DigitoControle(numero));
+        QCOMPARE(numero, IncrementaComZeros(controles.first().left(11), i, 11));
+        const QStringList linha = lerLinhas(
+            QStringLiteral("SELECT Empresa, Usuario, MesReferencia, Ordem, Login, CodigoDoPeriodo, Impresso, Entrega "
+                           "FROM Movimento WHERE Controle = :c"),
+            {{"c", controles.at(i)}});
+        QCOMPARE(linha, (QStringList{empresa_.codigo, u, "12/2026", ordens.at(i), Login, empresa_.periodo.codigo, "-", "-"}));
+        QCOMPARE(db::comoData(ler(QStringLiteral("SELECT Cadastro FROM Movimento WHERE Controle = :c"), {{"c", controles.at(i)}})),
+                 Hoje);
+        QCOMPARE(db::comoData(ler(QStringLiteral("SELECT DataEntregaFinal FROM Movimento WHERE Controle = :c"),
+                                  {{"c", controles.at(i)}})),
+                 empresa_.periodo.entregaFinal);
+        QCOMPARE(contar(QStringLiteral("OcorrenciaFicha"), QStringLiteral("Ficha = :f AND HistoricoMovimento = :h AND Operador = :o"),
+                        {{"f", controles.at(i)}, {"h", evento::InclusaoIndividual}, {"o", Login}}),
+                 1);
+    }
+    QCOMPARE(fichasPedidas(u), 0);
+}
+
+void TestLancamentoDeFichas::primeiraFichaDeUmaSerieVazia()
+{
+    QCOMPARE(numeroGuardado(QStringLiteral("CONTROLE")), QString());
+    QCOMPARE(LancarFichasIndividuais(*banco_, pedido(usuario(0), 1)), QStringList{"000000000019"});
+    QCOMPARE(numeroGuardado(QStringLiteral("CONTROLE")), QStringLiteral("00000000002"));
+}
+
+void TestLancamentoDeFichas::falhaNaTerceiraNaoDeixaNada()
+{
+    const QString u = usuario(3);
+    dados().ficha(empresa_.periodo, usuario(0));   // the series holds a number already
+    const QString serie = numeroGuardado(QStringLiteral("CONTROLE"));
+    const int movimentos = contar(QStringLiteral("Movimento"));
+    teste::RecusaDeInsercao gatilho(*banco_, QStringLiteral("NEW.Ordem = '003'"));
+    try {
+        LancarFichasIndividuais(*banco_, pedido(u, 3));
+        QFAIL("a emissão deveria falhar");
+    } catch (const Recusa &r) {
+        QVERIFY2(r.mensagem().startsWith(MensagemFichaNaoIncluida + QLatin1Char('\n')), qPrintable(r.mensagem()));
+        QVERIFY2(r.mensagem().contains(QLatin1String("insercao recusada pelo teste")), qPrintable(r.mensagem()));
+    }
+    QCOMPARE(contar(QStringLiteral("Movimento")), movimentos);
+    QCOMPARE(contar(QStringLiteral("OcorrenciaFicha")), 0);
+    QCOMPARE(numeroGuardado(QStringLiteral("CONTROLE")), serie);
+    QCOMPARE(fichasPedidas(u), 3);
+    QVERIFY(!banco_->emTransacao());
+}
+
+void TestLancamentoDeFichas::duasEstacoesMesmoUsuario()
+{
+    // Each workstation chose the employee (and saw order 001) before either saved.
+    const QString u = usuario(0);
+    std::mutex trava;
+    QStringList controles;
+    const QStringList erros = teste::emEstacoesSimultaneas(2, [&] { return base_.conectar(); }, [&](int, db::Banco &banco) {
+        const QStringList meus = LancarFichasIndividuais(banco, pedido(u, 2));
+        std::lock_guard<std::mutex> l(trava);
+        controles << meus;
+    });
+    QVERIFY2(erros.isEmpty(), qPrintable(erros.join(QLatin1Char('\n'))));
+    QCOMPARE(QSet<QString>(controles.begin(), controles.end()).size(), 4);
+    QCOMPARE(lerLinhas(QStringLiteral("SELECT Ordem FROM Movimento ORDER BY Ordem")),
+             (QStringList{"001", "002", "003", "004"}));
+    QCOMPARE(lerLinhas(QStringLiteral("SELECT Ordem FROM Movimento ORDER BY Controle")),
+             (QStringList{"001", "002", "003", "004"}));
+}
+
+void TestLancamentoDeFichas::semPeriodoAtivo_data()
+{
+    QTest::addColumn<QString>("caso");
+    QTest::newRow("periodo inativo") << "inativo";
+    QTest::newRow("desativado por outra estacao antes de salvar") << "desativado";
+    QTest::newRow("empresa sem periodo") << "vazio";
+    QTest::newRow("periodo de outra empresa") << "outra";
+}
+
+void TestLancamentoDeFichas::semPeriodoAtivo()
+{
+    QFETCH(QString, caso);
+    const QString u = usuario(3);
+    PedidoDeFichas p = pedido(u, 3);
+    if (caso == QLatin1String("inativo")) {
+        p.periodo = dados().periodo(empresa_, {.mesDeReferencia = "01/2027", .ativo = "NAO"}).codigo;
+    } else if (caso == QLatin1String("desativado")) {
+        auto outra = base_.conectar();
+        db::atualizar(*outra, QStringLiteral("EmpresaPeriodo"), {{QStringLiteral("PeriodoAtivo"), QStringLiteral("NAO")}},
+                      QStringLiteral("CodigoDoPeriodo = :p"), {{QStringLiteral("p"), p.periodo}});
+    } else if (caso == QLatin1String("vazio")) {
+        p.periodo.clear();
+    } else {
+        p.periodo = dados().empresa().periodo.codigo;
+    }
+    for (int automatica = 0; automatica < 2; ++automatica) {
+        try {
+            if (automatica)
+                GerarFichasAutomaticas(*banco_, p.empresa, p.periodo, Login, Hoje);
+            else
+                LancarFichasIndividuais(*banco_, p);
+            QFAIL("a emissão deveria ser recusada");
+        } catch (const Recusa &r) {
+            QCOMPARE(r.mensagem(), MensagemEmpresaSemPeriodoAtivo);
+        }
+    }
+    QCOMPARE(contar(QStringLiteral("Movimento")), 0);
+    QCOMPARE(contar(QStringLiteral("OcorrenciaFicha")), 0);
+    QCOMPARE(fichasPedidas(u), 3);
+}
+
+void TestLancamentoDeFichas::automatica_data()
+{
+    QTest::addColumn<QString>("confirmado");   // "-": no confirmation row
+    QTest::newRow("cadastro confirmado") << "SIM";
+    QTest::newRow("sem linha de confirmacao") << "-";
+}
+
+void TestLancamentoDeFichas::automatica()
+{
+    QFETCH(QString, confirmado);
+    if (confirmado != QLatin1String("-"))
+        confirmacao(confirmado);
+    // Created in another order than the pages ask for.
+    const QString carlos = usuario(0, QStringLiteral("CARLOS"));
+    const QString ana = usuario(1, QStringLiteral("ANA"));
+    const QString bruno = usuario(3, QStringLiteral("BRUNO"));
+    const QString inativo = usuario(2, QStringLiteral("AARAO"), QStringLiteral("NAO"));
+    for (const auto &[u, pagina] : {std::pair{carlos, "002"}, {ana, "001"}, {bruno, "001"}, {inativo, "001"}})
+        db::atualizar(*banco_, QStringLiteral("Usuario"), {{QStringLiteral("Pagina"), QString::fromLatin1(pagina)}},
+                      QStringLiteral("Usuario = :u"), {{QStringLiteral("u"), u}});
+
+    QCOMPARE(PrevisaoDeFichas(*banco_, empresa_.codigo), 5);
+    QList<QPair<int, int>> passos;
+    const ResultadoDaGeracao r = gerar([&](int feitos, int total) { passos << qMakePair(feitos, total); });
+
+    QCOMPARE(r.lancadas, 5);
+    QCOMPARE(r.recusadas, 0);
+    QCOMPARE(r.interrupcao, QString());
+    QCOMPARE(passos, (QList<QPair<int, int>>{{1, 3}, {2, 3}, {3, 3}}));
+    QCOMPARE(fichasEmitidas(), (QStringList{ana, "001", bruno, "001", bruno, "002", bruno, "003", carlos, "001"}));
+    QCOMPARE(eventos(evento::InclusaoAutomatica), 5);
+    for (const QString &u : {carlos, ana, bruno})
+        QCOMPARE(fichasPedidas(u), 0);
+    QCOMPARE(fichasPedidas(inativo), 2);
+    QCOMPARE(fichaImpressa(), confirmado == QLatin1String("-") ? QString() : QStringLiteral("SIM"));
+}
+
+void TestLancamentoDeFichas::automaticaRecusaCadastroNaoConfirmado()
+{
+    confirmacao(QStringLiteral("NAO"));
+    const QString u = usuario(2);
+    try {
+        gerar();
+        QFAIL("a geração deveria ser recusada");
+    } catch (const Recusa &r) {
+        QCOMPARE(r.mensagem(), MensagemCadastroNaoConfirmado);
+    }
+    QCOMPARE(contar(QStringLiteral("Movimento")), 0);
+    QCOMPARE(fichasPedidas(u), 2);
+    QCOMPARE(fichaImpressa(), QStringLiteral("NAO"));
+}
+
+void TestLancamentoDeFichas::automaticaUsuarioRecusadoNoMeio()
+{
+    confirmacao(QStringLiteral("SIM"));
+    const QStringList u{usuario(1, "ANA"), usuario(3, "BRUNO"), usuario(0, "CARLOS")};
+    teste::RecusaDeInsercao gatilho(*banco_, QStringLiteral("NEW.Usuario = '%1'").arg(u[1]));
+    const ResultadoDaGeracao r = gerar();
+    QCOMPARE(r.lancadas, 2);
+    QCOMPARE(r.recusadas, 1);
+    QCOMPARE(r.interrupcao, QString());
+    QCOMPARE(fichasEmitidas(), (QStringList{u[0], "001", u[2], "001"}));
+    QCOMPARE(fichasPedidas(u[1]), 3);
+    QCOMPARE(eventos(evento::InclusaoAutomatica), 2);
+    QCOMPARE(fichaImpressa(), QStringLiteral("SIM"));
+}
+
+void TestLancamentoDeFichas::automaticaReleOUsuarioEmSuaTransacao()
+{
+    // The count asked for the last employee changes while the run is on the first.
+    const QStringList u{usuario(1, "ANA"), usuario(1, "BRUNO")};
+    gerar([&](int feitos, int) {
+        if (feitos == 1)
+            db::atualizar(*banco_, QStringLiteral("Usuario"), {{QStringLiteral("QuantidadeDeFichas"), 2}},
+                          QStringLiteral("Usuario = :u"), {{QStringLiteral("u"), u[1]}});
+    });
+    QCOMPARE(fichasEmitidas(), (QStringList{u[0], "001", u[1], "001", u[1], "002"}));
+    QCOMPARE(fichasPedidas(u[1]), 0);
+}
+
+void TestLancamentoDeFichas::automaticaParaQuandoOPeriodoSeEncerra()
+{
+    confirmacao(QStringLiteral("SIM"));
+    const QStringList u{usuario(1, "ANA"), usuario(1, "BRUNO")};
+    const ResultadoDaGeracao r = gerar([&](int feitos, int) {
+        if (feitos == 1) {
+            auto outra = base_.conectar();
+            db::atualizar(*outra, QStringLiteral("EmpresaPeriodo"), {{QStringLiteral("PeriodoAtivo"), QStringLiteral("NAO")}},
+                          QStringLiteral("CodigoDoPeriodo = :p"), {{QStringLiteral("p"), empresa_.periodo.codigo}});
+        }
+    });
+    QCOMPARE(r.lancadas, 1);
+    QCOMPARE(r.recusadas, 0);
+    QCOMPARE(r.interrupcao, MensagemEmpresaSemPeriodoAtivo);
+    QCOMPARE(fichasEmitidas(), (QStringList{u[0], "001"}));
+    QCOMPARE(fichasPedidas(u[1]), 1);
+    QCOMPARE(fichaImpressa(), QStringLiteral("NAO"));
+}
+
+void TestLancamentoDeFichas::automaticaParaNaPerdaDaConexao()
+{
+    KTRM_SO_NO_MOTOR(PostgreSQL, "a conexão cai com o servidor no ar");
+    confirmacao(QStringLiteral("SIM"));
+    const QStringList u{usuario(1, "ANA"), usuario(1, "BRUNO"), usuario(1, "CARLOS")};
+    // Another workstation holds the second employee, so the run waits there,
+    // inside that employee's transaction, when its connection is cut.
+    auto outra = base_.conectar();
+    db::Transacao daOutra(*outra);
+    db::Comando(*outra, QStringLiteral("SELECT Usuario FROM Usuario WHERE Usuario = :u FOR UPDATE"))
+        .bind(QStringLiteral("u"), u[1])
+        .executar();
+    std::atomic<int> processo{0};
+    ResultadoDaGeracao r;
+    QString erro;
+    std::thread estacao([&] {
+        try {
+            auto banco = base_.conectar();
+            processo = teste::lerValor(*banco, QStringLiteral("SELECT pg_backend_pid()")).toInt();
+            r = GerarFichasAutomaticas(*banco, empresa_.codigo, empresa_.periodo.codigo, Login, Hoje);
+        } catch (const std::exception &e) {
+            erro = QString::fromUtf8(e.what());
+        }
+    });
+    const auto esperando = [&] {
+        return processo != 0
+               && ler(QStringLiteral("SELECT COUNT(*) FROM pg_locks WHERE pid = :p AND NOT granted"), {{"p", int(processo)}})
+                          .toInt()
+                      > 0;
+    };
+    for (int i = 0; i < 500 && !esperando(); ++i)
+        QThread::msleep(10);
+    ler(QStringLiteral("SELECT pg_terminate_backend(:p)"), {{"p", int(processo)}});
+    estacao.join();
+    daOutra.desfazer();
+    QVERIFY2(erro.isEmpty(), qPrintable(erro));
+    QCOMPARE(r.lancadas, 1);
+    QCOMPARE(r.recusadas, 0);
+    QVERIFY(!r.interrupcao.isEmpty());
+    QCOMPARE(fichasEmitidas(), (QStringList{u[0], "001"}));
+    QCOMPARE(fichasPedidas(u[2]), 1);
+    QCOMPARE(fichaImpressa(), QStringLiteral("NAO"));
+}
+
+QTEST_GUILESS_MAIN(TestLancamentoDeFichas)
+#include "tst_lancamento_de_fichas.moc"
