@@ -57,16 +57,13 @@ void TForm_FichaCadastroAutomatico::BitBtn_OkClick()
     barra->setRange(0, usuarios_->rowCount());
     barra->setValue(0);
     const QString mensagem = gerarFichas([&] {
-        const ResultadoDaGeracao r = GerarFichasAutomaticas(sessao_.banco(), empresa, selecao_->periodo()->codigo,
-                                                            sessao_.usuario().login, sessao_.relogio().hoje(),
-                                                            [barra](int feitos, int total) {
-                                                                barra->setMaximum(total);
-                                                                barra->setValue(feitos);
-                                                                // Painted, but no click or key gets through meanwhile.
-                                                                QCoreApplication::processEvents(
-                                                                    QEventLoop::ExcludeUserInputEvents);
-                                                            });
-        return ContagemDaGeracao{r.lancadas, r.recusadas, r.interrupcao};
+        return GerarFichasAutomaticas(sessao_.banco(), empresa, selecao_->periodo()->codigo, sessao_.usuario().login,
+                                      sessao_.relogio().hoje(), [barra](int feitos, int total) {
+                                          barra->setMaximum(total);
+                                          barra->setValue(feitos);
+                                          // Painted, but no click or key gets through meanwhile.
+                                          QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+                                      });
     });
     ocupado_ = false;
     selecao_->campo()->setEnabled(true);

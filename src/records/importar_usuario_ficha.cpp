@@ -137,10 +137,8 @@ void TForm_ImportarUsuarioFicha::BitBtn_OkClick()
     habilitarImportacao();
     const QString mensagem = gerarFichas([&] {
         ProgressoDaTroca progresso(this, painel_.barra);
-        const ResultadoDasFichasTicket r = GerarFichasTicket(sessao_.banco(), empresa, selecao_->periodo()->codigo,
-                                                             sessao_.usuario().login, sessao_.relogio().hoje(),
-                                                             progresso.callback());
-        return ContagemDaGeracao{r.lancadas, r.recusadas, r.interrupcao};
+        return GerarFichasTicket(sessao_.banco(), empresa, selecao_->periodo()->codigo, sessao_.usuario().login,
+                                 sessao_.relogio().hoje(), progresso.callback());
     });
     ocupado_ = false;
     usuariosMudaram();

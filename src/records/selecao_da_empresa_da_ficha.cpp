@@ -276,10 +276,10 @@ bool JanelaDeFichasDaEmpresa::comecarGeracao()
     return true;
 }
 
-QString JanelaDeFichasDaEmpresa::gerarFichas(const std::function<ContagemDaGeracao()> &gerar)
+QString JanelaDeFichasDaEmpresa::gerarFichas(const std::function<ResultadoDaGeracao()> &gerar)
 {
     QString mensagem;
-    ContagemDaGeracao r;
+    ResultadoDaGeracao r;
     try {
         r = gerar();
         mensagem = r.interrupcao;

@@ -5,6 +5,7 @@
 // company's active periods with their navigator; the employees grid and the
 // issue's panel under them, and the window those issues are built on.
 
+#include "emissao_de_fichas.h"
 #include "empresa_da_ficha.h"
 #include "platform/ui/saida_de_campo.h"
 
@@ -84,13 +85,6 @@ private:
     QToolButton *anterior_, *proximo_;
 };
 
-// What one run of the issue for a whole company comes to.
-struct ContagemDaGeracao {
-    int lancadas = 0;
-    int recusadas = 0;
-    QString interrupcao;   // why the run stopped before its end
-};
-
 // The window of an issue for a whole company: the company selection on top,
 // whatever the window puts under it, the grid of the company's active
 // employees and the issue's panel. It stays open while it works.
@@ -112,7 +106,7 @@ protected:
     // period (said when there is none); the panel shows zero counts.
     bool comecarGeracao();
     // Runs `gerar` and shows its counts; the message to show, if any.
-    QString gerarFichas(const std::function<ContagemDaGeracao()> &gerar);
+    QString gerarFichas(const std::function<ResultadoDaGeracao()> &gerar);
 
     Sessao &sessao_;
     ui::SaidaDeCampo saidaDeCampo_;
