@@ -138,6 +138,42 @@ struct Comparacao {
     std::function<void(db::Banco &)> baseComum;
 };
 
+// A comparison of `n` `unidade` whose two sides start from the same
+// preparation (none when empty); the caller gives each side its run.
+inline Comparacao comparacaoDe(const QString &assunto, const char *unidade, int n, double meta,
+                               const std::function<void(db::Banco &)> &preparar = {})
+{
+    Comparacao c;
+    c.assunto = assunto;
+    c.unidade = unidade;
+    c.n = n;
+    c.meta = meta;
+    c.camada.preparar = preparar;
+    c.puro.preparar = preparar;
+    return c;
+}
+
+// The delivery list of the list benchmarks, inside the caller's transaction:
+// vehicle "KTR-0001" with list "ENT" 000001 ("Aberta", printed or not), and
+// n records on it, record i being "%012d" of employee "%08d". `registrar`
+// writes employee and record i; the list's link rows are written here.
+inline void encherRelacao(db::Banco &banco, int n, bool impressa,
+                          const std::function<void(int i, const QString &usuario, const QString &controle)> &registrar)
+{
+    banco.executar(QStringLiteral("INSERT INTO Veiculo (Placa, MotNome) VALUES ('KTR-0001', 'MOTORISTA')"));
+    db::Comando cabeca(banco, QStringLiteral("INSERT INTO RelacaoDeEntrega (SerieRelacaoEntrega, RelacaoEntrega, Placa, "
+                                             "Emissao, Situacao, Impresso) VALUES ('ENT', '000001', 'KTR-0001', "
+                                             "'2026-12-17 08:00:00', 'Aberta', :Impresso)"));
+    cabeca.bind(QStringLiteral("Impresso"), impressa ? QStringLiteral("SIM") : QStringLiteral("NAO")).executar();
+    db::Comando ligacao(banco, QStringLiteral("INSERT INTO RelacaoDeEntregaMovimento (SerieRelacaoEntrega, "
+                                              "NumeroRelacaoEntrega, Controle) VALUES ('ENT', '000001', :c)"));
+    for (int i = 0; i < n; ++i) {
+        const QString c = QStringLiteral("%1").arg(i, 12, 10, QLatin1Char('0'));
+        registrar(i, QStringLiteral("%1").arg(i, 8, 10, QLatin1Char('0')), c);
+        ligacao.bind(QStringLiteral("c"), c).executar();
+    }
+}
+
 // Runs the layer and the bare side alternately, each on its own fresh
 // database (or on the shared one), and prints per engine one line:
 // "<assunto> <motor>: ... razão mediana X (mínimo Y), meta ≤ Z: ok".

@@ -146,18 +146,13 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const int n = quantidade(10000);
-    Comparacao c;
-    c.assunto = QStringLiteral("geracao_de_fichas");
-    c.unidade = "fichas";
-    c.n = n;
-    c.meta = 1.3;
-    c.camada.preparar = [n](db::Banco &banco) { encher(banco, n); };
+    Comparacao c = comparacaoDe(QStringLiteral("geracao_de_fichas"), "fichas", n, 1.3,
+                                [n](db::Banco &banco) { encher(banco, n); });
     c.camada.executar = [n](db::Banco &banco) {
         const ResultadoDaGeracao r = GerarFichasAutomaticas(banco, Empresa, Periodo, QStringLiteral("BENCH"), Hoje);
         if (r.lancadas != n)
             std::printf("geracao_de_fichas: %d fichas lançadas de %d (%s)\n", r.lancadas, n, qPrintable(r.interrupcao));
     };
-    c.puro.preparar = [n](db::Banco &banco) { encher(banco, n); };
     c.puro.executar = puro;
     comparar(c);
     return 0;

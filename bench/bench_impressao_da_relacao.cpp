@@ -32,25 +32,16 @@ void encher(db::Banco &banco, int n)
         banco.executar(QStringLiteral("INSERT INTO EmpresaPeriodo (CodigoDoPeriodo, Empresa, NomeDaCesta, CodigoDaCesta) "
                                       "VALUES ('%1', '%1', 'CESTA %1', '%1')").arg(c));
     }
-    banco.executar(QStringLiteral("INSERT INTO Veiculo (Placa, MotNome) VALUES ('KTR-0001', 'MOTORISTA')"));
-    banco.executar(QStringLiteral("INSERT INTO RelacaoDeEntrega (SerieRelacaoEntrega, RelacaoEntrega, Placa, Emissao, "
-                                  "Situacao, Impresso) VALUES ('ENT', '000001', 'KTR-0001', '2026-12-17 08:00:00', "
-                                  "'Aberta', 'NAO')"));
     db::Comando usuario(banco, QStringLiteral("INSERT INTO Usuario (Usuario, Empresa, Nome, Pagina) VALUES (:u, :e, :n, '012-A-B')"));
     db::Comando ficha(banco, QStringLiteral(
         "INSERT INTO Movimento (Controle, Empresa, Usuario, MesReferencia, Ordem, CodigoDoPeriodo, "
         "SerieRelacaoEntrega, RelacaoEntrega) VALUES (:c, :e, :u, '12/2026', '001', :e, 'ENT', '000001')"));
-    db::Comando ligacao(banco, QStringLiteral("INSERT INTO RelacaoDeEntregaMovimento (SerieRelacaoEntrega, "
-                                              "NumeroRelacaoEntrega, Controle) VALUES ('ENT', '000001', :c)"));
-    for (int i = 0; i < n; ++i) {
+    encherRelacao(banco, n, false, [&](int i, const QString &u, const QString &c) {
         const QString e = QStringLiteral("0000%1").arg(i % 3 + 1);
-        const QString u = QStringLiteral("%1").arg(i, 8, 10, QLatin1Char('0'));
-        const QString c = QStringLiteral("%1").arg(i, 12, 10, QLatin1Char('0'));
         usuario.bind(QStringLiteral("u"), u).bind(QStringLiteral("e"), e)
             .bind(QStringLiteral("n"), QStringLiteral("FUNCIONARIO ") + u).executar();
         ficha.bind(QStringLiteral("c"), c).bind(QStringLiteral("e"), e).bind(QStringLiteral("u"), u).executar();
-        ligacao.bind(QStringLiteral("c"), c).executar();
-    }
+    });
     t.confirmar();
 }
 
@@ -70,121 +61,117 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const int n = quantidade(500);
-    const auto preparar = [n](db::Banco &banco) { encher(banco, n); };
-    Comparacao c;
-    c.assunto = QStringLiteral("impressao_da_relacao");
-    c.unidade = "fichas";
-    c.n = n;
-    c.meta = 1.5;
-    c.camada = {preparar, [](db::Banco &banco) {
-                    BaixarEstoqueNaImpressao(banco, QStringLiteral("BENCH"), QStringLiteral("ENT"),
-                                             QStringLiteral("000001"), TextosDaImpressaoDaSerie(QStringLiteral("ENT")));
-                    const auto folha = CarregarFolhaDaRelacao(banco, QStringLiteral("ENT"), QStringLiteral("000001"));
-                    print::CapturingDestination destino;
-                    print::TextReport relatorio({print::PrinterSettings{}, nullptr, &destino},
-                                                TForm_RelacaoDeEntregaImpressao::configuracao());
-                    TForm_RelacaoDeEntregaImpressao::compor(relatorio, *folha, true);
-                    relatorio.close();
-                    if (destino.deliveries.size() != 1)
-                        qFatal("folha não composta");
-                }};
-    c.puro = {preparar, [](db::Banco &banco) {
-                  const bool sqlite = banco.motor() == db::Motor::SQLite;
-                  const QString lock = banco.dialeto().paraAtualizar();
-                  QSqlDatabase db = banco.conexao();
-                  QSqlQuery comando(db), marca(db), hora(db), fichas(db), evento(db), serie(db), conta(db), saldoLido(db),
-                      saldo(db), linha(db), grava(db);
-                  comando.exec(sqlite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
-                  marca.prepare(QStringLiteral("UPDATE RelacaoDeEntrega SET Impresso = 'SIM' WHERE SerieRelacaoEntrega = ? "
-                                               "AND RelacaoEntrega = ? AND Impresso = 'NAO'"));
-                  marca.addBindValue(QStringLiteral("ENT"));
-                  marca.addBindValue(QStringLiteral("000001"));
-                  marca.exec();
-                  hora.exec(QStringLiteral("SELECT ") + banco.dialeto().horaAgora());
-                  hora.next();
-                  const QString agora = hora.value(0).toString();
-                  const QString daLista = QStringLiteral(
-                      " FROM RelacaoDeEntregaMovimento L JOIN Movimento M ON M.Controle = L.Controle "
-                      "AND M.SerieRelacaoEntrega = L.SerieRelacaoEntrega AND M.RelacaoEntrega = L.NumeroRelacaoEntrega ");
-                  const QString onde = QStringLiteral(" WHERE L.SerieRelacaoEntrega = 'ENT' AND L.NumeroRelacaoEntrega = '000001'");
-                  fichas.exec(QStringLiteral("SELECT M.Controle") + daLista + onde + QStringLiteral(" ORDER BY M.Controle"));
-                  QStringList controles;
-                  while (fichas.next())
-                      controles << fichas.value(0).toString();
-                  evento.prepare(QStringLiteral("INSERT INTO OcorrenciaFicha (Ficha, HoraMovimento, HistoricoMovimento, "
-                                                "Operador) VALUES (?, ?, ?, ?)"));
-                  for (const QString &f : controles) {
-                      evento.addBindValue(f);
-                      evento.addBindValue(agora);
-                      evento.addBindValue(QStringLiteral("Relacao de Entrega Impressa - RE 000001"));
-                      evento.addBindValue(QStringLiteral("BENCH"));
-                      evento.exec();
-                  }
-                  serie.exec(QStringLiteral("SELECT Numero FROM Numero WHERE Serie = 'PRODUTOITEM'") + lock);
-                  serie.next();
-                  qint64 numero = serie.value(0).toLongLong();
-                  conta.exec(QStringLiteral("SELECT P.CodigoDaCesta, COUNT(*)") + daLista
-                             + QStringLiteral("JOIN EmpresaPeriodo P ON P.CodigoDoPeriodo = M.CodigoDoPeriodo") + onde
-                             + QStringLiteral(" GROUP BY P.CodigoDaCesta ORDER BY P.CodigoDaCesta"));
-                  QList<QPair<QString, int>> cestas;
-                  while (conta.next())
-                      cestas.append({conta.value(0).toString(), conta.value(1).toInt()});
-                  saldoLido.prepare(QStringLiteral("SELECT Saldo FROM Produto WHERE CodigoDaCesta = ?"));
-                  for (const auto &[cesta, total] : cestas) {
-                      saldoLido.addBindValue(cesta);
-                      saldoLido.exec();
-                      saldoLido.next();
-                      if (saldoLido.value(0).toDouble() < total)
-                          qFatal("saldo curto");
-                      saldoLido.finish();
-                  }
-                  saldo.prepare(QStringLiteral("UPDATE Produto SET Saldo = %1 WHERE CodigoDaCesta = ? RETURNING Saldo")
-                                    .arg(banco.dialeto().arredondar(QStringLiteral("COALESCE(Saldo, 0) + ?"), 3)));
-                  linha.prepare(QStringLiteral("INSERT INTO ProdutoItem (Controle, CodigoDaCesta, Tipo, Documento, "
-                                               "Descricao, Saida, Saldo, Login) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
-                  for (const auto &[cesta, total] : cestas) {
-                      saldo.addBindValue(-double(total));
-                      saldo.addBindValue(cesta);
-                      saldo.exec();
-                      saldo.next();
-                      const double novo = saldo.value(0).toDouble();
-                      saldo.finish();
-                      linha.addBindValue(QStringLiteral("%1").arg(numero++, 10, 10, QLatin1Char('0')));
-                      linha.addBindValue(cesta);
-                      linha.addBindValue(QStringLiteral("RE - SAIDA"));
-                      linha.addBindValue(QStringLiteral("RE 000001"));
-                      linha.addBindValue(QStringLiteral("Saida na Impressao da RE NR 000001"));
-                      linha.addBindValue(double(total));
-                      linha.addBindValue(novo);
-                      linha.addBindValue(QStringLiteral("BENCH"));
-                      linha.exec();
-                  }
-                  grava.prepare(QStringLiteral("UPDATE Numero SET Numero = ? WHERE Serie = 'PRODUTOITEM'"));
-                  grava.addBindValue(QStringLiteral("%1").arg(numero, 10, 10, QLatin1Char('0')));
-                  grava.exec();
-                  comando.exec(QStringLiteral("COMMIT"));
-                  // The sheet's reads, every row stepped.
-                  QSqlQuery cabeca(db), linhas(db), periodos(db), empresas(db);
-                  cabeca.prepare(QStringLiteral("SELECT R.Emissao, R.Observacoes, V.Placa, V.MotNome FROM RelacaoDeEntrega R "
-                                                "JOIN Veiculo V ON V.Placa = R.Placa WHERE R.SerieRelacaoEntrega = 'ENT' "
-                                                "AND R.RelacaoEntrega = '000001'"));
-                  passar(cabeca);
-                  const QString lig = QStringLiteral(" FROM RelacaoDeEntregaMovimento L JOIN Movimento M ON M.Controle = L.Controle ");
-                  linhas.prepare(QStringLiteral("SELECT M.Controle, M.MesReferencia, M.Ordem, U.Pagina, P.NomeDaCesta, "
-                                                "E.RazaoSocial, U.Nome, M.Entrega") + lig
-                                 + QStringLiteral("JOIN Usuario U ON U.Usuario = M.Usuario JOIN Empresa E ON E.Empresa = M.Empresa "
-                                                  "JOIN EmpresaPeriodo P ON P.CodigoDoPeriodo = M.CodigoDoPeriodo")
-                                 + onde + QStringLiteral(" ORDER BY P.NomeDaCesta, E.RazaoSocial, E.Empresa, M.Controle"));
-                  passar(linhas);
-                  periodos.prepare(QStringLiteral("SELECT M.CodigoDoPeriodo, P.NomeDaCesta, COUNT(*)") + lig
-                                   + QStringLiteral("LEFT JOIN EmpresaPeriodo P ON P.CodigoDoPeriodo = M.CodigoDoPeriodo") + onde
-                                   + QStringLiteral(" GROUP BY M.CodigoDoPeriodo, P.NomeDaCesta ORDER BY M.CodigoDoPeriodo"));
-                  passar(periodos);
-                  empresas.prepare(QStringLiteral("SELECT M.Empresa, E.RazaoSocial, COUNT(*)") + lig
-                                   + QStringLiteral("LEFT JOIN Empresa E ON E.Empresa = M.Empresa") + onde
-                                   + QStringLiteral(" GROUP BY M.Empresa, E.RazaoSocial ORDER BY M.Empresa"));
-                  passar(empresas);
-              }};
+    Comparacao c = comparacaoDe(QStringLiteral("impressao_da_relacao"), "fichas", n, 1.5,
+                                [n](db::Banco &banco) { encher(banco, n); });
+    c.camada.executar = [](db::Banco &banco) {
+        BaixarEstoqueNaImpressao(banco, QStringLiteral("BENCH"), QStringLiteral("ENT"),
+                                 QStringLiteral("000001"), TextosDaImpressaoDaSerie(QStringLiteral("ENT")));
+        const auto folha = CarregarFolhaDaRelacao(banco, QStringLiteral("ENT"), QStringLiteral("000001"));
+        print::CapturingDestination destino;
+        print::TextReport relatorio({print::PrinterSettings{}, nullptr, &destino},
+                                    TForm_RelacaoDeEntregaImpressao::configuracao());
+        TForm_RelacaoDeEntregaImpressao::compor(relatorio, *folha, true);
+        relatorio.close();
+        if (destino.deliveries.size() != 1)
+            qFatal("folha não composta");
+    };
+    c.puro.executar = [](db::Banco &banco) {
+        const bool sqlite = banco.motor() == db::Motor::SQLite;
+        const QString lock = banco.dialeto().paraAtualizar();
+        QSqlDatabase db = banco.conexao();
+        QSqlQuery comando(db), marca(db), hora(db), fichas(db), evento(db), serie(db), conta(db), saldoLido(db),
+            saldo(db), linha(db), grava(db);
+        comando.exec(sqlite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
+        marca.prepare(QStringLiteral("UPDATE RelacaoDeEntrega SET Impresso = 'SIM' WHERE SerieRelacaoEntrega = ? "
+                                     "AND RelacaoEntrega = ? AND Impresso = 'NAO'"));
+        marca.addBindValue(QStringLiteral("ENT"));
+        marca.addBindValue(QStringLiteral("000001"));
+        marca.exec();
+        hora.exec(QStringLiteral("SELECT ") + banco.dialeto().horaAgora());
+        hora.next();
+        const QString agora = hora.value(0).toString();
+        const QString daLista = QStringLiteral(
+            " FROM RelacaoDeEntregaMovimento L JOIN Movimento M ON M.Controle = L.Controle "
+            "AND M.SerieRelacaoEntrega = L.SerieRelacaoEntrega AND M.RelacaoEntrega = L.NumeroRelacaoEntrega ");
+        const QString onde = QStringLiteral(" WHERE L.SerieRelacaoEntrega = 'ENT' AND L.NumeroRelacaoEntrega = '000001'");
+        fichas.exec(QStringLiteral("SELECT M.Controle") + daLista + onde + QStringLiteral(" ORDER BY M.Controle"));
+        QStringList controles;
+        while (fichas.next())
+            controles << fichas.value(0).toString();
+        evento.prepare(QStringLiteral("INSERT INTO OcorrenciaFicha (Ficha, HoraMovimento, HistoricoMovimento, "
+                                      "Operador) VALUES (?, ?, ?, ?)"));
+        for (const QString &f : controles) {
+            evento.addBindValue(f);
+            evento.addBindValue(agora);
+            evento.addBindValue(QStringLiteral("Relacao de Entrega Impressa - RE 000001"));
+            evento.addBindValue(QStringLiteral("BENCH"));
+            evento.exec();
+        }
+        serie.exec(QStringLiteral("SELECT Numero FROM Numero WHERE Serie = 'PRODUTOITEM'") + lock);
+        serie.next();
+        qint64 numero = serie.value(0).toLongLong();
+        conta.exec(QStringLiteral("SELECT P.CodigoDaCesta, COUNT(*)") + daLista
+                   + QStringLiteral("JOIN EmpresaPeriodo P ON P.CodigoDoPeriodo = M.CodigoDoPeriodo") + onde
+                   + QStringLiteral(" GROUP BY P.CodigoDaCesta ORDER BY P.CodigoDaCesta"));
+        QList<QPair<QString, int>> cestas;
+        while (conta.next())
+            cestas.append({conta.value(0).toString(), conta.value(1).toInt()});
+        saldoLido.prepare(QStringLiteral("SELECT Saldo FROM Produto WHERE CodigoDaCesta = ?"));
+        for (const auto &[cesta, total] : cestas) {
+            saldoLido.addBindValue(cesta);
+            saldoLido.exec();
+            saldoLido.next();
+            if (saldoLido.value(0).toDouble() < total)
+                qFatal("saldo curto");
+            saldoLido.finish();
+        }
+        saldo.prepare(QStringLiteral("UPDATE Produto SET Saldo = %1 WHERE CodigoDaCesta = ? RETURNING Saldo")
+                          .arg(banco.dialeto().arredondar(QStringLiteral("COALESCE(Saldo, 0) + ?"), 3)));
+        linha.prepare(QStringLiteral("INSERT INTO ProdutoItem (Controle, CodigoDaCesta, Tipo, Documento, "
+                                     "Descricao, Saida, Saldo, Login) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
+        for (const auto &[cesta, total] : cestas) {
+            saldo.addBindValue(-double(total));
+            saldo.addBindValue(cesta);
+            saldo.exec();
+            saldo.next();
+            const double novo = saldo.value(0).toDouble();
+            saldo.finish();
+            linha.addBindValue(QStringLiteral("%1").arg(numero++, 10, 10, QLatin1Char('0')));
+            linha.addBindValue(cesta);
+            linha.addBindValue(QStringLiteral("RE - SAIDA"));
+            linha.addBindValue(QStringLiteral("RE 000001"));
+            linha.addBindValue(QStringLiteral("Saida na Impressao da RE NR 000001"));
+            linha.addBindValue(double(total));
+            linha.addBindValue(novo);
+            linha.addBindValue(QStringLiteral("BENCH"));
+            linha.exec();
+        }
+        grava.prepare(QStringLiteral("UPDATE Numero SET Numero = ? WHERE Serie = 'PRODUTOITEM'"));
+        grava.addBindValue(QStringLiteral("%1").arg(numero, 10, 10, QLatin1Char('0')));
+        grava.exec();
+        comando.exec(QStringLiteral("COMMIT"));
+        // The sheet's reads, every row stepped.
+        QSqlQuery cabeca(db), linhas(db), periodos(db), empresas(db);
+        cabeca.prepare(QStringLiteral("SELECT R.Emissao, R.Observacoes, V.Placa, V.MotNome FROM RelacaoDeEntrega R "
+                                      "JOIN Veiculo V ON V.Placa = R.Placa WHERE R.SerieRelacaoEntrega = 'ENT' "
+                                      "AND R.RelacaoEntrega = '000001'"));
+        passar(cabeca);
+        const QString lig = QStringLiteral(" FROM RelacaoDeEntregaMovimento L JOIN Movimento M ON M.Controle = L.Controle ");
+        linhas.prepare(QStringLiteral("SELECT M.Controle, M.MesReferencia, M.Ordem, U.Pagina, P.NomeDaCesta, "
+                                      "E.RazaoSocial, U.Nome, M.Entrega") + lig
+                       + QStringLiteral("JOIN Usuario U ON U.Usuario = M.Usuario JOIN Empresa E ON E.Empresa = M.Empresa "
+                                        "JOIN EmpresaPeriodo P ON P.CodigoDoPeriodo = M.CodigoDoPeriodo")
+                       + onde + QStringLiteral(" ORDER BY P.NomeDaCesta, E.RazaoSocial, E.Empresa, M.Controle"));
+        passar(linhas);
+        periodos.prepare(QStringLiteral("SELECT M.CodigoDoPeriodo, P.NomeDaCesta, COUNT(*)") + lig
+                         + QStringLiteral("LEFT JOIN EmpresaPeriodo P ON P.CodigoDoPeriodo = M.CodigoDoPeriodo") + onde
+                         + QStringLiteral(" GROUP BY M.CodigoDoPeriodo, P.NomeDaCesta ORDER BY M.CodigoDoPeriodo"));
+        passar(periodos);
+        empresas.prepare(QStringLiteral("SELECT M.Empresa, E.RazaoSocial, COUNT(*)") + lig
+                         + QStringLiteral("LEFT JOIN Empresa E ON E.Empresa = M.Empresa") + onde
+                         + QStringLiteral(" GROUP BY M.Empresa, E.RazaoSocial ORDER BY M.Empresa"));
+        passar(empresas);
+    };
     comparar(c);
     return 0;
 }

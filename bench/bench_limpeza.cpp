@@ -246,12 +246,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("KTRM_BENCH_RODADAS"))
         qputenv("KTRM_BENCH_RODADAS", "1");
     const int n = quantidade(1000000);
-    Comparacao c;
-    c.assunto = QStringLiteral("limpeza");
-    c.unidade = "fichas";
-    c.n = n;
-    c.meta = 1.3;
-    c.camada.preparar = [n](db::Banco &banco) { encher(banco, n); };
+    Comparacao c = comparacaoDe(QStringLiteral("limpeza"), "fichas", n, 1.3, [n](db::Banco &banco) { encher(banco, n); });
     c.camada.executar = [n](db::Banco &banco) {
         QElapsedTimer relogio;
         relogio.start();
@@ -263,7 +258,6 @@ int main(int argc, char **argv)
         std::printf("limpeza %s: %d fichas, %.0f fichas/s\n", qPrintable(db::nomeDoMotor(banco.motor())), contagem.fichas,
                     contagem.fichas / (relogio.nsecsElapsed() / 1e9));
     };
-    c.puro.preparar = c.camada.preparar;
     c.puro.executar = [n](db::Banco &banco) {
         if (LimpezaPura(banco).executar() != n)
             std::abort();

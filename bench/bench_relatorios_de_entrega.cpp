@@ -94,9 +94,7 @@ int main(int argc, char **argv)
                 });
                 std::printf("%s %s: carga %.3f s, composição %.3f s\n", qPrintable(nome), qPrintable(m), carga, composicao);
             }
-            compararNaBase(nome, *banco, linhas, [&] { imprimir(); }, [&] { executarPuro(*banco, consulta); }, meta);
-            mostrarMedida(nome, m, imprimir());
-            mostrarPlano(nome, *banco, consulta);
+            medirRelatorio(nome, *banco, consulta, imprimir, meta, linhas);
         }
 
         {
@@ -108,10 +106,7 @@ int main(int argc, char **argv)
             };
             const ConsultaDeRelatorio consulta = ConsultaDePeriodosDoMes(mes, std::nullopt);
             const QString nome = QStringLiteral("emitidas sintetico");
-            compararNaBase(nome, *banco, executarPuro(*banco, consulta), [&] { imprimir(); },
-                           [&] { executarPuro(*banco, consulta); }, meta);
-            mostrarMedida(nome, m, imprimir());
-            mostrarPlano(nome, *banco, consulta);
+            medirRelatorio(nome, *banco, consulta, imprimir, meta);
         }
         {
             // Every period of the fixture holds as many records; the first company's is taken.
@@ -127,10 +122,7 @@ int main(int argc, char **argv)
             };
             const ConsultaDeRelatorio consulta = ConsultaDeFichasDoPeriodo(periodo, OrdemDasFichas::Nome);
             const QString nome = QStringLiteral("emitidas analitico");
-            compararNaBase(nome, *banco, executarPuro(*banco, consulta), [&] { imprimir(); },
-                           [&] { executarPuro(*banco, consulta); }, meta);
-            mostrarMedida(nome, m, imprimir());
-            mostrarPlano(nome, *banco, consulta);
+            medirRelatorio(nome, *banco, consulta, imprimir, meta);
         }
         for (const QString &mesDasListas : {mes, a.mesDeReferencia(0)}) {
             const auto imprimir = [&] {
@@ -141,10 +133,7 @@ int main(int argc, char **argv)
             };
             const ConsultaDeRelatorio consulta = ConsultaDeFichasEmRelacoes(mesDasListas, std::nullopt);
             const QString nome = QStringLiteral("fichas em RE ") + mesDasListas;
-            compararNaBase(nome, *banco, executarPuro(*banco, consulta), [&] { imprimir(); },
-                           [&] { executarPuro(*banco, consulta); }, meta);
-            mostrarMedida(nome, m, imprimir());
-            mostrarPlano(nome, *banco, consulta);
+            medirRelatorio(nome, *banco, consulta, imprimir, meta);
         }
     }
     return 0;

@@ -98,10 +98,7 @@ int main(int argc, char **argv)
             };
             const ConsultaDeRelatorio consulta = ConsultaDaConciliacao(mes);
             const QString nome = QStringLiteral("conciliacao ") + mes;
-            compararNaBase(nome, *banco, executarPuro(*banco, consulta), [&] { imprimir(); },
-                           [&] { executarPuro(*banco, consulta); }, meta);
-            mostrarMedida(nome, m, imprimir());
-            mostrarPlano(nome, *banco, consulta);
+            medirRelatorio(nome, *banco, consulta, imprimir, meta);
         }
         {
             const TForm_OcorrenciaAcertoMotorista::Cabecalho cab{hoje, inicio, fim, true};
@@ -113,10 +110,7 @@ int main(int argc, char **argv)
             };
             const ConsultaDeRelatorio consulta = ConsultaDoAcertoComMotorista(inicio, fim, std::nullopt);
             const QString nome = QStringLiteral("acerto com motorista abril");
-            compararNaBase(nome, *banco, executarPuro(*banco, consulta), [&] { imprimir(); },
-                           [&] { executarPuro(*banco, consulta); }, meta);
-            mostrarMedida(nome, m, imprimir());
-            mostrarPlano(nome, *banco, consulta);
+            medirRelatorio(nome, *banco, consulta, imprimir, meta);
         }
     }
     return 0;

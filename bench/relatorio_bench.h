@@ -113,4 +113,17 @@ inline void compararNaBase(const QString &assunto, db::Banco &banco, qint64 linh
     std::fflush(stdout);
 }
 
+// One report on the filled database: timed beside its bare statement, then
+// the pages it delivers with the memory they hold, and its plan.
+template <class Imprimir>
+void medirRelatorio(const QString &nome, db::Banco &banco, const ConsultaDeRelatorio &consulta, Imprimir &&imprimir,
+                    double meta, qint64 linhas = -1)
+{
+    if (linhas < 0)
+        linhas = executarPuro(banco, consulta);
+    compararNaBase(nome, banco, linhas, [&] { imprimir(); }, [&] { executarPuro(banco, consulta); }, meta);
+    mostrarMedida(nome, db::nomeDoMotor(banco.motor()), imprimir());
+    mostrarPlano(nome, banco, consulta);
+}
+
 }  // namespace ktrm::bench

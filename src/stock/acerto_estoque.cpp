@@ -20,35 +20,20 @@
 namespace ktrm {
 
 TForm_AcertoEstoque::TForm_AcertoEstoque(Sessao &sessao, QWidget *parent)
-    : QWidget(parent)
-    , sessao_(sessao)
-    , saidaDeCampo_(*this)
-    , busca_(sessao, this)
+    : JanelaDeLancamentoDeCesta(sessao, parent)
 {
     setObjectName(QStringLiteral("Form_AcertoEstoque"));
     setWindowTitle(QStringLiteral("Acerto de Estoque"));
-    auto *layout = new QVBoxLayout(this);
 
-    const ui::BarraDeEntrada barra = ui::criarBarraDeEntrada(this, layout);
-    novo_ = barra.novo;
-    gravar_ = barra.gravar;
-    cancelar_ = barra.cancelar;
-    sair_ = barra.sair;
-
-    auto *corpo = new QFormLayout;
     const auto campo = [this](const char *nome, bool somenteLeitura = false) {
         return ui::campoDeTexto(this, nome, somenteLeitura);
     };
-    codigoDaCesta_ = campo("DBEdit_CodigoDaCesta", true);
-    corpo->addRow(QStringLiteral("Código da Cesta"), codigoDaCesta_);
-    descricao_ = campo("Edit_Descricao", true);
-    corpo->addRow(QStringLiteral("Descricao"), descricao_);
     tipo_ = new QComboBox(this);
     tipo_->setObjectName(QStringLiteral("DBComboBox_Tipo"));
     tipo_->setEditable(true);
     tipo_->setInsertPolicy(QComboBox::NoInsert);
     tipo_->addItems(TiposDeAcerto);
-    corpo->addRow(QStringLiteral("Tipo de Movimento"), tipo_);
+    corpo_->addRow(QStringLiteral("Tipo de Movimento"), tipo_);
     entrada_ = campo("DBEdit_Entrada");
     saida_ = campo("DBEdit_Saida");
     aceitarQuantidade(*entrada_);
@@ -57,9 +42,9 @@ TForm_AcertoEstoque::TForm_AcertoEstoque(Sessao &sessao, QWidget *parent)
     auto *quantidade = new QHBoxLayout;
     quantidade->addWidget(entrada_);
     quantidade->addWidget(saida_);
-    corpo->addRow(QStringLiteral("Quantidade"), quantidade);
+    corpo_->addRow(QStringLiteral("Quantidade"), quantidade);
     saldo_ = campo("Edit_Saldo", true);
-    corpo->addRow(QStringLiteral("Saldo Atual"), saldo_);
+    corpo_->addRow(QStringLiteral("Saldo Atual"), saldo_);
     historico_ = campo("Edit_Historico");
     historico_->setMaxLength(68);
     ui::emMaiusculas(historico_);
@@ -73,18 +58,8 @@ TForm_AcertoEstoque::TForm_AcertoEstoque(Sessao &sessao, QWidget *parent)
         politica.setRetainSizeWhenHidden(true);
         w->setSizePolicy(politica);
     }
-    corpo->addRow(rotuloHistorico_, historico_);
-    layout->addLayout(corpo);
-
-    auto *baixo = new QHBoxLayout;
-    produto_ = new QLineEdit(this);
-    produto_->setObjectName(QStringLiteral("Edit_Produto"));
-    ui::emMaiusculas(produto_);
-    auto *rotuloProduto = new QLabel(QStringLiteral("Consultar Produto"), this);
-    rotuloProduto->setBuddy(produto_);
-    baixo->addWidget(rotuloProduto);
-    baixo->addWidget(produto_, 1);
-    layout->addLayout(baixo);
+    corpo_->addRow(rotuloHistorico_, historico_);
+    montarBusca();
 
     saidaDeCampo_.aoSairAlterado(produto_, [this] { buscarCesta(); });
     connect(tipo_, &QComboBox::currentTextChanged, this, &TForm_AcertoEstoque::tipoMudou);
@@ -95,34 +70,14 @@ TForm_AcertoEstoque::TForm_AcertoEstoque(Sessao &sessao, QWidget *parent)
         historico_->clear();
         mostrarHistorico(false);
     });
-    connect(sair_, &QPushButton::clicked, this, &QWidget::close);
-
-    // An adjustment is always being typed: "Novo" only serves while
-    // browsing, which this window never stays in.
-    novo_->setEnabled(false);
     novoAcerto();
     mostrarHistorico(false);
 }
 
-void TForm_AcertoEstoque::showEvent(QShowEvent *evento)
-{
-    QWidget::showEvent(evento);
-    saidaDeCampo_.focar(produto_);
-}
-
 void TForm_AcertoEstoque::buscarCesta()
 {
-    const std::optional<CestaEscolhida> cesta = busca_.buscar(produto_->text());
-    if (!cesta) {
-        saidaDeCampo_.focar(produto_);
-        return;
-    }
-    codigoDaCesta_->setText(cesta->codigo);
-    descricao_->setText(cesta->descricao);
-    produto_->setText(cesta->descricao);
-    saldo_->setText(textoDaQuantidade(cesta->saldo));
-    saidaDeCampo_.pesquisado(produto_);
-    saidaDeCampo_.focar(tipo_);
+    if (escolherCesta())
+        saidaDeCampo_.focar(tipo_);
 }
 
 void TForm_AcertoEstoque::mostrarHistorico(bool visivel)
@@ -172,16 +127,9 @@ void TForm_AcertoEstoque::gravar()
         sessao_.dialogos().erro(MensagemDeConversao(campo->text()));
         return;
     }
-    try {
-        LancarAcertoDeEstoque(sessao_.banco(), sessao_.usuario().login, codigo, tipo, *quantidade, historico_->text());
-    } catch (const Recusa &r) {
-        // Nothing was written; what was typed stays for the operator to correct.
-        sessao_.dialogos().mensagem(r.mensagem());
+    if (!lancar([&] { LancarAcertoDeEstoque(sessao_.banco(), sessao_.usuario().login, codigo, tipo, *quantidade, historico_->text()); },
+                MensagemAcertoNaoIncluido))
         return;
-    } catch (const db::ErroBanco &e) {
-        sessao_.dialogos().mensagem(MensagemAcertoNaoIncluido + QLatin1Char('\r') + e.textoDoServidor());
-        return;
-    }
     novoAcerto();
     historico_->clear();
     mostrarHistorico(false);
@@ -189,12 +137,11 @@ void TForm_AcertoEstoque::gravar()
 
 void TForm_AcertoEstoque::novoAcerto()
 {
-    for (QLineEdit *e : {codigoDaCesta_, entrada_, saida_, descricao_, saldo_, produto_})
+    for (QLineEdit *e : {entrada_, saida_})
         e->clear();
     tipo_->setCurrentIndex(-1);
     tipo_->setEditText({});
-    saidaDeCampo_.esquecer(produto_);
-    saidaDeCampo_.focar(produto_);
+    recomecar();
 }
 
 }  // namespace ktrm

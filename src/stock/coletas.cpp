@@ -20,29 +20,16 @@
 namespace ktrm {
 
 TForm_Coletas::TForm_Coletas(Sessao &sessao, QWidget *parent)
-    : QWidget(parent)
-    , sessao_(sessao)
-    , saida_(*this)
-    , busca_(sessao, this)
+    : JanelaDeLancamentoDeCesta(sessao, parent)
 {
     setObjectName(QStringLiteral("Form_Coletas"));
     setWindowTitle(QStringLiteral("Entrada de Coletas"));
-    auto *layout = new QVBoxLayout(this);
 
-    const ui::BarraDeEntrada barra = ui::criarBarraDeEntrada(this, layout);
-    novo_ = barra.novo;
-    gravar_ = barra.gravar;
-    cancelar_ = barra.cancelar;
-    sair_ = barra.sair;
-
-    auto *corpo = new QFormLayout;
     auto campo = [&](const char *nome, const QString &rotulo, bool somenteLeitura = false) {
         QLineEdit *e = ui::campoDeTexto(this, nome, somenteLeitura);
-        corpo->addRow(rotulo, e);
+        corpo_->addRow(rotulo, e);
         return e;
     };
-    codigoDaCesta_ = campo("DBEdit_CodigoDaCesta", QStringLiteral("Código da Cesta"), true);
-    descricao_ = campo("Edit_Descricao", QStringLiteral("Descricao"), true);
     entrada_ = campo("DBEdit_Entrada", QStringLiteral("Qtde.Entrada"));
     aceitarQuantidade(*entrada_);
     saldo_ = campo("Edit_Saldo", QStringLiteral("Saldo Atual"), true);
@@ -51,7 +38,7 @@ TForm_Coletas::TForm_Coletas(Sessao &sessao, QWidget *parent)
     empresa_ = new QComboBox(this);
     empresa_->setObjectName(QStringLiteral("DBLookupComboBox_Empresa"));
     empresa_->setToolTip(QStringLiteral("Escolha a Empresa"));
-    corpo->addRow(QStringLiteral("Empresa"), empresa_);
+    corpo_->addRow(QStringLiteral("Empresa"), empresa_);
     mesReferencia_ = new QLineEdit(this);
     mesReferencia_->setObjectName(QStringLiteral("DBEdit_MesReferencia"));
     ui::aplicarMascara(*mesReferencia_, QStringLiteral("99/9999"));
@@ -70,55 +57,27 @@ TForm_Coletas::TForm_Coletas(Sessao &sessao, QWidget *parent)
         datasDoPeriodo_ << rotulo;
     }
     periodo->addStretch();
-    corpo->addRow(QStringLiteral("Período"), periodo);
-    layout->addLayout(corpo);
-
-    auto *baixo = new QHBoxLayout;
-    produto_ = new QLineEdit(this);
-    produto_->setObjectName(QStringLiteral("Edit_Produto"));
-    ui::emMaiusculas(produto_);
-    auto *rotuloProduto = new QLabel(QStringLiteral("Consultar Produto"), this);
-    rotuloProduto->setBuddy(produto_);
-    baixo->addWidget(rotuloProduto);
-    baixo->addWidget(produto_, 1);
-    layout->addLayout(baixo);
+    corpo_->addRow(QStringLiteral("Período"), periodo);
+    montarBusca();
 
     // Leaving the search unchanged keeps the basket and company chosen.
-    saida_.aoSairAlterado(produto_, [this] { buscarCesta(); });
-    saida_.aoSair(entrada_, [this] { conferirEntrada(); });
-    saida_.aoSair(mesReferencia_, [this] { mostrarPeriodo(); });
+    saidaDeCampo_.aoSairAlterado(produto_, [this] { buscarCesta(); });
+    saidaDeCampo_.aoSair(entrada_, [this] { conferirEntrada(); });
+    saidaDeCampo_.aoSair(mesReferencia_, [this] { mostrarPeriodo(); });
     connect(novo_, &QPushButton::clicked, this, &TForm_Coletas::novaColeta);
     connect(gravar_, &QPushButton::clicked, this, &TForm_Coletas::gravar);
     connect(cancelar_, &QPushButton::clicked, this, [this] {
         mostrarDatasDoPeriodo(false);
         novaColeta();
     });
-    connect(sair_, &QPushButton::clicked, this, &QWidget::close);
-
-    // A pickup is always being typed: "Novo" only serves while browsing,
-    // which this window never stays in.
-    novo_->setEnabled(false);
     novaColeta();
-}
-
-void TForm_Coletas::showEvent(QShowEvent *evento)
-{
-    QWidget::showEvent(evento);
-    saida_.focar(produto_);
 }
 
 void TForm_Coletas::buscarCesta()
 {
-    const std::optional<CestaEscolhida> cesta = busca_.buscar(produto_->text());
-    if (!cesta) {
-        saida_.focar(produto_);
+    const std::optional<CestaEscolhida> cesta = escolherCesta();
+    if (!cesta)
         return;
-    }
-    codigoDaCesta_->setText(cesta->codigo);
-    descricao_->setText(cesta->descricao);
-    produto_->setText(cesta->descricao);
-    saida_.pesquisado(produto_);
-    saldo_->setText(textoDaQuantidade(cesta->saldo));
 
     empresa_->clear();
     db::Comando c(sessao_.banco(), QStringLiteral("SELECT Empresa, RazaoSocial FROM Empresa "
@@ -128,14 +87,14 @@ void TForm_Coletas::buscarCesta()
     while (c.proxima())
         empresa_->addItem(c.texto(1) + QStringLiteral("  ") + c.texto(0), c.texto(0));
     empresa_->setCurrentIndex(-1);
-    saida_.focar(empresa_);
+    saidaDeCampo_.focar(empresa_);
 }
 
 void TForm_Coletas::conferirEntrada()
 {
     if (lerQuantidade(entrada_->text()).value_or(0) <= 0) {
         sessao_.dialogos().mensagem(QStringLiteral("Entrada na permitida - Saldo menor ou igual a zero"));
-        saida_.focar(entrada_);
+        saidaDeCampo_.focar(entrada_);
     }
 }
 
@@ -161,7 +120,7 @@ void TForm_Coletas::mostrarPeriodo()
     if (!c.primeira()) {
         mostrarDatasDoPeriodo(false);
         sessao_.dialogos().mensagem(QStringLiteral("Período não Cadastrado!"));
-        saida_.focar(mesReferencia_);
+        saidaDeCampo_.focar(mesReferencia_);
         return;
     }
     datasDoPeriodo_[0]->setText(QStringLiteral("de"));
@@ -185,18 +144,8 @@ void TForm_Coletas::gravar()
     coleta.numero = documento_->text();
     coleta.empresa = empresa_->currentIndex() < 0 ? QString() : empresa_->currentData().toString();
     coleta.mesReferencia = mesReferencia();
-    try {
-        LancarColeta(sessao_.banco(), sessao_.usuario().login, coleta);
-    } catch (const Recusa &r) {
-        // Nothing was written; what was typed stays for the operator to correct.
-        sessao_.dialogos().mensagem(r.mensagem());
-        if (auto *controle = findChild<QWidget *>(r.controle()); controle && !r.controle().isEmpty())
-            saida_.focar(controle);
+    if (!lancar([&] { LancarColeta(sessao_.banco(), sessao_.usuario().login, coleta); }, MensagemColetaNaoIncluida))
         return;
-    } catch (const db::ErroBanco &e) {
-        sessao_.dialogos().mensagem(MensagemColetaNaoIncluida + QLatin1Char('\r') + e.textoDoServidor());
-        return;
-    }
     mostrarDatasDoPeriodo(false);
     novaColeta();
 }
@@ -204,11 +153,10 @@ void TForm_Coletas::gravar()
 void TForm_Coletas::novaColeta()
 {
     // The companies stay those of the last basket until the next search.
-    for (QLineEdit *e : {codigoDaCesta_, entrada_, documento_, mesReferencia_, descricao_, saldo_, produto_})
+    for (QLineEdit *e : {entrada_, documento_, mesReferencia_})
         e->clear();
     empresa_->setCurrentIndex(-1);
-    saida_.esquecer(produto_);
-    saida_.focar(produto_);
+    recomecar();
 }
 
 }  // namespace ktrm

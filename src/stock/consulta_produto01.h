@@ -1,13 +1,19 @@
 #pragma once
 // The basket picker: the operator picks one basket type among those that the
 // calling window's own search found. The list is the caller's; each caller
-// keeps its own instance. Also the basket search the stock windows share.
+// keeps its own instance. Also the basket search the stock windows share,
+// and the entry window of one basket type's movement built on it.
 
 #include "platform/ui/escolha.h"
+#include "platform/ui/saida_de_campo.h"
 
+#include <functional>
 #include <optional>
 
+class QFormLayout;
 class QLineEdit;
+class QPushButton;
+class QVBoxLayout;
 
 namespace ktrm {
 
@@ -58,5 +64,40 @@ QString textoDaQuantidade(double valor);
 std::optional<double> lerQuantidade(const QString &texto);
 // What a quantity field accepts while typing.
 void aceitarQuantidade(QLineEdit &campo);
+
+// The entry window of one basket type's stock movement: the entry bar, the
+// basket's code and description on top of the window's own fields, the
+// basket search under them. The window always holds the next movement being
+// typed ("Novo" stays off).
+class JanelaDeLancamentoDeCesta : public QWidget {
+    Q_OBJECT
+
+protected:
+    // The bar and the first rows of `corpo_`; the window adds its fields
+    // and then calls montarBusca().
+    JanelaDeLancamentoDeCesta(Sessao &sessao, QWidget *parent);
+    void montarBusca();
+    void showEvent(QShowEvent *evento) override;
+
+    // The basket searched by the text typed, shown; none (the search
+    // keeps the focus) when nothing was chosen.
+    std::optional<CestaEscolhida> escolherCesta();
+    // Runs `lancar`; false when it was refused (said, the focus on the
+    // field named) or failed (said after `naoIncluido`).
+    bool lancar(const std::function<void()> &lancar, const QString &naoIncluido);
+    // Clears the basket and the search, which takes the focus.
+    void recomecar();
+
+    Sessao &sessao_;
+    ui::SaidaDeCampo saidaDeCampo_;
+    BuscaDeCesta busca_;
+    QVBoxLayout *layout_;
+    QFormLayout *corpo_;
+    QLineEdit *produto_ = nullptr;
+    QLineEdit *codigoDaCesta_;
+    QLineEdit *descricao_;
+    QLineEdit *saldo_ = nullptr;
+    QPushButton *novo_, *gravar_, *cancelar_, *sair_;
+};
 
 }  // namespace ktrm

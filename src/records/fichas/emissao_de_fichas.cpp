@@ -59,4 +59,51 @@ QStringList EmitirFichas(db::Banco &banco, const EmissaoDeFichas &e)
     return controles;
 }
 
+PeriodoDaFicha PeriodoDaRodada(db::Banco &banco, const QString &empresa, const QString &codigo)
+{
+    BloquearSerie(banco, series::Controle);
+    const auto periodo = LerPeriodoAtivo(banco, empresa, codigo);
+    if (!periodo)
+        throw PeriodoEncerrado{};
+    return *periodo;
+}
+
+QStringList UsuariosAtivosDaEmpresa(db::Banco &banco, const QString &empresa, const QString &ordem)
+{
+    db::Comando lista(banco, QStringLiteral("SELECT Usuario FROM Usuario WHERE Empresa = :e AND Ativo = 'SIM' ORDER BY ")
+                                 + ordem);
+    lista.bind(QStringLiteral("e"), empresa).executar();
+    QStringList usuarios;
+    while (lista.proxima())
+        usuarios << lista.texto(0);
+    return usuarios;
+}
+
+ResultadoDaGeracao EmitirPorFuncionario(const QStringList &usuarios,
+                                        const std::function<std::optional<int>(const QString &usuario)> &emitir,
+                                        const std::function<bool(qsizetype feitos, qsizetype total)> &progresso)
+{
+    ResultadoDaGeracao r;
+    for (qsizetype i = 0; i < usuarios.size(); ++i) {
+        try {
+            if (const std::optional<int> lancadas = emitir(usuarios.at(i)))
+                r.lancadas += *lancadas;
+            else
+                ++r.recusadas;
+        } catch (const PeriodoEncerrado &) {
+            r.interrupcao = MensagemEmpresaSemPeriodoAtivo;
+            return r;
+        } catch (const db::ErroBanco &erro) {
+            if (erro.tipo() == db::TipoDeErro::Conexao) {
+                r.interrupcao = erro.textoDoServidor();
+                return r;
+            }
+            ++r.recusadas;
+        }
+        if (progresso && !progresso(i + 1, usuarios.size()))
+            break;
+    }
+    return r;
+}
+
 }  // namespace ktrm

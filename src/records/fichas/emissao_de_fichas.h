@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 namespace ktrm {
@@ -50,5 +51,34 @@ struct EmissaoDeFichas {
 // Takes a "CONTROLE" number per record, logs its event and inserts it.
 // Returns the record numbers, in order.
 QStringList EmitirFichas(db::Banco &banco, const EmissaoDeFichas &emissao);
+
+// What a run over a company's employees comes to.
+struct ResultadoDaGeracao {
+    int lancadas = 0;     // records issued
+    int recusadas = 0;    // employees whose records could not be written
+    // Why the run stopped before its end (the connection was lost, the period
+    // is no longer active); empty when it went through. What committed stays.
+    QString interrupcao;
+};
+
+// Thrown by one employee's issue in a run when the period is no longer active.
+struct PeriodoEncerrado {};
+
+// The first step of one employee's transaction in a run: the "CONTROLE"
+// series row locked, then the period read while still active (else
+// PeriodoEncerrado).
+PeriodoDaFicha PeriodoDaRodada(db::Banco &banco, const QString &empresa, const QString &codigo);
+
+// The company's active employees, ordered by `ordem` (the code's own list).
+QStringList UsuariosAtivosDaEmpresa(db::Banco &banco, const QString &empresa, const QString &ordem);
+
+// A run over `usuarios`, one `emitir` each in its own transaction (the
+// records issued; none when the employee is refused): PeriodoEncerrado or a
+// lost connection ends the run, said in `interrupcao`; any other database
+// error refuses the employee. `progresso` after each employee; false stops
+// the run there.
+ResultadoDaGeracao EmitirPorFuncionario(const QStringList &usuarios,
+                                        const std::function<std::optional<int>(const QString &usuario)> &emitir,
+                                        const std::function<bool(qsizetype feitos, qsizetype total)> &progresso);
 
 }  // namespace ktrm

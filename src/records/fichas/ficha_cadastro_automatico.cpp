@@ -2,140 +2,70 @@
 
 #include "emissao_de_fichas.h"
 #include "gerar_fichas_automaticas.h"
-#include "selecao_da_empresa_da_ficha.h"
-#include "platform/db/banco.h"
 #include "platform/db/modelo_de_linhas.h"
-#include "platform/ui/campos.h"
 #include "platform/ui/dialogos.h"
-#include "platform/ui/escolha.h"
-#include "shell/recusa.h"
 #include "shell/sessao.h"
 
-#include <QAction>
-#include <QCloseEvent>
 #include <QCoreApplication>
-#include <QFormLayout>
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
+#include <QVBoxLayout>
 #include <QLineEdit>
-#include <QMdiSubWindow>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTableView>
-#include <QToolButton>
-#include <QVBoxLayout>
 
 namespace ktrm {
 
 TForm_FichaCadastroAutomatico::TForm_FichaCadastroAutomatico(Sessao &sessao, QWidget *parent)
-    : QWidget(parent)
-    , sessao_(sessao)
-    , saidaDeCampo_(*this)
+    : JanelaDeFichasDaEmpresa(sessao, parent, QStringLiteral("Fantasia"), true)
 {
     setObjectName(QStringLiteral("Form_FichaCadastroAutomatico"));
     setWindowTitle(QStringLiteral("Geração de fichas automático"));
-    auto *layout = new QVBoxLayout(this);
-
-    auto *acesso = new QGridLayout;
-    selecao_ = new SelecaoDaEmpresaDaFicha(sessao_, this, saidaDeCampo_, acesso, QStringLiteral("Fantasia"), true);
-    layout->addLayout(acesso);
-
-    grade_ = GradeDeUsuariosAtivos(this, usuarios_);
-    layout->addWidget(grade_, 1);
-
-    const PainelDaGeracao painel = MontarPainelDaGeracao(this, layout, "ProgressBar");
-    Label_Usuarios = painel.Label_Usuarios;
-    RxCalcEdit_Usuarios = painel.RxCalcEdit_Usuarios;
-    RxCalcEdit_FichasLancadas = painel.RxCalcEdit_FichasLancadas;
-    RxCalcEdit_FichasRecusadas = painel.RxCalcEdit_FichasRecusadas;
-    BitBtn_Ok = painel.BitBtn_Ok;
-    BitBtn1 = painel.BitBtn1;
-    ProgressBar = painel.barra;
-    Panel_Resumo = painel.Panel_Resumo;
-    ProgressBar->hide();
+    layout_->addLayout(acesso_);
+    montarGradeEPainel("ProgressBar");
+    painel_.barra->hide();
 
     connect(selecao_, &SelecaoDaEmpresaDaFicha::empresaMudou, this, &TForm_FichaCadastroAutomatico::empresaMudou);
-    connect(BitBtn_Ok, &QPushButton::clicked, this, &TForm_FichaCadastroAutomatico::BitBtn_OkClick);
-    connect(BitBtn1, &QPushButton::clicked, this, &QWidget::close);
+    connect(painel_.BitBtn_Ok, &QPushButton::clicked, this, &TForm_FichaCadastroAutomatico::BitBtn_OkClick);
     empresaMudou();
-}
-
-void TForm_FichaCadastroAutomatico::showEvent(QShowEvent *evento)
-{
-    QWidget::showEvent(evento);
-    if (auto *moldura = qobject_cast<QMdiSubWindow *>(parentWidget()))
-        moldura->move(45, 13);
-    saidaDeCampo_.focar(selecao_->campo());
-}
-
-void TForm_FichaCadastroAutomatico::closeEvent(QCloseEvent *evento)
-{
-    // A run goes to its end: the window stays until it is over.
-    if (gerando_)
-        evento->ignore();
-    else
-        QWidget::closeEvent(evento);
 }
 
 void TForm_FichaCadastroAutomatico::empresaMudou()
 {
-    if (selecao_->empresa().isEmpty()) {
-        usuarios_->definirLinhas({});
-    } else {
-        CarregarUsuariosAtivos(sessao_.banco(), selecao_->empresa(), *usuarios_);
-        grade_->resizeColumnsToContents();
-    }
+    lerUsuarios();
     usuariosMudaram();
 }
 
 void TForm_FichaCadastroAutomatico::usuariosMudaram()
 {
     const bool vazia = usuarios_->rowCount() == 0;
-    Label_Usuarios->setVisible(!vazia);
-    RxCalcEdit_Usuarios->setVisible(!vazia);
-    BitBtn_Ok->setEnabled(!vazia);
-    RxCalcEdit_Usuarios->setText(vazia ? QString() : QString::number(PrevisaoDeFichas(sessao_.banco(), selecao_->empresa())));
+    painel_.Label_Usuarios->setVisible(!vazia);
+    painel_.RxCalcEdit_Usuarios->setVisible(!vazia);
+    painel_.BitBtn_Ok->setEnabled(!vazia);
+    painel_.RxCalcEdit_Usuarios->setText(vazia ? QString()
+                                               : QString::number(PrevisaoDeFichas(sessao_.banco(), selecao_->empresa())));
 }
 
 void TForm_FichaCadastroAutomatico::BitBtn_OkClick()
 {
     const QString empresa = selecao_->empresa();
-    if (empresa.isEmpty() || gerando_)
+    if (!comecarGeracao())
         return;
-    if (!selecao_->periodo()) {
-        sessao_.dialogos().mensagem(MensagemEmpresaSemPeriodoAtivo);
-        return;
-    }
-    gerando_ = true;
-    BitBtn_Ok->setEnabled(false);
     selecao_->campo()->setEnabled(false);
-    Panel_Resumo->show();
-    ProgressBar->show();
-    ProgressBar->setRange(0, usuarios_->rowCount());
-    ProgressBar->setValue(0);
-    RxCalcEdit_FichasLancadas->setText(QStringLiteral("0"));
-    RxCalcEdit_FichasRecusadas->setText(QStringLiteral("0"));
-    QString mensagem;
-    ResultadoDaGeracao resultado;
-    try {
-        resultado = GerarFichasAutomaticas(sessao_.banco(), empresa, selecao_->periodo()->codigo,
-                                           sessao_.usuario().login, sessao_.relogio().hoje(),
-                                           [this](int feitos, int total) {
-                                               ProgressBar->setMaximum(total);
-                                               ProgressBar->setValue(feitos);
-                                               // Painted, but no click or key gets through meanwhile.
-                                               QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-                                           });
-        mensagem = resultado.interrupcao;
-    } catch (const Recusa &r) {
-        mensagem = r.mensagem();
-    } catch (const db::ErroBanco &e) {
-        mensagem = e.textoDoServidor();
-    }
-    RxCalcEdit_FichasLancadas->setText(QString::number(resultado.lancadas));
-    RxCalcEdit_FichasRecusadas->setText(QString::number(resultado.recusadas));
-    gerando_ = false;
+    QProgressBar *barra = painel_.barra;
+    barra->show();
+    barra->setRange(0, usuarios_->rowCount());
+    barra->setValue(0);
+    const QString mensagem = gerarFichas([&] {
+        return GerarFichasAutomaticas(sessao_.banco(), empresa, selecao_->periodo()->codigo, sessao_.usuario().login,
+                                      sessao_.relogio().hoje(), [barra](int feitos, int total) {
+                                          barra->setMaximum(total);
+                                          barra->setValue(feitos);
+                                          // Painted, but no click or key gets through meanwhile.
+                                          QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+                                      });
+    });
+    ocupado_ = false;
     selecao_->campo()->setEnabled(true);
     // The employees' counts went back to zero.
     CarregarUsuariosAtivos(sessao_.banco(), empresa, *usuarios_);

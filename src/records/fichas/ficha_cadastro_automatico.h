@@ -2,51 +2,20 @@
 // "Geração de fichas automático": the records of every active employee of one
 // company for one of its active periods, in one run.
 
-#include "platform/ui/saida_de_campo.h"
-
-#include <QWidget>
-
-class QLabel;
-class QLineEdit;
-class QProgressBar;
-class QPushButton;
-class QTableView;
+#include "selecao_da_empresa_da_ficha.h"
 
 namespace ktrm {
 
-class Sessao;
-class SelecaoDaEmpresaDaFicha;
-namespace db {
-class ModeloDeLinhas;
-}
-
-class TForm_FichaCadastroAutomatico : public QWidget {
+class TForm_FichaCadastroAutomatico : public JanelaDeFichasDaEmpresa {
     Q_OBJECT
 
 public:
     explicit TForm_FichaCadastroAutomatico(Sessao &sessao, QWidget *parent = nullptr);
 
-protected:
-    void showEvent(QShowEvent *evento) override;
-    void closeEvent(QCloseEvent *evento) override;
-
 private:
     void BitBtn_OkClick();
     void empresaMudou();
     void usuariosMudaram();
-
-    Sessao &sessao_;
-    ui::SaidaDeCampo saidaDeCampo_;
-    SelecaoDaEmpresaDaFicha *selecao_;
-    bool gerando_ = false;
-    db::ModeloDeLinhas *usuarios_;
-    QLabel *Label_Usuarios;
-    QLineEdit *RxCalcEdit_Usuarios, *RxCalcEdit_FichasLancadas, *RxCalcEdit_FichasRecusadas;
-    QTableView *grade_;
-    QPushButton *BitBtn_Ok, *BitBtn1;
-    QProgressBar *ProgressBar;
-    QWidget *Panel_Resumo;
 };
-
 
 }  // namespace ktrm

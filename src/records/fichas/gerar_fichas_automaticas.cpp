@@ -15,18 +15,12 @@ namespace ktrm {
 
 namespace {
 
-// The period went inactive between two employees.
-struct PeriodoEncerrado {};
-
 // One employee's transaction; returns the records issued.
 int emitirDoUsuario(db::Banco &banco, const QString &empresa, const QString &codigoDoPeriodo, const QString &usuario,
                     const QString &login, const QDate &hoje)
 {
     db::Transacao transacao(banco);
-    BloquearSerie(banco, series::Controle);
-    const auto periodo = LerPeriodoAtivo(banco, empresa, codigoDoPeriodo);
-    if (!periodo)
-        throw PeriodoEncerrado{};
+    const PeriodoDaFicha periodo = PeriodoDaRodada(banco, empresa, codigoDoPeriodo);
     db::Comando ler(banco, QStringLiteral("SELECT QuantidadeDeFichas FROM Usuario "
                                           "WHERE Usuario = :u AND Empresa = :e AND Ativo = 'SIM'")
                                + banco.dialeto().paraAtualizar());
@@ -39,7 +33,7 @@ int emitirDoUsuario(db::Banco &banco, const QString &empresa, const QString &cod
         db::Comando zerar(banco, QStringLiteral("UPDATE Usuario SET QuantidadeDeFichas = 0 WHERE Usuario = :u"));
         zerar.bind(QStringLiteral("u"), usuario).executar();
     }
-    EmitirFichas(banco, {*periodo, usuario, quantidade, QStringLiteral("001"), login, hoje, evento::InclusaoAutomatica,
+    EmitirFichas(banco, {periodo, usuario, quantidade, QStringLiteral("001"), login, hoje, evento::InclusaoAutomatica,
                          banco.horaServidor()});
     transacao.confirmar();
     return quantidade;
@@ -71,32 +65,18 @@ ResultadoDaGeracao GerarFichasAutomaticas(db::Banco &banco, const QString &empre
     if (!LerPeriodoAtivo(banco, empresa, periodo))
         throw Recusa(MensagemEmpresaSemPeriodoAtivo);
 
-    QStringList usuarios;
-    {
-        db::Comando lista(banco, QStringLiteral("SELECT Usuario FROM Usuario WHERE Empresa = :e AND Ativo = 'SIM' "
-                                                "ORDER BY Pagina, Nome, Registro, Usuario"));
-        lista.bind(QStringLiteral("e"), empresa).executar();
-        while (lista.proxima())
-            usuarios << lista.texto(0);
-    }
-
-    ResultadoDaGeracao resultado;
-    for (qsizetype i = 0; i < usuarios.size(); ++i) {
-        try {
-            resultado.lancadas += emitirDoUsuario(banco, empresa, periodo, usuarios.at(i), login, hoje);
-        } catch (const PeriodoEncerrado &) {
-            resultado.interrupcao = MensagemEmpresaSemPeriodoAtivo;
-            return resultado;
-        } catch (const db::ErroBanco &erro) {
-            if (erro.tipo() == db::TipoDeErro::Conexao) {
-                resultado.interrupcao = erro.textoDoServidor();
-                return resultado;
-            }
-            ++resultado.recusadas;
-        }
-        if (progresso)
-            progresso(int(i + 1), int(usuarios.size()));
-    }
+    const ResultadoDaGeracao resultado = EmitirPorFuncionario(
+        UsuariosAtivosDaEmpresa(banco, empresa, QStringLiteral("Pagina, Nome, Registro, Usuario")),
+        [&](const QString &usuario) {
+            return std::optional<int>(emitirDoUsuario(banco, empresa, periodo, usuario, login, hoje));
+        },
+        [&](qsizetype feitos, qsizetype total) {
+            if (progresso)
+                progresso(int(feitos), int(total));
+            return true;
+        });
+    if (!resultado.interrupcao.isEmpty())
+        return resultado;
     db::Comando marcar(banco, QStringLiteral("UPDATE ConfirmacaoCesta SET FichaImpressa = 'SIM' WHERE Empresa = :e"));
     marcar.bind(QStringLiteral("e"), empresa).executar();
     return resultado;

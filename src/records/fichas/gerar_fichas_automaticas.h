@@ -2,6 +2,8 @@
 // The automatic issue: the records of every active employee of one company
 // for one of its active periods, one transaction per employee.
 
+#include "emissao_de_fichas.h"
+
 #include <QDate>
 #include <QString>
 #include <functional>
@@ -17,14 +19,6 @@ inline const QString MensagemCadastroNaoConfirmado = QStringLiteral("Cadastro de
 // The records a run would issue: one per active employee plus the extra ones
 // of those who ask for more than one.
 int PrevisaoDeFichas(db::Banco &banco, const QString &empresa);
-
-struct ResultadoDaGeracao {
-    int lancadas = 0;     // records issued
-    int recusadas = 0;    // employees whose records could not be written
-    // Why the run stopped before its end (the connection was lost, the period
-    // is no longer active); empty when it went through. What committed stays.
-    QString interrupcao;
-};
 
 // Called after each employee with the number done and the run's size.
 using ProgressoDaGeracao = std::function<void(int feitos, int total)>;

@@ -1,13 +1,18 @@
 #include "selecao_da_empresa_da_ficha.h"
 
+#include "emissao_de_fichas.h"
+#include "platform/db/banco.h"
 #include "platform/db/modelo_de_linhas.h"
 #include "platform/ui/campos.h"
 #include "platform/ui/dialogos.h"
 #include "platform/ui/escolha.h"
 #include "platform/ui/saida_de_campo.h"
+#include "shell/recusa.h"
 #include "shell/sessao.h"
 
 #include <QAction>
+#include <QCloseEvent>
+#include <QMdiSubWindow>
 #include <QFormLayout>
 #include <QProgressBar>
 #include <QPushButton>
@@ -207,6 +212,85 @@ void SelecaoDaEmpresaDaFicha::mostrarPeriodo()
     nomeDaCesta_->setText(p.nomeDaCesta);
     anterior_->setEnabled(periodo_ + 1 < periodos_.size());
     proximo_->setEnabled(periodo_ > 0);
+}
+
+JanelaDeFichasDaEmpresa::JanelaDeFichasDaEmpresa(Sessao &sessao, QWidget *parent, const QString &legendaFantasia,
+                                                 bool buscaPorCodigo)
+    : QWidget(parent)
+    , sessao_(sessao)
+    , saidaDeCampo_(*this)
+    , layout_(new QVBoxLayout(this))
+    , acesso_(new QGridLayout)
+    , selecao_(new SelecaoDaEmpresaDaFicha(sessao_, this, saidaDeCampo_, acesso_, legendaFantasia, buscaPorCodigo))
+{
+}
+
+void JanelaDeFichasDaEmpresa::montarGradeEPainel(const char *nomeDaBarra)
+{
+    grade_ = GradeDeUsuariosAtivos(this, usuarios_);
+    layout_->addWidget(grade_, 1);
+    painel_ = MontarPainelDaGeracao(this, layout_, nomeDaBarra);
+    connect(painel_.BitBtn1, &QPushButton::clicked, this, &QWidget::close);
+}
+
+void JanelaDeFichasDaEmpresa::showEvent(QShowEvent *evento)
+{
+    QWidget::showEvent(evento);
+    if (auto *moldura = qobject_cast<QMdiSubWindow *>(parentWidget()))
+        moldura->move(45, 13);
+    saidaDeCampo_.focar(selecao_->campo());
+}
+
+void JanelaDeFichasDaEmpresa::closeEvent(QCloseEvent *evento)
+{
+    // A run goes to its end: the window stays until it is over.
+    if (ocupado_)
+        evento->ignore();
+    else
+        QWidget::closeEvent(evento);
+}
+
+void JanelaDeFichasDaEmpresa::lerUsuarios()
+{
+    if (selecao_->empresa().isEmpty()) {
+        usuarios_->definirLinhas({});
+    } else {
+        CarregarUsuariosAtivos(sessao_.banco(), selecao_->empresa(), *usuarios_);
+        grade_->resizeColumnsToContents();
+    }
+}
+
+bool JanelaDeFichasDaEmpresa::comecarGeracao()
+{
+    if (selecao_->empresa().isEmpty() || ocupado_)
+        return false;
+    if (!selecao_->periodo()) {
+        sessao_.dialogos().mensagem(MensagemEmpresaSemPeriodoAtivo);
+        return false;
+    }
+    ocupado_ = true;
+    painel_.BitBtn_Ok->setEnabled(false);
+    painel_.Panel_Resumo->show();
+    painel_.RxCalcEdit_FichasLancadas->setText(QStringLiteral("0"));
+    painel_.RxCalcEdit_FichasRecusadas->setText(QStringLiteral("0"));
+    return true;
+}
+
+QString JanelaDeFichasDaEmpresa::gerarFichas(const std::function<ResultadoDaGeracao()> &gerar)
+{
+    QString mensagem;
+    ResultadoDaGeracao r;
+    try {
+        r = gerar();
+        mensagem = r.interrupcao;
+    } catch (const Recusa &recusa) {
+        mensagem = recusa.mensagem();
+    } catch (const db::ErroBanco &e) {
+        mensagem = e.textoDoServidor();
+    }
+    painel_.RxCalcEdit_FichasLancadas->setText(QString::number(r.lancadas));
+    painel_.RxCalcEdit_FichasRecusadas->setText(QString::number(r.recusadas));
+    return mensagem;
 }
 
 }  // namespace ktrm

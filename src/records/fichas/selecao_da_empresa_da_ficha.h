@@ -2,11 +2,15 @@
 // What the issue windows of a whole company share: "Empresa" typed and
 // looked up on leaving the field (by trade name, or by code when the
 // caption says so), the window's own pick list when several match, the
-// company's active periods with their navigator.
+// company's active periods with their navigator; the employees grid and the
+// issue's panel under them, and the window those issues are built on.
 
+#include "emissao_de_fichas.h"
 #include "empresa_da_ficha.h"
+#include "platform/ui/saida_de_campo.h"
 
-#include <QObject>
+#include <QWidget>
+#include <functional>
 
 class QGridLayout;
 class QLabel;
@@ -79,6 +83,40 @@ private:
     QLabel *Label_Empresa;
     QLineEdit *Edit_Empresa, *mesDeReferencia_, *entregaInicial_, *entregaFinal_, *nomeDaCesta_;
     QToolButton *anterior_, *proximo_;
+};
+
+// The window of an issue for a whole company: the company selection on top,
+// whatever the window puts under it, the grid of the company's active
+// employees and the issue's panel. It stays open while it works.
+class JanelaDeFichasDaEmpresa : public QWidget {
+    Q_OBJECT
+
+protected:
+    // The company selection in `acesso_` (added to the window's layout by
+    // montarGradeEPainel).
+    JanelaDeFichasDaEmpresa(Sessao &sessao, QWidget *parent, const QString &legendaFantasia, bool buscaPorCodigo);
+    void montarGradeEPainel(const char *nomeDaBarra);
+
+    void showEvent(QShowEvent *evento) override;
+    void closeEvent(QCloseEvent *evento) override;
+
+    // The chosen company's active employees, read again.
+    void lerUsuarios();
+    // The start of a run: a company chosen, nothing under way and an active
+    // period (said when there is none); the panel shows zero counts.
+    bool comecarGeracao();
+    // Runs `gerar` and shows its counts; the message to show, if any.
+    QString gerarFichas(const std::function<ResultadoDaGeracao()> &gerar);
+
+    Sessao &sessao_;
+    ui::SaidaDeCampo saidaDeCampo_;
+    QVBoxLayout *layout_;
+    QGridLayout *acesso_;
+    SelecaoDaEmpresaDaFicha *selecao_;
+    bool ocupado_ = false;
+    db::ModeloDeLinhas *usuarios_ = nullptr;
+    QTableView *grade_ = nullptr;
+    PainelDaGeracao painel_{};
 };
 
 }  // namespace ktrm

@@ -78,39 +78,32 @@ void validarLinha(const QString &linha, qint64 numero)
                                 QStringLiteral("\"%1\" não é um número").arg(quantidade));
 }
 
-struct PeriodoEncerrado {};
-
-enum class Emissao { Lancada, Recusada };
-
-Emissao emitirDoUsuario(db::Banco &banco, const QString &empresa, const QString &codigoDoPeriodo,
-                        const QString &usuario, const QString &login, const QDate &hoje, int &lancadas)
+// One employee's transaction; the records issued, none when refused.
+std::optional<int> emitirDoUsuario(db::Banco &banco, const QString &empresa, const QString &codigoDoPeriodo,
+                                   const QString &usuario, const QString &login, const QDate &hoje)
 {
     db::Transacao transacao(banco);
-    BloquearSerie(banco, series::Controle);
-    const auto periodo = LerPeriodoAtivo(banco, empresa, codigoDoPeriodo);
-    if (!periodo)
-        throw PeriodoEncerrado{};
+    const PeriodoDaFicha periodo = PeriodoDaRodada(banco, empresa, codigoDoPeriodo);
     db::Comando jaTem(banco, QStringLiteral("SELECT 1 FROM Movimento WHERE Empresa = :e AND CodigoDoPeriodo = :p "
                                             "AND Usuario = :u"));
     jaTem.bind(QStringLiteral("e"), empresa).bind(QStringLiteral("p"), codigoDoPeriodo).bind(QStringLiteral("u"), usuario);
     if (jaTem.primeira())
-        return Emissao::Recusada;
+        return std::nullopt;
     db::Comando ler(banco, QStringLiteral("SELECT QuantidadeDeFichas, CodigoBarra FROM Usuario "
                                           "WHERE Usuario = :u AND Empresa = :e AND Ativo = 'SIM'") +
                                banco.dialeto().paraAtualizar());
     ler.bind(QStringLiteral("u"), usuario).bind(QStringLiteral("e"), empresa);
     if (!ler.primeira())
-        return Emissao::Recusada;   // no longer active
+        return std::nullopt;   // no longer active
     const int pedidas = ler.valor(0).toInt();
     const int quantidade = pedidas == 0 ? 1 : std::max(0, pedidas);
-    EmissaoDeFichas emissao{*periodo, usuario, quantidade, QStringLiteral("001"), login, hoje,
+    EmissaoDeFichas emissao{periodo, usuario, quantidade, QStringLiteral("001"), login, hoje,
                             evento::InclusaoAutomatica, banco.horaServidor()};
     emissao.codigoBarra = ler.texto(1);
     emissao.impresso = QStringLiteral("SIM");
     EmitirFichas(banco, emissao);
     transacao.confirmar();
-    lancadas += quantidade;
-    return Emissao::Lancada;
+    return quantidade;
 }
 
 }  // namespace
@@ -167,38 +160,15 @@ ResultadoDoTicket IncluirUsuarioTicket(db::Banco &banco, const QString &empresa,
     return r;
 }
 
-ResultadoDasFichasTicket GerarFichasTicket(db::Banco &banco, const QString &empresa, const QString &periodo,
-                                           const QString &login, const QDate &hoje, const Progresso &progresso)
+ResultadoDaGeracao GerarFichasTicket(db::Banco &banco, const QString &empresa, const QString &periodo,
+                                     const QString &login, const QDate &hoje, const Progresso &progresso)
 {
     if (!LerPeriodoAtivo(banco, empresa, periodo))
         throw Recusa(MensagemEmpresaSemPeriodoAtivo);
-    QStringList usuarios;
-    {
-        db::Comando lista(banco, QStringLiteral("SELECT Usuario FROM Usuario WHERE Empresa = :e AND Ativo = 'SIM' "
-                                                "ORDER BY Nome, Usuario"));
-        lista.bind(QStringLiteral("e"), empresa).executar();
-        while (lista.proxima())
-            usuarios << lista.texto(0);
-    }
-    ResultadoDasFichasTicket r;
-    for (qsizetype i = 0; i < usuarios.size(); ++i) {
-        try {
-            if (emitirDoUsuario(banco, empresa, periodo, usuarios.at(i), login, hoje, r.lancadas) == Emissao::Recusada)
-                ++r.recusadas;
-        } catch (const PeriodoEncerrado &) {
-            r.interrupcao = MensagemEmpresaSemPeriodoAtivo;
-            return r;
-        } catch (const db::ErroBanco &erro) {
-            if (erro.tipo() == db::TipoDeErro::Conexao) {
-                r.interrupcao = erro.textoDoServidor();
-                return r;
-            }
-            ++r.recusadas;
-        }
-        if (progresso && !progresso(i + 1, usuarios.size()))
-            break;
-    }
-    return r;
+    return EmitirPorFuncionario(
+        UsuariosAtivosDaEmpresa(banco, empresa, QStringLiteral("Nome, Usuario")),
+        [&](const QString &usuario) { return emitirDoUsuario(banco, empresa, periodo, usuario, login, hoje); },
+        progresso);
 }
 
 }  // namespace ktrm

@@ -4,6 +4,7 @@
 // employees with the file's beneficiaries; its issue gives each of them the
 // records of a period, carrying the beneficiary's bar code.
 
+#include "records/fichas/emissao_de_fichas.h"
 #include "shell/troca_de_arquivos.h"
 
 #include <QDate>
@@ -38,20 +39,13 @@ struct ResultadoDoTicket {
 ResultadoDoTicket IncluirUsuarioTicket(db::Banco &banco, const QString &empresa, const QString &caminho,
                                        const QDate &hoje, const Progresso &progresso = {});
 
-struct ResultadoDasFichasTicket {
-    int lancadas = 0;
-    int recusadas = 0;      // employees with a record of the period already, gone, or whose write failed
-    QString interrupcao;    // why the run stopped early (connection lost, period closed); what committed stays
-};
-
 // One transaction per active employee of the company (by name): the
 // "CONTROLE" series row locked, then the period re-read (none: the run
 // stops, "Empresa sem período ativo"), the employee checked for a record of
 // this period (refused), re-read still active, and its records issued
 // printed with its bar code. Refused (Recusa) before anything when the
 // period is not active. A cancel stops after the current employee.
-ResultadoDasFichasTicket GerarFichasTicket(db::Banco &banco, const QString &empresa, const QString &periodo,
-                                           const QString &login, const QDate &hoje,
-                                           const Progresso &progresso = {});
+ResultadoDaGeracao GerarFichasTicket(db::Banco &banco, const QString &empresa, const QString &periodo,
+                                     const QString &login, const QDate &hoje, const Progresso &progresso = {});
 
 }  // namespace ktrm
