@@ -100,6 +100,8 @@ QHash<QString, Roteiro> roteiros()
         // The vehicle register keeps a print button that prints nothing.
         {s("Veiculo"), busca("Edit_Consultar", "KTR-0001")},
         {s("ConsultaEndereoCartoplam1"), busca("Edit_Consulta", "AVENIDA PAULISTA")},
+        // "Endereços (Banco de Dados dos Correios)" asks the postal service over
+        // the network: opened and closed only.
         {s("Ocorrencias"), busca("Edit_Consultar", "1")},
         {s("UsuriosCompleto1"), {s("SpeedButton_Imprimir"), {s("Edit_Consultar=FUNCIONARIO\r")}, {s("nao")}, {}, 1, {}, {s("Deseja Abrir em Excel? ")}}},
         {s("AcertarNumerao1"), {.mensagens = {texto::NumeracaoCorrigida}}},
@@ -116,8 +118,7 @@ QHash<QString, Roteiro> roteiros()
         {s("ImportaUsuriosTicket1"), {s("BitBtn_Confirmar"), {s("Edit_Empresa=EMPRESA 00001\r"), s("Edit_Origem={pasta}/vazio.txt")}, {}, {}, 0, {}, {s("Arquivo recusado")}}},
         {s("ExportaArquivoparaaTicket1"), {s("BitBtn_Abrir"), {s("MaskEdit_MesDeReferencia=122026"), s("Edit_Arquivo={pasta}/ticket.txt")}}},
         {s("Roteiro1"), {s("SpeedButton_Imprimir"), {s("Edit_Numero=000001\r")}, {}, {}, 1}},
-        // The data holds no pre-list: the search finds none.
-        {s("PreRelaodeEntrega1"), busca("MaskEdit_RelacaoEntrega", "000001", {s("Relação de Entrega não encontrada")})},
+        {s("PreRelaodeEntrega1"), busca("MaskEdit_RelacaoEntrega", "000001")},
         {s("Relaodeentrega1"), {s("SpeedButton_Imprimir"), {s("MaskEdit_RelacaoEntrega=000003\r")}, {}, {}, 1}},
         {s("Gerarocorrncia1"), busca("MaskEdit_Controle", "000000000043")},
         {s("LiberarFichascomocorrncia1"), busca("MaskEdit_Controle", "000000000019")},
@@ -138,7 +139,9 @@ QHash<QString, Roteiro> roteiros()
         {s("ResumoOcorrenciasparaDescarga1"), {s("SpeedButton_Imprimir"), {s("MaskEdit_Controle=000001\r")}, {}, {}, 1}},
         {s("OcorrenciasparaAcertocomMotorista1"), {s("BitBtn_Pesquisar"), {s("CheckBox_Todos= ")}, {}, {}, 0, {}, {s("Não Existe Movimento para esta Consulta...")}}},
         {s("ConsiliaodeColetas1"), {s("SpeedButton_Imprimir"), {s("MaskEdit_Periodo=122026")}, {}, {}, 1}},
-        {s("DadosdaEmpresa1"), {s("SpeedButton_Gravar"), {s("DBEdit9=X")}}},
+        // The firm's site changed and saved.
+        {s("DadosdaEmpresa1"), {s("SpeedButton_Gravar"), {s("DBEdit9=WWW.KTRM.TEST")}}},
+        // "Operadores Externos" offers no search or print, only its list and editing.
         {s("ImpressodeProtocolodeLiberaodeCadasrtro1"), busca("Edit_Pesquisa", "EMPRESA")},
         // Only the listing of what a purge would take: the purge itself would leave
         // the rows after this one without their data.
@@ -230,11 +233,13 @@ void TestProgramaInteiro::montarDados()
                          {impressa.fichas[i], std::array{retem, devolve, avisa}[i], {QStringLiteral("VOLTOU")}});
         t.confirmar();
     }
-    // The company's own records: some waiting, some on a route, some on an open list.
+    // The company's own records: some waiting, some on a route, some on an open
+    // list; and an empty pre-list.
     const teste::EmpresaDeTeste empresa = impressa.empresa;
     const QStringList fichas = d.fichas(empresa.periodo, d.usuarios(empresa, 4));
     d.roteiro({fichas[0]});
     d.relacao(d.veiculo(), {.fichas = {fichas[1], fichas[2]}});
+    d.relacao(d.veiculo(), {.serie = QStringLiteral("PRE")});
     // The firm's mail account on the test server and the company's address,
     // for the queued notice.
     for (const auto &[sql, valores] : std::initializer_list<std::pair<const char *, QVariantMap>>{
