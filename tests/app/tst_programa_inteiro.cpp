@@ -279,6 +279,9 @@ void TestProgramaInteiro::preparar()
     registrarJanelasDoSistema(*principal_);
     principal_->show();
     QVERIFY(QTest::qWaitForWindowExposed(principal_.get()));
+    // Leaving a field runs its search only in the active window.
+    principal_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(principal_.get()));
     porta_.login(Admin, Senha);
     QVERIFY(principal_->entrar());
     aplicacao()->excecoes.clear();
