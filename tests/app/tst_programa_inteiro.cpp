@@ -16,6 +16,7 @@
 #include "platform/security/seguranca.h"
 #include "shell/download_do_atualizador.h"
 #include "support/caso_de_banco.h"
+#include "support/servidor_smtp.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
@@ -27,6 +28,8 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QProgressDialog>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
@@ -68,7 +71,7 @@ AplicacaoDoTeste *aplicacao() { return static_cast<AplicacaoDoTeste *>(qApp); }
 // What a row does in its window besides opening and closing it.
 struct Roteiro {
     QString botao;             // objectName of the button of the main action; "alt:X" the Alt letter X; empty: none
-    QStringList campos;        // "objectName=text" typed before it, in order
+    QStringList campos;        // before it, in order: "objectName=text" typed ("\r" Enter, "\t" Tab), or a button clicked
     QStringList respostas;     // the dialogs' answers: "sim", "nao", "cancelar", or a text
     QStringList porta;         // the login dialogs': "login:user:password", "troca:old:new"
     int impressoes = 0;        // print setup dialogs confirmed
@@ -83,33 +86,90 @@ QHash<QString, Roteiro> roteiros()
 {
     const QStringList todas{QStringLiteral("ComboBox_Empresa=T")};
     const Roteiro relatorio{QStringLiteral("BitBtn_Imprimir"), todas, {}, {}, 1};
+    const auto s = [](const char *t) { return QString::fromUtf8(t); };
+    // A search typed into a field and left with Enter.
+    const auto busca = [&](const char *campo, const char *texto, QStringList mensagens = {}) {
+        return Roteiro{.campos = {s(campo) + QLatin1Char('=') + s(texto) + QLatin1Char('\r')}, .mensagens = mensagens};
+    };
     return {
-        {QStringLiteral("AcertarNumerao1"), {.mensagens = {texto::NumeracaoCorrigida}}},
-        {QStringLiteral("Cestas1"), {.impressoes = 1}},
-        {QStringLiteral("Login1"), {.porta = {QStringLiteral("login:ADMIN:x")}}},
-        {QStringLiteral("Mudanadesenhas3"), {.porta = {QStringLiteral("troca:x:y")}, .mensagens = {seguranca::texto::SenhaAlterada}}},
-        {QStringLiteral("Administraodeusurios2"), {.modal = QStringLiteral("Form_AdministracaoDeUsuarios")}},
-        {QStringLiteral("DonwloaddoKTRMUpDate1"), {.modal = QStringLiteral("Form_AtualizaCorveloNetUpDate")}},
-        {QStringLiteral("barra:SpeedItem_Impressora"), {.modal = QStringLiteral("ktrm::print::PrinterSettingsDialog")}},
-        {QStringLiteral("ResumoGeral1"),
-         {QStringLiteral("BitBtn_Imprimir"), {QStringLiteral("ComboBox_Empresa=T"), QStringLiteral("MaskEdit_MesReferencia=122026")}, {}, {}, 1}},
-        // The typed company is not found from here; the window's refusal is what runs.
-        {QStringLiteral("Fichasemitidasnoperiodo1"),
-         {QStringLiteral("SpeedButton_Imprimir"), {QStringLiteral("Edit_Empresa=RAZAO SOCIAL 00001")}, {}, {}, 0, {},
-          {QStringLiteral("Empresa não encontrada"), QStringLiteral("Empresa sem movimento neste periodo")}}},
+        {s("Usurios1"), busca("Edit_Consultar", "FUNCIONARIO")},
+        {s("Supervisores1"), busca("Edit_Consultar", "1")},
+        {s("Vendedores1"), busca("Edit_Consultar", "1")},
+        // The register prints straight to its preview.
+        {s("Empresas"), {s("SpeedButton_Imprimir"), {}, {}, {}, 0, s("QPrintPreviewDialog")}},
+        // The vehicle register keeps a print button that prints nothing.
+        {s("Veiculo"), busca("Edit_Consultar", "KTR-0001")},
+        {s("ConsultaEndereoCartoplam1"), busca("Edit_Consulta", "AVENIDA PAULISTA")},
+        // "Endereços (Banco de Dados dos Correios)" asks the postal service over
+        // the network: opened and closed only.
+        {s("Ocorrencias"), busca("Edit_Consultar", "1")},
+        {s("UsuriosCompleto1"), {s("SpeedButton_Imprimir"), {s("Edit_Consultar=FUNCIONARIO\r")}, {s("nao")}, {}, 1, {}, {s("Deseja Abrir em Excel? ")}}},
+        {s("AcertarNumerao1"), {.mensagens = {texto::NumeracaoCorrigida}}},
+        {s("Fichas1"), {s("SpeedButton_Gravar"), {s("SpeedButton_Novo"), s("Edit_Empresa=EMPRESA 00001\r"), s("Edit_Usuario=1\r")}}},
+        {s("Lancamentodefichasautomtica"), {s("BitBtn_Ok"), {s("Edit_Empresa=EMPRESA 00001\r")}}},
+        {s("ImpressodeFichas1"), {s("BitBtn_Imprimir"), {s("ComboBox_Tipo=Por I"), s("MaskEdit_FichaInicial=000000000078\t"), s("MaskEdit_FichaFinal=000000000108\t")}, {}, {}, 1}},
+        {s("ExclusodeFichas1"), busca("MaskEdit_Controle", "000000000108")},
+        // Files in the test's folder ("{pasta}"): "vazio.txt" is an empty file.
+        {s("ExportaodeUsurios"), {s("BitBtn_Confirmar"), {s("DBLookupComBox_Empresa=E"), s("Edit_Destino={pasta}/usuarios.txt")}, {}, {}, 0, {}, {s("Transferencia terminada")}}},
+        {s("ImportaodeUsurios"), {s("BitBtn_Confirmar"), {s("Edit_Origem={pasta}/vazio.txt")}, {}, {}, 0, {}, {s("Arquivo recusado")}}},
+        // Keeps the streets already imported.
+        {s("ImportarBasedeDadosCARTOPLAN1"), {s("BitBtn_Confirmar"), {s("Edit_Origem={pasta}/vazio.txt")}, {s("nao")}, {}, 0, {}, {s("Exclui a Base de Dados Antiga para depois Importar? ( ( ( RECOMENDAVEL ) ) )"), s("Importação não efetuada, a Base de Dados Antiga foi mantida\narquivo sem registros")}}},
+        {s("SeparaodeCestaArquivoTextodaCestaTicket1"), {s("BitBtn_Confirmar"), {s("Edit_Origem={pasta}/vazio.txt")}, {s("nao")}, {}, 0, {}, {s("Neste Arquivo tem 0 Tipo{s} de Cesta, Deseja Separar Agora?")}}},
+        {s("ImportaUsuriosTicket1"), {s("BitBtn_Confirmar"), {s("Edit_Empresa=EMPRESA 00001\r"), s("Edit_Origem={pasta}/vazio.txt")}, {}, {}, 0, {}, {s("Arquivo recusado")}}},
+        {s("ExportaArquivoparaaTicket1"), {s("BitBtn_Abrir"), {s("MaskEdit_MesDeReferencia=122026"), s("Edit_Arquivo={pasta}/ticket.txt")}}},
+        {s("Roteiro1"), {s("SpeedButton_Imprimir"), {s("Edit_Numero=000001\r")}, {}, {}, 1}},
+        {s("PreRelaodeEntrega1"), busca("MaskEdit_RelacaoEntrega", "000001")},
+        {s("Relaodeentrega1"), {s("SpeedButton_Imprimir"), {s("MaskEdit_RelacaoEntrega=000003\r")}, {}, {}, 1}},
+        {s("Gerarocorrncia1"), busca("MaskEdit_Controle", "000000000043")},
+        {s("LiberarFichascomocorrncia1"), busca("MaskEdit_Controle", "000000000019")},
+        {s("Baixarrelaodeentregas1"), {s("BitBtn_Pesquisa"), {s("ComboBox_PesquisarPor=R"), s("MaskEdit_Pesquisa=000001")}}},
+        {s("Baixarfichaindividual1"), busca("MaskEdit_Controle", "000000000043")},
+        {s("Estornardatadeentrega1"), busca("MaskEdit_Controle", "000000000051")},
+        {s("Ativarrelaodeentrega2"), busca("Edit_RelacaoEntrega", "000002")},
+        {s("CadastrodeNotasFiscaisnaRE1"), busca("MaskEdit_RelacaoEntrega", "000001")},
+        // Sent to the test mail server.
+        {s("InformarOcorrnciasparaClientesVenderes1"), {s("SpeedButton_Enviar"), {}, {}, {}, 0, {}, {s("OK... E-Mails Enviado com Sucesso!")}}},
+        {s("RelatriodeOcorrncias1"), {s("SpeedButton_Imprimir"), {}, {}, {}, 1}},
+        {s("BaixarOcorrnciasdoRelatrio1"), busca("Edit_Sequencia", "1")},
+        {s("CadastrodeProdutos1"), busca("Edit_Produto", "CESTA")},
+        {s("EntradadeColetas1"), {.campos = {s("Edit_Produto=CESTA\r")}, .modal = s("Form_ConsultaProduto01")}},
+        {s("AcertodeEstoque1"), {.campos = {s("Edit_Produto=CESTA\r")}, .modal = s("Form_ConsultaProduto01")}},
+        {s("EstornoBoletimdeOcorrencia1"), {.campos = {s("ComboBox_Consulta=F"), s("MaskEdit_Controle=000000000027\r")}}},
+        {s("Faturamento1"), busca("MaskEdit_Periodo", "122026", {s("Não Consta dados para este período !")})},
+        {s("ResumoOcorrenciasparaDescarga1"), {s("SpeedButton_Imprimir"), {s("MaskEdit_Controle=000001\r")}, {}, {}, 1}},
+        {s("OcorrenciasparaAcertocomMotorista1"), {s("BitBtn_Pesquisar"), {s("CheckBox_Todos= ")}, {}, {}, 0, {}, {s("Não Existe Movimento para esta Consulta...")}}},
+        {s("ConsiliaodeColetas1"), {s("SpeedButton_Imprimir"), {s("MaskEdit_Periodo=122026")}, {}, {}, 1}},
+        // The firm's site changed and saved.
+        {s("DadosdaEmpresa1"), {s("SpeedButton_Gravar"), {s("DBEdit9=WWW.KTRM.TEST")}}},
+        // "Operadores Externos" offers no search or print, only its list and editing.
+        {s("ImpressodeProtocolodeLiberaodeCadasrtro1"), busca("Edit_Pesquisa", "EMPRESA")},
+        // Only the listing of what a purge would take: the purge itself would leave
+        // the rows after this one without their data.
+        {s("LimpezanoBancodeDadosKTRM1"), {s("SpeedButton_Ok"), {}, {}, {}, 0, {}, {s("Não exite Movimento menor que a Data Informada...")}}},
+        {s("barra:SpeedItem_Web"), busca("Edit_Consultar", "FUNCIONARIO")},
+        {s("barra:SpeedItem_ConsultarFichas"), busca("Edit_Consultar", "000000000019")},
+        {s("Cestas1"), {.impressoes = 1}},
+        {s("Login1"), {.porta = {s("login:ADMIN:x")}}},
+        {s("Mudanadesenhas3"), {.porta = {s("troca:x:y")}, .mensagens = {seguranca::texto::SenhaAlterada}}},
+        {s("Administraodeusurios2"), {.modal = s("Form_AdministracaoDeUsuarios")}},
+        {s("DonwloaddoKTRMUpDate1"), {.modal = s("Form_AtualizaCorveloNetUpDate")}},
+        {s("barra:SpeedItem_Impressora"), {.modal = s("ktrm::print::PrinterSettingsDialog")}},
+        {s("ResumoGeral1"), {s("BitBtn_Imprimir"), {s("ComboBox_Empresa=T"), s("MaskEdit_MesReferencia=122026")}, {}, {}, 1}},
+        // The lookup is by trade name.
+        {s("Fichasemitidasnoperiodo1"), {s("SpeedButton_Imprimir"), {s("Edit_Empresa=EMPRESA 00001\t")}, {}, {}, 1}},
         // A space ticks a check box.
-        {QStringLiteral("FichasemitidasnoperiodoSinttico1"),
-         {QStringLiteral("SpeedButton_Imprimir"),
-          {QStringLiteral("CheckBox_Totdas= "), QStringLiteral("MaskEdit_MesDeReferencia=122026")}, {}, {}, 1}},
-        {QStringLiteral("Fichasaguardandoentrega1"), relatorio},
-        {QStringLiteral("Fichascomdatadeentregavencendo1"), relatorio},
+        {s("FichasemitidasnoperiodoSinttico1"),
+         {s("SpeedButton_Imprimir"), {s("CheckBox_Totdas= "), s("MaskEdit_MesDeReferencia=122026")}, {}, {}, 1}},
+        {s("Fichasaguardandoentrega1"), relatorio},
+        {s("Fichascomdatadeentregavencendo1"), relatorio},
         // Nothing is late on the clock of the test session.
-        {QStringLiteral("Fichascomatraso1"), {.botao = QStringLiteral("BitBtn_Imprimir"), .campos = todas, .mensagens = {QStringLiteral("Sem Movimento")}}},
-        {QStringLiteral("Fichascomatrasopororderpgina1"), {.botao = QStringLiteral("BitBtn_Imprimir"), .mensagens = {QStringLiteral("Sem Movimento")}}},
-        {QStringLiteral("Fichasentreguesporempresa1"), relatorio},
-        {QStringLiteral("FichaEmbarcadasAnalitico1"), relatorio},
-        {QStringLiteral("QuantidadeFichasemREs1"), {.botao = QStringLiteral("BitBtn_Imprimir"), .campos = todas, .mensagens = {QStringLiteral("Sem Movimento...")}}},
-        {QStringLiteral("Fichascomocorrncia1"), relatorio},
+        {s("Fichascomatraso1"), {.botao = s("BitBtn_Imprimir"), .campos = todas, .mensagens = {s("Sem Movimento")}}},
+        // A guide page typed in place of "Todas Páginas" becomes three digits on leaving it.
+        {s("Fichascomatrasopororderpgina1"), {.botao = s("BitBtn_Imprimir"), .campos = {s("ComboBox_Empresa=12\t")}, .mensagens = {s("Sem Movimento")}}},
+        {s("Fichasentreguesporempresa1"), relatorio},
+        {s("FichaEmbarcadasAnalitico1"), relatorio},
+        {s("QuantidadeFichasemREs1"), {.botao = s("BitBtn_Imprimir"), .campos = todas, .mensagens = {s("Sem Movimento...")}}},
+        {s("Fichascomocorrncia1"), relatorio},
     };
 }
 
@@ -144,6 +204,8 @@ private:
     std::unique_ptr<seguranca::Seguranca> seguranca_;
     teste::PortaDeLoginRoteirizada porta_;
     std::unique_ptr<TForm_Principal> principal_;
+    std::unique_ptr<QTemporaryDir> pasta_;
+    std::unique_ptr<teste::ServidorSmtpDeTeste> smtp_;   // one for the whole run
 };
 
 void TestProgramaInteiro::montarDados()
@@ -171,11 +233,28 @@ void TestProgramaInteiro::montarDados()
                          {impressa.fichas[i], std::array{retem, devolve, avisa}[i], {QStringLiteral("VOLTOU")}});
         t.confirmar();
     }
-    // The company's own records: some waiting, some on a route, some on an open list.
+    // The company's own records: some waiting, some on a route, some on an open
+    // list; and an empty pre-list.
     const teste::EmpresaDeTeste empresa = impressa.empresa;
     const QStringList fichas = d.fichas(empresa.periodo, d.usuarios(empresa, 4));
     d.roteiro({fichas[0]});
     d.relacao(d.veiculo(), {.fichas = {fichas[1], fichas[2]}});
+    d.relacao(d.veiculo(), {.serie = QStringLiteral("PRE")});
+    // The firm's mail account on the test server and the company's address,
+    // for the queued notice.
+    for (const auto &[sql, valores] : std::initializer_list<std::pair<const char *, QVariantMap>>{
+             {"UPDATE LicencaNaMolvaric SET Email = :e, Smtp = :s, Usuario = :u, Senha = :p",
+              {{QStringLiteral("e"), teste::ServidorSmtpDeTeste::Usuario},
+               {QStringLiteral("s"), QStringLiteral("127.0.0.1:%1").arg(smtp_->porta())},
+               {QStringLiteral("u"), teste::ServidorSmtpDeTeste::Usuario},
+               {QStringLiteral("p"), teste::ServidorSmtpDeTeste::Senha}}},
+             {"UPDATE Empresa SET Emails = :e WHERE Empresa = :c",
+              {{QStringLiteral("e"), QStringLiteral("rh@cliente.test")}, {QStringLiteral("c"), empresa.codigo}}}}) {
+        db::Comando c(*banco_, QString::fromLatin1(sql));
+        for (auto v = valores.begin(); v != valores.end(); ++v)
+            c.bind(v.key(), v.value());
+        c.executar();
+    }
     d.rua();
     d.rua({.cep = "20040-002", .pg = "07-B2", .nome = "RUA DA ASSEMBLEIA", .bairro = "CENTRO",
            .localidade = "RIO DE JANEIRO"});
@@ -183,7 +262,12 @@ void TestProgramaInteiro::montarDados()
 
 void TestProgramaInteiro::preparar()
 {
+    if (!smtp_)
+        smtp_ = std::make_unique<teste::ServidorSmtpDeTeste>();
+    QVERIFY(smtp_->iniciado());
     montarDados();
+    pasta_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(QFile(pasta_->filePath(QStringLiteral("vazio.txt"))).open(QIODevice::WriteOnly));
     // The installation has its updater beside the program.
     QFile programa(QDir(s_->configuracao.pasta()).filePath(files::nomeDoPrograma(atualizador::Executavel)));
     QVERIFY(programa.open(QIODevice::WriteOnly));
@@ -195,6 +279,9 @@ void TestProgramaInteiro::preparar()
     registrarJanelasDoSistema(*principal_);
     principal_->show();
     QVERIFY(QTest::qWaitForWindowExposed(principal_.get()));
+    // Leaving a field runs its search only in the active window.
+    principal_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(principal_.get()));
     porta_.login(Admin, Senha);
     QVERIFY(principal_->entrar());
     aplicacao()->excecoes.clear();
@@ -203,8 +290,14 @@ void TestProgramaInteiro::preparar()
 void TestProgramaInteiro::preencher(QWidget &janela, const QStringList &campos)
 {
     for (const QString &c : campos) {
+        if (!c.contains(QLatin1Char('='))) {
+            auto *b = janela.findChild<QAbstractButton *>(c);
+            QVERIFY2(b && b->isEnabled() && b->isVisible(), qPrintable(QStringLiteral("botão inacessível: ") + c));
+            QTest::mouseClick(b, Qt::LeftButton);
+            continue;
+        }
         const QString nome = c.section(QLatin1Char('='), 0, 0);
-        const QString texto = c.section(QLatin1Char('='), 1);
+        const QString texto = c.section(QLatin1Char('='), 1).replace(QStringLiteral("{pasta}"), pasta_->path());
         auto *campo = janela.findChild<QWidget *>(nome);
         QVERIFY2(campo, qPrintable(QStringLiteral("campo ausente: ") + nome));
         QVERIFY2(campo->isEnabled() && campo->isVisible(), qPrintable(QStringLiteral("campo inacessível: ") + nome));
@@ -215,6 +308,8 @@ void TestProgramaInteiro::preencher(QWidget &janela, const QStringList &campos)
                 QTest::keyClick(edit, Qt::Key_Home);
         } else if (auto *spin = qobject_cast<QAbstractSpinBox *>(campo)) {
             spin->selectAll();
+        } else if (auto *combo = qobject_cast<QComboBox *>(campo); combo && combo->isEditable()) {
+            combo->lineEdit()->selectAll();
         }
         QTest::keyClicks(campo, texto);
     }
@@ -224,6 +319,9 @@ QStringList TestProgramaInteiro::fecharModais()
 {
     QStringList fechados;
     while (QWidget *m = QApplication::activeModalWidget()) {
+        // A progress box belongs to the work that shows it and goes with it.
+        if (qobject_cast<QProgressDialog *>(m))
+            break;
         fechados << (m->objectName().isEmpty() ? QString::fromLatin1(m->metaObject()->className()) : m->objectName());
         if (auto *dialogo = qobject_cast<QDialog *>(m))
             dialogo->reject();
@@ -325,15 +423,6 @@ void TestProgramaInteiro::cadaItemDoMenuEBotaoDaBarra()
     if (!janela.isEmpty()) {
         QVERIFY2(aberta, qPrintable(QStringLiteral("não abriu ") + janela));
         QCOMPARE(aberta->objectName(), janela);
-        if (qEnvironmentVariableIsSet("KTRM_LISTAR_CONTROLES")) {
-            QStringList l;
-            for (QAbstractButton *b : aberta->findChildren<QAbstractButton *>())
-                l << b->objectName() + QLatin1Char('[') + b->text() + QLatin1Char(']');
-            for (QWidget *w : aberta->findChildren<QWidget *>())
-                if (qobject_cast<QLineEdit *>(w) || qobject_cast<QComboBox *>(w) || qobject_cast<QAbstractSpinBox *>(w))
-                    l << w->metaObject()->className() + QStringLiteral(":") + w->objectName();
-            qInfo().noquote() << janela << l.join(QLatin1Char(' '));
-        }
         QTRY_VERIFY(aberta->isVisible());
         preencher(*aberta, campos);
         if (QTest::currentTestFailed())
@@ -355,7 +444,7 @@ void TestProgramaInteiro::cadaItemDoMenuEBotaoDaBarra()
     vigia.stop();
     modais += fecharModais();
 
-    QCOMPARE(modais, modal.isEmpty() ? QStringList() : QStringList{modal});
+    QCOMPARE(modais.join(QLatin1Char('|')), modal);
     QCOMPARE(s_->dialogos.mostrados.join(QLatin1Char('|')), mensagens.join(QLatin1Char('|')));
     QVERIFY2(porta_.vazia(), "diálogo de login esperado e não mostrado");
     QCOMPARE(s_->configuracaoDaImpressao.unexpected, 0);
