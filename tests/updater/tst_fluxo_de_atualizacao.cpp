@@ -95,6 +95,10 @@ void TestFluxoDeAtualizacao::atualizar_data()
     QTest::newRow("sem .sig") << "sem sig"
                               << QStringList{naoAtualizou + "\nA assinatura KTRM.Zip.sig não foi encontrada no servidor"}
                               << false << 0;
+    // An empty signature is no signature: the archive beside it is not trusted.
+    QTest::newRow("sig vazia") << "sig vazia"
+                               << QStringList{naoAtualizou + "\nA assinatura do arquivo KTRM.Zip não confere"}
+                               << false << 0;
     QTest::newRow("pela metade") << "metade" << QStringList{baixar} << false << 0;
     QTest::newRow("cancelado") << "cancelar" << QStringList{baixar} << false << 0;
     // A hostile archive is refused whole; the old module still starts.
@@ -141,7 +145,9 @@ void TestFluxoDeAtualizacao::atualizar()
     QFile::remove(zip);
     ftp.publicar(QStringLiteral("KTRM.Zip"), publicado);
     const files::ParDeChaves chaves = files::gerarParDeChaves();
-    if (caso != QLatin1String("sem sig"))
+    if (caso == QLatin1String("sig vazia"))
+        ftp.publicar(QStringLiteral("KTRM.Zip.sig"), QByteArray());
+    else if (caso != QLatin1String("sem sig"))
         ftp.publicar(QStringLiteral("KTRM.Zip.sig"),
                      *files::assinar(caso == QLatin1String("outra chave") ? files::gerarParDeChaves().secreta
                                                                           : chaves.secreta,

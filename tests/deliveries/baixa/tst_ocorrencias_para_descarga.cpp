@@ -133,6 +133,12 @@ void TestOcorrenciasParaDescarga::totaisPassamDaPagina()
 
 void TestOcorrenciasParaDescarga::resumoMostraAsDuasSeries()
 {
+    // EDU's basket came back under a type since removed from the register: still listed.
+    teste::retorno(*banco_,
+                   ler(QStringLiteral("SELECT M.Controle FROM Movimento M JOIN Usuario U ON U.Usuario = M.Usuario "
+                                      "WHERE U.Nome = 'EDU'"))
+                       .toString(),
+                   QStringLiteral("ENT"), QStringLiteral("000045"), QStringLiteral("998"));
     TForm_ResumoOcorrenciasDescarga janela(s_->sessao);
     auto *imprimir = filho<QPushButton>(janela, "SpeedButton_Imprimir");
     QVERIFY(!imprimir->isEnabled());
@@ -147,8 +153,8 @@ void TestOcorrenciasParaDescarga::resumoMostraAsDuasSeries()
     QStringList series;
     for (int i = 0; i < m->rowCount(); ++i)
         series << m->index(i, 0).data().toString();
-    QCOMPARE(series.size(), 4);
-    QCOMPARE(series.count(QStringLiteral("ENT")), 3);
+    QCOMPARE(series.size(), 5);
+    QCOMPARE(series.count(QStringLiteral("ENT")), 4);
     QCOMPARE(series.count(QStringLiteral("PRE")), 1);
     QVERIFY(m->index(0, 5).data().toString() == QStringLiteral("CESTA NATAL"));
     QVERIFY(m->index(0, 7).data().toString() == QStringLiteral("AUSENTE"));

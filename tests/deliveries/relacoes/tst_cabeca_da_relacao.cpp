@@ -99,6 +99,8 @@ void TestCabecaDaRelacao::veiculo_data()
     QTest::newRow("so documento") << "SIM" << 999 << 20 << false << QStringList{doc.arg(20)} << " // " + doc.arg(20) << "SIM";
     QTest::newRow("documento vencido") << "SIM" << 5 << -3 << true << QStringList{cnh.arg(5), MensagemDocumentoVencido}
                                        << cnh.arg(5) << "NAO";
+    QTest::newRow("trinta") << "SIM" << 30 << 30 << false << QStringList{cnh.arg(30), doc.arg(30)}
+                            << cnh.arg(30) + " // " + doc.arg(30) << "SIM";
     QTest::newRow("trinta e um") << "SIM" << 31 << 31 << false << QStringList{} << "-" << "SIM";
     QTest::newRow("bloqueado") << "NAO" << 31 << 31 << true << QStringList{MensagemVeiculoBloqueado} << "-" << "NAO";
 }

@@ -195,6 +195,16 @@ void TestImpressaoDaRelacao::folhaDoBanco()
     QCOMPARE(cestas.size(), 2);
     QCOMPARE(cestas[0].total, 7);
     QCOMPARE(cestas[1].total, 4);
+
+    // A record whose employee row is gone leaves the lines but still counts.
+    db::Comando(*banco_, QStringLiteral("DELETE FROM Usuario WHERE Usuario = (SELECT Usuario FROM Movimento "
+                                        "WHERE Controle = :c)"))
+        .bind(QStringLiteral("c"), folha->fichas.last().controle)
+        .executar();
+    const auto semFuncionario = CarregarFolhaDaRelacao(*banco_, QStringLiteral("ENT"), QStringLiteral("000001"));
+    QCOMPARE(semFuncionario->fichas.size(), 11);
+    QCOMPARE(semFuncionario->total, 12);
+    QCOMPARE(semFuncionario->porEmpresa[0].quantidade + semFuncionario->porEmpresa[1].quantidade, 12);
 }
 
 void TestImpressaoDaRelacao::primeiraImpressao_data()

@@ -10,7 +10,10 @@
 #include "support/livro_de_estoque.h"
 
 #include <QtTest>
+#include <chrono>
+#include <latch>
 #include <mutex>
+#include <thread>
 
 using namespace ktrm;
 
@@ -58,6 +61,8 @@ private Q_SLOTS:
     void incluirFicha_data();
     void incluirFicha();
     void duasEstacoesIncluemAMesmaFicha();
+    void incluirEsperaACabecaDeOutraEstacao_data();
+    void incluirEsperaACabecaDeOutraEstacao();
     void roteiro();
     void roteiroComFichaQueMudouDeRelacao();
     void sairDeRelacaoImpressa_data();
@@ -259,6 +264,58 @@ void TestLancamentoNaRelacao::duasEstacoesIncluemAMesmaFicha()
     const QString vencedora = naLista(fichas_[0]).section(u' ', 1);
     QVERIFY(listas.contains(vencedora));
     QCOMPARE(recusas, QStringList{Textos.emOutraRelacao + vencedora});
+}
+
+void TestLancamentoNaRelacao::incluirEsperaACabecaDeOutraEstacao_data()
+{
+    QTest::addColumn<QString>("mudanca");   // what the other workstation writes on the head
+    QTest::addColumn<QString>("recusa");
+    QTest::addColumn<QStringList>("estoque");
+    QTest::newRow("baixada") << "Situacao = 'Baixada'" << Textos.naoIncluida << QStringList{};
+    QTest::newRow("impressa") << "Impresso = 'SIM'" << QString() << QStringList{"SAIDA -1"};
+}
+
+// Another workstation has changed the list's head and not committed yet: the
+// add waits for it and then acts on what it committed.
+void TestLancamentoNaRelacao::incluirEsperaACabecaDeOutraEstacao()
+{
+    QFETCH(QString, mudanca);
+    QFETCH(QString, recusa);
+    QFETCH(QStringList, estoque);
+    const QString lista = dados().relacao(placa_);
+    std::latch mudou(1);
+    QStringList obtidas;
+    const QStringList erros = teste::emEstacoesSimultaneas(
+        2, [&] { return base_.conectar(); },
+        [&](int e, db::Banco &banco) {
+            if (e == 1) {
+                mudou.wait();
+                obtidas = recusas([&] { IncluirFichaNaRelacao(banco, Quem, {Ent, lista}, fichas_[0]); });
+                return;
+            }
+            bool avisou = false;
+            try {
+                db::Transacao t(banco);
+                db::Comando(banco, QStringLiteral("UPDATE RelacaoDeEntrega SET %1 WHERE SerieRelacaoEntrega = 'ENT' "
+                                                  "AND RelacaoEntrega = :n").arg(mudanca))
+                    .bind(QStringLiteral("n"), lista)
+                    .executar();
+                mudou.count_down();
+                avisou = true;
+                // Long enough for an add that does not wait to finish first.
+                std::this_thread::sleep_for(std::chrono::milliseconds(700));
+                t.confirmar();
+            } catch (...) {
+                if (!avisou)
+                    mudou.count_down();
+                throw;
+            }
+        });
+    QVERIFY2(erros.isEmpty(), qPrintable(erros.join(u'\n')));
+    QCOMPARE(obtidas, recusa.isEmpty() ? QStringList{} : QStringList{recusa});
+    QCOMPARE(naLista(fichas_[0]), recusa.isEmpty() ? QStringLiteral("ENT ") + lista : QString());
+    QCOMPARE(contar(QStringLiteral("RelacaoDeEntregaMovimento")), recusa.isEmpty() ? 1 : 0);
+    QCOMPARE(movimentos(), estoque);
 }
 
 void TestLancamentoNaRelacao::roteiro()

@@ -95,23 +95,34 @@ void TestLancamentoDeFichas::individual_data()
 {
     QTest::addColumn<int>("pedidas");      // the employee's QuantidadeDeFichas
     QTest::addColumn<int>("anteriores");   // records the employee already has this month
+    QTest::addColumn<int>("mesAnterior");  // records the employee has in last month's period
     QTest::addColumn<int>("quantidade");   // the count field
     QTest::addColumn<QStringList>("ordens");
-    QTest::newRow("tres pedidas") << 3 << 0 << 3 << QStringList{"001", "002", "003"};
-    QTest::newRow("nenhuma pedida") << 0 << 0 << 1 << QStringList{"001"};
-    QTest::newRow("depois de 001 e 002") << 0 << 2 << 1 << QStringList{"003"};
-    QTest::newRow("contador abaixo de um") << 0 << 0 << 0 << QStringList{"001"};
+    QTest::newRow("tres pedidas") << 3 << 0 << 0 << 3 << QStringList{"001", "002", "003"};
+    QTest::newRow("nenhuma pedida") << 0 << 0 << 0 << 1 << QStringList{"001"};
+    QTest::newRow("depois de 001 e 002") << 0 << 2 << 0 << 1 << QStringList{"003"};
+    QTest::newRow("001 e 002 no mes anterior") << 0 << 0 << 2 << 1 << QStringList{"001"};
+    QTest::newRow("contador abaixo de um") << 0 << 0 << 0 << 0 << QStringList{"001"};
 }
 
 void TestLancamentoDeFichas::individual()
 {
     QFETCH(int, pedidas);
     QFETCH(int, anteriores);
+    QFETCH(int, mesAnterior);
     QFETCH(int, quantidade);
     QFETCH(QStringList, ordens);
     const QString u = usuario(pedidas);
     for (int i = 0; i < anteriores; ++i)
         dados().ficha(empresa_.periodo, u);
+    if (mesAnterior > 0) {
+        const auto novembro = dados().periodo(empresa_, {.mesDeReferencia = QStringLiteral("11/2026"),
+                                                          .entregaInicial = QDate(2026, 11, 1),
+                                                          .entregaFinal = QDate(2026, 11, 20),
+                                                          .ativo = QStringLiteral("NAO")});
+        for (int i = 0; i < mesAnterior; ++i)
+            dados().ficha(novembro, u);
+    }
 
     const QStringList controles = LancarFichasIndividuais(*banco_, pedido(u, quantidade));
 
@@ -228,13 +239,17 @@ void TestLancamentoDeFichas::semPeriodoAtivo()
 void TestLancamentoDeFichas::automatica_data()
 {
     QTest::addColumn<QString>("confirmado");   // "-": no confirmation row
-    QTest::newRow("cadastro confirmado") << "SIM";
-    QTest::newRow("sem linha de confirmacao") << "-";
+    QTest::addColumn<int>("anteriores");       // records BRUNO already has this month
+    QTest::newRow("cadastro confirmado") << "SIM" << 0;
+    QTest::newRow("sem linha de confirmacao") << "-" << 0;
+    // The run starts every employee at 001, whatever the month holds.
+    QTest::newRow("ja com ficha no mes") << "SIM" << 2;
 }
 
 void TestLancamentoDeFichas::automatica()
 {
     QFETCH(QString, confirmado);
+    QFETCH(int, anteriores);
     if (confirmado != QLatin1String("-"))
         confirmacao(confirmado);
     // Created in another order than the pages ask for.
@@ -245,6 +260,11 @@ void TestLancamentoDeFichas::automatica()
     for (const auto &[u, pagina] : {std::pair{carlos, "002"}, {ana, "001"}, {bruno, "001"}, {inativo, "001"}})
         db::atualizar(*banco_, QStringLiteral("Usuario"), {{QStringLiteral("Pagina"), QString::fromLatin1(pagina)}},
                       QStringLiteral("Usuario = :u"), {{QStringLiteral("u"), u}});
+    QStringList emitidas;
+    for (int i = 0; i < anteriores; ++i) {
+        dados().ficha(empresa_.periodo, bruno);
+        emitidas << bruno << QStringLiteral("%1").arg(i + 1, 3, 10, QLatin1Char('0'));
+    }
 
     QCOMPARE(PrevisaoDeFichas(*banco_, empresa_.codigo), 5);
     QList<QPair<int, int>> passos;
@@ -254,7 +274,8 @@ void TestLancamentoDeFichas::automatica()
     QCOMPARE(r.recusadas, 0);
     QCOMPARE(r.interrupcao, QString());
     QCOMPARE(passos, (QList<QPair<int, int>>{{1, 3}, {2, 3}, {3, 3}}));
-    QCOMPARE(fichasEmitidas(), (QStringList{ana, "001", bruno, "001", bruno, "002", bruno, "003", carlos, "001"}));
+    emitidas << QStringList{ana, "001", bruno, "001", bruno, "002", bruno, "003", carlos, "001"};
+    QCOMPARE(fichasEmitidas(), emitidas);
     QCOMPARE(eventos(evento::InclusaoAutomatica), 5);
     for (const QString &u : {carlos, ana, bruno})
         QCOMPARE(fichasPedidas(u), 0);

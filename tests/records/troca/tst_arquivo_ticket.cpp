@@ -318,7 +318,7 @@ private Q_SLOTS:
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         auto d = dados();
         const auto empresa = d.empresa();
-        const QStringList usuarios = d.usuarios(empresa, 7);
+        const QStringList usuarios = d.usuarios(empresa, 8);
         const QStringList fichas = d.fichas(empresa.periodo, usuarios);
         const auto codigo = [&](int i, const QString &barras) {
             banco_->executar(QStringLiteral("UPDATE Movimento SET CodigoBarra = '%1' WHERE Controle = '%2'")
@@ -328,10 +328,12 @@ private Q_SLOTS:
             codigo(i, QStringLiteral("%1").arg(i + 1, 12, 10, QLatin1Char('0')));
         // fichas[5] has no bar code; fichas[6] is of another month.
         codigo(6, QStringLiteral("000000000099"));
+        codigo(7, QStringLiteral("000000000006"));
         banco_->executar(QStringLiteral("UPDATE Movimento SET MesReferencia = '11/2026' WHERE Controle = '%1'").arg(fichas[6]));
         db::Comando entrega(*banco_, QStringLiteral("UPDATE Movimento SET Entrega = :d WHERE Controle = :c"));
         entrega.bind(QStringLiteral("d"), QDateTime(QDate(2026, 12, 15), QTime(14, 0))).bind(QStringLiteral("c"), fichas[0]).executar();
-        for (const auto &[tipo, descricao] : {std::pair{"002", "MUDOU-SE"}, std::pair{"013", "RECUSOU"},
+        for (const auto &[tipo, descricao] : {std::pair{"002", "MUDOU-SE"}, std::pair{"011", "FALECIDO"},
+                                              std::pair{"013", "RECUSOU"},
                                               std::pair{"017", "ENDERECO NAO LOCALIZADO"},
                                               std::pair{"099", "DESTINATÁRIO AUSENTE NA HORA DA ENTREGA"}}) {
             db::Comando c(*banco_, QStringLiteral("INSERT INTO Ocorrencia (Ocorrencia, Descricao) VALUES (:o, :d)"));
@@ -350,9 +352,10 @@ private Q_SLOTS:
         ocorrencia(2, "099");
         ocorrencia(4, "002");
         ocorrencia(4, "017");
+        ocorrencia(7, "011");
 
         const QString caminho = arquivo(QStringLiteral("retorno.txt"));
-        QCOMPARE(GerarArquivo(*banco_, QStringLiteral("12/2026"), caminho), qint64(5));
+        QCOMPARE(GerarArquivo(*banco_, QStringLiteral("12/2026"), caminho), qint64(6));
         teste::compararBytesComGolden(caminho, fixture("esperado_retorno.TXT"));
 
         // A month without bar-coded records writes nothing.

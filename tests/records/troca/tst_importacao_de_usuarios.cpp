@@ -154,9 +154,16 @@ private Q_SLOTS:
                         {{QStringLiteral("e"), outra.codigo}}),
                  1);
 
-        // The same file again updates the same employees.
+        // The same file again updates the same employees, and leaves the
+        // records they still ask for alone.
+        db::Comando(*banco_, QStringLiteral("UPDATE Usuario SET QuantidadeDeFichas = 2 WHERE Empresa = :e"))
+            .bind(QStringLiteral("e"), empresa.codigo)
+            .executar();
         ImportarUsuarios(*banco_, vr, empresa.codigo, caminho, Hoje, {});
         QCOMPARE(contar(QStringLiteral("Usuario"), QStringLiteral("Empresa = :e"), {{QStringLiteral("e"), empresa.codigo}}),
+                 3);
+        QCOMPARE(contar(QStringLiteral("Usuario"), QStringLiteral("Empresa = :e AND QuantidadeDeFichas = 2"),
+                        {{QStringLiteral("e"), empresa.codigo}}),
                  3);
     }
 
