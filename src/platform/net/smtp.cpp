@@ -401,7 +401,8 @@ SmtpResult SmtpClient::send(const MailMessage &message)
     curl_easy_setopt(c, CURLOPT_MAIL_FROM, from.constData());
     curl_easy_setopt(c, CURLOPT_MAIL_RCPT, recipients);
     curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, long(d->server.connectTimeout));
-    curl_easy_setopt(c, CURLOPT_TIMEOUT, long(d->server.messageTimeout));
+    // A margin over the bound the progress callback keeps, which also cuts the goodbye short.
+    curl_easy_setopt(c, CURLOPT_TIMEOUT, long(d->server.messageTimeout) + 2);
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(c, CURLOPT_SOCKOPTFUNCTION, &State::socketOpened);
     curl_easy_setopt(c, CURLOPT_SOCKOPTDATA, d.get());

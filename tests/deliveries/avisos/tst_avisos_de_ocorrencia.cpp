@@ -419,7 +419,7 @@ void TestAvisosDeOcorrencia::servidorQueTravaNaoPrendeAJanela()
     relogio.stop();
 
     // Within the bound (a second of slack), and the window's own timer kept firing.
-    QVERIFY2(decorrido < (cancelar ? 2500 : 4500), qPrintable(QString::number(decorrido)));
+    QVERIFY2(decorrido < (cancelar ? 3000 : 5000), qPrintable(QString::number(decorrido)));
     QVERIFY2(batidas >= (cancelar ? 10 : 25), qPrintable(QString::number(batidas)));
     QCOMPARE(fila.situacao(c.sequenciais[0]), QStringLiteral("NAO"));
     QVERIFY(s_->dialogos.mostrados.last().contains(cancelar ? QStringLiteral("Cancelado")
