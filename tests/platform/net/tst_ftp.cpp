@@ -118,19 +118,22 @@ void TestFtp::senhaSoComTls()
         config.certificadoCA = ftp.certificado();
     QStringList registro;
     net::SessaoFtp sessao(config, [&](const QString &l) { registro << l; });
-    QTemporaryDir pasta;
-    const net::ResultadoFtp r = sessao.baixar(ServidorFtpDeTeste::Pasta, QStringLiteral("KTRM.Zip"),
-                                              pasta.filePath(QStringLiteral("KTRM.Zip")));
-    QCOMPARE(r.ok(), aceito);
+    // The login and SIZE on the control connection, the part the password rides on.
+    const std::optional<qint64> tamanho = sessao.tamanho(ServidorFtpDeTeste::Pasta, QStringLiteral("KTRM.Zip"));
     const QString dialogo = registro.join(QLatin1Char('\n'));
+    QVERIFY2(tamanho.has_value() == aceito, qPrintable(dialogo));
     if (aceito) {
-        QCOMPARE(r.bytes, qint64(70000));
+        QCOMPARE(*tamanho, qint64(70000));
+        QVERIFY2(dialogo.contains(QLatin1String("->> AUTH")), qPrintable(dialogo));
         return;
     }
     // Neither the login nor the password went out.
     QVERIFY2(!dialogo.contains(QLatin1String("->> USER")), qPrintable(dialogo));
-    if (!tls)
-        QVERIFY2(r.erro.contains(QLatin1String("TLS")), qPrintable(r.erro));
+    if (!tls) {
+        QByteArray listagem;
+        const net::ResultadoFtp r = sessao.listar(ServidorFtpDeTeste::Pasta, &listagem);
+        QVERIFY2(!r.ok() && r.erro.contains(QLatin1String("TLS")), qPrintable(r.erro));
+    }
 }
 
 void TestFtp::baixarAssinado_data()
