@@ -127,6 +127,12 @@ QString ExecutarConsultaCep(const ConfiguracaoCep &configuracao, const QString &
             falha.marcarCancelada();
         throw falha;
     }
+    // The service's address is the installation's: a move is told, not followed.
+    if (resposta.status >= 300 && resposta.status < 400)
+        throw FalhaDaConsultaCep(QStringLiteral("O serviço respondeu com redirecionamento (HTTP %1) para %2")
+                                     .arg(resposta.status)
+                                     .arg(resposta.redirecionamento.isEmpty() ? QStringLiteral("(sem endereço)")
+                                                                               : resposta.redirecionamento));
     return documentoDaResposta(resposta.corpo, resposta.status);
 }
 

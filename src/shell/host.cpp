@@ -125,11 +125,29 @@ void ArquivoHost::primeiraExecucao()
     const bool postgres = dialogos_.confirma(PerguntaDoMotor);
     std::optional<QString> servidor;
     std::optional<QString> login;
+    int porta = 0;
+    QString base;
     if (postgres) {
         servidor = dialogos_.pedeTexto(QStringLiteral("Identificação do Servidor"),
                                        QStringLiteral("Digite o Nome ou IP do Servidor"));
         if (!servidor || servidor->trimmed().isEmpty())
             throw EncerrarPrograma(encerra(QStringLiteral("Servidor")));
+        for (;;) {
+            const auto digitada = dialogos_.pedeTexto(QStringLiteral("Porta do Servidor"),
+                                                      QStringLiteral("Digite a Porta do Servidor"), QStringLiteral("5432"));
+            if (!digitada || digitada->trimmed().isEmpty())
+                throw EncerrarPrograma(encerra(QStringLiteral("Porta do servidor")));
+            bool ok = false;
+            porta = digitada->trimmed().toInt(&ok);
+            if (ok && porta > 0 && porta <= 65535)
+                break;
+            dialogos_.aviso(QStringLiteral("Porta inválida: ") + digitada->trimmed());
+        }
+        const auto digitada = dialogos_.pedeTexto(QStringLiteral("Banco de Dados"),
+                                                  QStringLiteral("Digite o Nome do Banco de Dados"), QStringLiteral("Cesta"));
+        if (!digitada || digitada->trimmed().isEmpty())
+            throw EncerrarPrograma(encerra(QStringLiteral("Banco de dados")));
+        base = digitada->trimmed();
         login = dialogos_.pedeTexto(QStringLiteral("Login do Servidor SQL"), QStringLiteral("Digite o Login do Servidor SQL"));
         if (!login || login->trimmed().isEmpty())
             throw EncerrarPrograma(encerra(QStringLiteral("Login do servidor")));
@@ -159,6 +177,10 @@ void ArquivoHost::primeiraExecucao()
         ini.setValue(QStringLiteral("Host/Servidor"), *servidor);
         if (login)
             ini.setValue(QStringLiteral("Host/Login"), login->trimmed());
+        if (postgres) {
+            ini.setValue(QStringLiteral("Host/Porta"), porta);
+            ini.setValue(QStringLiteral("Host/BaseDeDados"), base);
+        }
         ini.setValue(QStringLiteral("Host/Password"), senha.isEmpty() ? QString() : Embaralha(QStringLiteral("E"), senha, chave_));
         ini.sync();
         ::umask(mascara);

@@ -144,6 +144,10 @@ private Q_SLOTS:
         QTest::newRow("falha SOAP") << "50000-500" << QStringList{} << "Não foi possível consultar o CEP\nServiço indisponível";
         QTest::newRow("HTTP 500 vazio") << "50000-000" << QStringList{} << "Não foi possível consultar o CEP\nHTTP 500";
         QTest::newRow("XML malformado") << "40000-000" << QStringList{} << "Não foi possível consultar o CEP\nResposta inválida";
+        QTest::newRow("redirecionamento não seguido")
+            << "30100-000" << QStringList{}
+            << "Não foi possível consultar o CEP\nO serviço respondeu com redirecionamento (HTTP 301) para "
+               "https://outro.exemplo/Servico";
     }
     void consultas()
     {

@@ -178,6 +178,7 @@ void TestAtualizaCorveloNetUpDate::instalaComUmConectar()
     c.servidor.porta = caso == QLatin1String("fora") ? teste::portaFechada() : ftp.porta();
     c.servidor.usuario = ServidorFtpDeTeste::Usuario;
     c.servidor.senha = ServidorFtpDeTeste::Senha;
+    c.servidor.servidorSemTls = c.servidor.servidor;   // the test server: a local relay without TLS
     c.pasta = ServidorFtpDeTeste::Pasta;
     c.chavePublica = chaves.publica;
     c.suporte = QStringLiteral("suporte de teste");

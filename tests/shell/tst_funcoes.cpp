@@ -249,20 +249,35 @@ void TestFuncoes::primeiraExecucao_data()
     QTest::addColumn<QStringList>("respostas");
     QTest::addColumn<QString>("encerra");   // the reason shown, or empty
     QTest::addColumn<QString>("senha");     // the password stored
+    QTest::addColumn<int>("porta");         // PostgreSQL's, as stored
+    QTest::addColumn<QString>("base");
     const QString fim = QStringLiteral(" não informado. O programa será encerrado.");
-    QTest::newRow("servidor vazio encerra") << true << QStringList{QStringLiteral("   ")} << QStringLiteral("Servidor") + fim << "";
-    QTest::newRow("login vazio encerra") << true << QStringList{QStringLiteral("srv01"), QString()}
-                                         << QStringLiteral("Login do servidor") + fim << "";
+    const QString p = QStringLiteral("5432"), b = QStringLiteral("Cesta");
+    QTest::newRow("servidor vazio encerra") << true << QStringList{QStringLiteral("   ")} << QStringLiteral("Servidor") + fim
+                                            << "" << 0 << "";
+    QTest::newRow("porta vazia encerra") << true << QStringList{QStringLiteral("srv01"), QString()}
+                                         << QStringLiteral("Porta do servidor") + fim << "" << 0 << "";
+    QTest::newRow("banco vazio encerra") << true << QStringList{QStringLiteral("srv01"), p, QStringLiteral(" ")}
+                                         << QStringLiteral("Banco de dados") + fim << "" << 0 << "";
+    QTest::newRow("login vazio encerra") << true << QStringList{QStringLiteral("srv01"), p, b, QString()}
+                                         << QStringLiteral("Login do servidor") + fim << "" << 0 << "";
     QTest::newRow("arquivo vazio encerra") << false << QStringList{QString()}
-                                           << QStringLiteral("Arquivo do banco de dados") + fim << "";
-    QTest::newRow("sem senha") << true << QStringList{QStringLiteral("srv01"), QStringLiteral("cesta"), QString()} << ""
-                               << "";
+                                           << QStringLiteral("Arquivo do banco de dados") + fim << "" << 0 << "";
+    QTest::newRow("sem senha") << true << QStringList{QStringLiteral("srv01"), p, b, QStringLiteral("cesta"), QString()}
+                               << "" << "" << 5432 << "Cesta";
     QTest::newRow("brancos guardados como digitados")
-        << true << QStringList{QStringLiteral("  srv01  "), QStringLiteral("cesta"), QStringLiteral("s3nh@")} << "" << "s3nh@";
+        << true << QStringList{QStringLiteral("  srv01  "), p, b, QStringLiteral("cesta"), QStringLiteral("s3nh@")} << ""
+        << "s3nh@" << 5432 << "Cesta";
     QTest::newRow("senha que não se grava é pedida de novo")
-        << true << QStringList{QStringLiteral("srv01"), QStringLiteral("cesta"), QStringLiteral("€uro"), QStringLiteral("euro")}
-        << "" << "euro";
-    QTest::newRow("arquivo SQLite") << false << QStringList{QStringLiteral("Cesta.db")} << "" << "";
+        << true
+        << QStringList{QStringLiteral("srv01"), p, b, QStringLiteral("cesta"), QStringLiteral("€uro"), QStringLiteral("euro")}
+        << "" << "euro" << 5432 << "Cesta";
+    QTest::newRow("outra porta e outro banco; porta inválida pedida de novo")
+        << true
+        << QStringList{QStringLiteral("srv01"), QStringLiteral("54x"), QStringLiteral("70000"), QStringLiteral(" 5433 "),
+                       QStringLiteral(" Cestas2 "), QStringLiteral("cesta"), QString()}
+        << "" << "" << 5433 << "Cestas2";
+    QTest::newRow("arquivo SQLite") << false << QStringList{QStringLiteral("Cesta.db")} << "" << "" << 0 << "";
 }
 
 void TestFuncoes::primeiraExecucao()
@@ -271,6 +286,8 @@ void TestFuncoes::primeiraExecucao()
     QFETCH(QStringList, respostas);
     QFETCH(QString, encerra);
     QFETCH(QString, senha);
+    QFETCH(int, porta);
+    QFETCH(QString, base);
     QTemporaryDir pasta;
     teste::DialogosRoteirizados dialogos;
     postgres ? dialogos.sim() : dialogos.nao();
@@ -304,8 +321,12 @@ void TestFuncoes::primeiraExecucao()
     // The first run makes the new database: the missing file is no refusal then.
     const db::ConfiguracaoBanco c = host.configuracaoDoBanco();
     QCOMPARE(c.motor, postgres ? db::Motor::PostgreSQL : db::Motor::SQLite);
-    if (postgres)
+    if (postgres) {
         QCOMPARE(c.login, QStringLiteral("cesta"));
+        QCOMPARE(c.porta, porta);
+        QCOMPARE(c.baseDeDados, base);
+        QCOMPARE(dialogos.mostrados.count(QStringLiteral("Porta inválida: 54x")), porta == 5433 ? 1 : 0);
+    }
 }
 
 void TestFuncoes::bancoSumidoRecusado_data()

@@ -68,6 +68,12 @@ ServidorFtpDeTeste::ServidorFtpDeTeste(Opcoes opcoes)
         argumentos << QStringLiteral("--metade");
     if (opcoes.lento > 0)
         argumentos << QStringLiteral("--lento") << QString::number(opcoes.lento);
+    if (opcoes.tls) {
+        const QString chave = raiz_.path() + QStringLiteral("/chave.pem");
+        if (!gerarCertificado(certificado(), chave))
+            return;
+        argumentos << QStringLiteral("--tls") << certificado() << chave;
+    }
     porta_ = iniciarServidorPython(processo_, argumentos);
 }
 
@@ -86,6 +92,11 @@ void ServidorFtpDeTeste::publicar(const QString &nome, const QByteArray &conteud
     QFile f(pastaLocal() + nome);
     if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         f.write(conteudo);
+}
+
+QString ServidorFtpDeTeste::certificado() const
+{
+    return raiz_.path() + QStringLiteral("/certificado.pem");
 }
 
 void ServidorFtpDeTeste::retirar(const QString &nome) const

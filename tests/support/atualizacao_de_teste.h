@@ -31,6 +31,7 @@ public:
     struct Opcoes {
         bool metade = false;   // reports the full size, sends half
         int lento = 0;         // bytes per second, 0 = free
+        bool tls = false;      // explicit TLS (AUTH TLS) required before the login, self-signed certificate
     };
     static inline const QString Usuario = QStringLiteral("atualiza");
     static inline const QString Senha = QStringLiteral("S3nh@-Secreta-Ftp");
@@ -46,6 +47,8 @@ public:
     QString pastaLocal() const;
     void publicar(const QString &nome, const QByteArray &conteudo) const;
     void retirar(const QString &nome) const;
+    // The self-signed certificate (with tls), to be trusted by the client.
+    QString certificado() const;
 
 private:
     QTemporaryDir raiz_;

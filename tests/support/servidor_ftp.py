@@ -4,10 +4,12 @@ Serves one read-only folder to one user. Prints the port it listens on
 (chosen by the system) on its first line, then serves until killed.
 
   servidor_ftp.py PASTA USUARIO SENHA [--metade] [--lento BYTES_POR_SEGUNDO]
+                  [--tls CERT KEY]
 
 --metade  reports every file's full size but sends only its first half,
           then closes the data connection as if the transfer had ended.
 --lento   limits the data connection to that many bytes per second.
+--tls     explicit TLS: AUTH TLS required before USER, data channel protected.
 """
 import argparse
 import sys
@@ -61,13 +63,23 @@ def main():
     p.add_argument("senha")
     p.add_argument("--metade", action="store_true")
     p.add_argument("--lento", type=int, default=0)
+    p.add_argument("--tls", nargs=2, metavar=("CERT", "KEY"))
     a = p.parse_args()
 
     autorizador = DummyAuthorizer()
     autorizador.add_user(a.usuario, a.senha, a.pasta, perm="elr")
 
-    class Atendente(FTPHandler):
-        pass
+    if a.tls:
+        from pyftpdlib.handlers import TLS_FTPHandler
+
+        class Atendente(TLS_FTPHandler):
+            certfile = a.tls[0]
+            keyfile = a.tls[1]
+            tls_control_required = True
+            tls_data_required = True
+    else:
+        class Atendente(FTPHandler):
+            pass
 
     Atendente.authorizer = autorizador
     Atendente.passive_ports = None

@@ -21,6 +21,20 @@ inline int iniciarServidorPython(QProcess &processo, const QStringList &argument
     return processo.readLine().trimmed().toInt();
 }
 
+// A self-signed certificate for 127.0.0.1 and localhost, valid two days.
+inline bool gerarCertificado(const QString &certificado, const QString &chave)
+{
+    QProcess openssl;
+    openssl.setStandardOutputFile(QProcess::nullDevice());
+    openssl.setStandardErrorFile(QProcess::nullDevice());
+    openssl.start(QStringLiteral("openssl"),
+                  {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"),
+                   QStringLiteral("-nodes"), QStringLiteral("-keyout"), chave, QStringLiteral("-out"), certificado,
+                   QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"),
+                   QStringLiteral("-addext"), QStringLiteral("subjectAltName=IP:127.0.0.1,DNS:localhost")});
+    return openssl.waitForFinished(60000) && openssl.exitCode() == 0;
+}
+
 inline void pararServidorPython(QProcess &processo)
 {
     if (processo.state() != QProcess::NotRunning) {

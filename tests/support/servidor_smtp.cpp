@@ -28,16 +28,7 @@ ServidorSmtpDeTeste::ServidorSmtpDeTeste(Opcoes opcoes)
     QStringList argumentos{QStringLiteral(KTRM_TESTS_SUPPORT_DIR "/servidor_smtp.py"), pasta_.path(), Usuario, Senha};
     if (opcoes.tls) {
         const QString chave = arquivo(QStringLiteral("chave.pem"));
-        QProcess openssl;
-        openssl.setStandardOutputFile(QProcess::nullDevice());
-        openssl.setStandardErrorFile(QProcess::nullDevice());
-        openssl.start(
-            QStringLiteral("openssl"),
-            {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"),
-             QStringLiteral("-nodes"), QStringLiteral("-keyout"), chave, QStringLiteral("-out"), certificado(),
-             QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"),
-             QStringLiteral("-addext"), QStringLiteral("subjectAltName=IP:127.0.0.1,DNS:localhost")});
-        if (!openssl.waitForFinished(60000) || openssl.exitCode() != 0)
+        if (!gerarCertificado(certificado(), chave))
             return;
         argumentos << QStringLiteral("--tls") << certificado() << chave;
     }

@@ -61,6 +61,7 @@ net::ConfiguracaoDeAtualizacao configuracao(int porta, const QByteArray &chave)
     c.servidor.senha = ServidorFtpDeTeste::Senha;
     c.servidor.prazoDeConexao = 5;
     c.servidor.prazoSemDados = 10;
+    c.servidor.servidorSemTls = c.servidor.servidor;   // the test server: a local relay without TLS
     c.pasta = ServidorFtpDeTeste::Pasta;
     c.chavePublica = chave;
     c.suporte = QStringLiteral("suporte de teste");

@@ -7,8 +7,13 @@ namespace ktrm {
 
 ContaDeEmail LerContaDeEmail(const Contexto &contexto)
 {
-    return ContaDaLicenca(contexto.licenca(),
-                          contexto.configuracao().valor(QStringLiteral("Email/CertificadoCA")).trimmed());
+    ContaDeEmail conta = ContaDaLicenca(
+        contexto.licenca(), contexto.configuracao().valor(QStringLiteral("Email/CertificadoCA")).trimmed());
+    conta.servidor.plainHost = contexto.configuracao().valor(QStringLiteral("Email/ServidorSemTLS")).trimmed();
+    const QString prazo = contexto.configuracao().valor(QStringLiteral("Email/TempoMaximo")).trimmed();
+    if (prazo.toInt() > 0)
+        conta.servidor.messageTimeout = prazo.toInt();
+    return conta;
 }
 
 ContaDeEmail ContaDaLicenca(const Licenca &licenca, const QString &certificadoCA)

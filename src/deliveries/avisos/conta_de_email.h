@@ -23,7 +23,9 @@ struct ContaDeEmail {
 // The account as it stands now. An unusable `Smtp` (empty, a user or path
 // inside it, a port that is not a number) leaves the host empty, which the
 // client refuses before connecting. `Email/CertificadoCA` of KTRM.Ini names
-// extra trusted certificates.
+// extra trusted certificates, `Email/ServidorSemTLS` the one relay that may
+// take the login without TLS, `Email/TempoMaximo` the seconds one message
+// may take (120).
 ContaDeEmail LerContaDeEmail(const Contexto &contexto);
 struct Licenca;
 ContaDeEmail ContaDaLicenca(const Licenca &licenca, const QString &certificadoCA);

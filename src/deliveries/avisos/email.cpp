@@ -6,6 +6,7 @@
 #include "shell/recusa.h"
 #include "shell/sessao.h"
 
+#include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -49,6 +50,13 @@ TForm_Email::TForm_Email(Sessao &sessao, QWidget *parent)
     auto *le = new QHBoxLayout(enviando_);
     le->addWidget(new QLabel(QStringLiteral("Enviando..."), enviando_));
     le->addWidget(progresso_, 1);
+    cancelar_ = new QPushButton(QStringLiteral("Cancelar"), enviando_);
+    cancelar_->setObjectName(QStringLiteral("Button_Cancelar"));
+    connect(cancelar_, &QPushButton::clicked, this, [this] {
+        if (cliente_)
+            cliente_->cancel();
+    });
+    le->addWidget(cancelar_);
     enviando_->hide();
 
     enviar_ = new QPushButton(QStringLiteral("&Enviar"), this);
@@ -104,6 +112,16 @@ bool TForm_Email::eventFilter(QObject *objeto, QEvent *evento)
     return QWidget::eventFilter(objeto, evento);
 }
 
+void TForm_Email::closeEvent(QCloseEvent *evento)
+{
+    if (cliente_) {
+        cliente_->cancel();
+        evento->ignore();
+        return;
+    }
+    QWidget::closeEvent(evento);
+}
+
 void TForm_Email::excluirLinhaAtual()
 {
     const int linha = ui::linhaAtual(grade_);
@@ -130,21 +148,27 @@ void TForm_Email::SpeedButton_EnviarClick()
     enviar_->setEnabled(false);
     sair_->setEnabled(false);
     enviando_->show();
+    cancelar_->setEnabled(true);
+    cancelar_->setFocus();
     ResultadoDosAvisos r;
     {
+        // Each message goes out on a thread of its own: the window paints and
+        // hears "Cancelar" meanwhile. The queue is read and marked here, on
+        // the connection's own thread, and only for accepted messages.
         net::SmtpClient cliente(LerContaDeEmail(sessao_).servidor);
+        cliente_ = &cliente;
         try {
             r = EnviarAvisos(
-                sessao_, [&](const net::MailMessage &m) { return cliente.send(m); },
+                sessao_, [&](const net::MailMessage &m) { return net::sendInBackground(cliente, m); },
                 [this](int feitas, int total) {
                     progresso_->setRange(0, qMax(total, 1));
                     progresso_->setValue(feitas);
-                    progresso_->repaint();
                 });
         } catch (const db::ErroBanco &e) {
             r.situacao = ResultadoDosAvisos::FalhaAoMarcar;
             r.mensagem = QStringLiteral("Houve um Erro ao tentar enviar os e-mails!\n") + e.textoDoServidor();
         }
+        cliente_ = nullptr;
         cliente.close();
     }
     enviando_->hide();

@@ -6,6 +6,7 @@
 
 #include <QWidget>
 
+class QCloseEvent;
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -32,6 +33,8 @@ public:
 
 protected:
     bool eventFilter(QObject *objeto, QEvent *evento) override;
+    // While a notice is on its way the window stays: closing it cancels.
+    void closeEvent(QCloseEvent *evento) override;
 
 private:
     Sessao &sessao_;
@@ -43,6 +46,8 @@ private:
     QProgressBar *progresso_;
     QPushButton *enviar_;
     QPushButton *sair_;
+    QPushButton *cancelar_;
+    net::SmtpClient *cliente_ = nullptr;   // while sending
 };
 
 }  // namespace ktrm

@@ -4,6 +4,7 @@
 #include "shell/configuracao.h"
 #include "shell/contexto.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -59,8 +60,15 @@ ResultadoDoEnvio EnviarRelatorioPorEmail(const Contexto &contexto, const QString
     const net::MailMessage m = mensagemDoDepartamento(
         conta, contexto.dataHoraServidor(), para, assunto, corpo,
         {QFileInfo(arquivo.caminho).fileName(), "text/plain; charset=windows-1252", arquivo.bytes});
-    net::SmtpClient cliente(conta.servidor, status);
-    const net::SmtpResult r = cliente.send(m);
+    // The status lines come from the sending thread: shown on this one.
+    net::SmtpStatus noFio;
+    if (status)
+        noFio = [status](const QString &linha) {
+            QMetaObject::invokeMethod(QCoreApplication::instance(), [status, linha] { status(linha); },
+                                      Qt::QueuedConnection);
+        };
+    net::SmtpClient cliente(conta.servidor, noFio);
+    const net::SmtpResult r = net::sendInBackground(cliente, m);
     cliente.close();
     if (r.accepted())
         return {true, QStringLiteral("Seu e-mail foi enviado com sucesso...")};
@@ -88,6 +96,8 @@ QString ConferirDestino(const QString &texto, QStringList *enderecos)
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
+#include <memory>
 
 namespace ktrm {
 
@@ -112,15 +122,51 @@ PedidoDeEnvio PedirEnvio(Sessao &sessao, ui::SaidaDeCampo &saida, bool marcado, 
     return pedido;
 }
 
+namespace {
+
+// Swallows the close of any window that holds `painel`, as long as it lives.
+class TravaDeFechamento : public QObject {
+public:
+    explicit TravaDeFechamento(QWidget *painel)
+        : painel_(painel)
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *objeto, QEvent *evento) override
+    {
+        if (evento->type() == QEvent::Close && objeto->isWidgetType() && painel_
+            && static_cast<QWidget *>(objeto)->isAncestorOf(painel_)) {
+            evento->ignore();
+            return true;
+        }
+        return false;
+    }
+
+private:
+    QPointer<QWidget> painel_;
+};
+
+}  // namespace
+
 PainelDeEnvio painelDeEnvio(QWidget *painel, QPlainTextEdit *memo)
 {
-    return {[painel, memo](bool mostrar) {
+    // While the mail is on its way the window and the ones holding it stay open.
+    auto trava = std::make_shared<std::unique_ptr<TravaDeFechamento>>();
+    return {[painel = QPointer<QWidget>(painel), memo = QPointer<QPlainTextEdit>(memo), trava](bool mostrar) {
+                if (!painel || !memo)
+                    return;
+                trava->reset(mostrar ? new TravaDeFechamento(painel) : nullptr);
                 memo->clear();
                 if (mostrar)
                     memo->appendPlainText(QStringLiteral("Aguarde! Enviando seu e-mail..."));
                 painel->setVisible(mostrar);
             },
-            [memo](const QString &linha) { memo->appendPlainText(linha); }};
+            [memo = QPointer<QPlainTextEdit>(memo)](const QString &linha) {
+                if (memo)
+                    memo->appendPlainText(linha);
+            }};
 }
 
 QDateEdit *campoDeData(QWidget *janela, const QString &nome, const QDate &data, bool habilitado)

@@ -417,13 +417,28 @@ Comando::Comando(Banco &banco, const QString &sql, const QString &tabela)
     , tabela_(tabela)
 {
     banco.garantirConexao();
-    preparado_ = banco.reservar(sql);
+    try {
+        preparar();
+    } catch (const ErroBanco &e) {
+        // A server restarted since the last statement: preparing runs
+        // nothing, so outside a transaction a new connection simply takes over.
+        if (e.tipo() != TipoDeErro::Conexao || banco_.emTransacao_)
+            throw;
+        banco_.garantirConexao();
+        preparar();
+    }
+}
+
+void Comando::preparar()
+{
+    preparado_ = banco_.reservar(sql_);
     if (!preparado_) {
-        preparado_ = std::make_shared<Banco::Preparado>();
-        preparado_->query = QSqlQuery(banco.conexao());
-        preparado_->query.setForwardOnly(somenteAvante(banco.motor()));
-        if (!preparado_->query.prepare(sql))
-            banco_.falhou(preparado_->query.lastError(), sql);
+        auto proprio = std::make_shared<Banco::Preparado>();
+        proprio->query = QSqlQuery(banco_.conexao());
+        proprio->query.setForwardOnly(somenteAvante(banco_.motor()));
+        if (!proprio->query.prepare(sql_))
+            banco_.falhou(proprio->query.lastError(), sql_);
+        preparado_ = std::move(proprio);
     }
     query_ = &preparado_->query;
     leitor_ = LeitorDeLinhas(*query_);
@@ -485,9 +500,31 @@ Comando &Comando::bind(const QString &nome, const QVariant &valor, const QString
     return *this;
 }
 
+// A read outside a transaction changed nothing, whatever became of it.
+static bool soLeitura(const QString &sql)
+{
+    return sql.trimmed().startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive);
+}
+
 Comando &Comando::executar()
 {
     leitor_.reiniciar();
+    ++banco_.comandos_;
+    if (query_->exec())
+        return *this;
+    const QSqlError erro = query_->lastError();
+    if (banco_.emTransacao_ || !soLeitura(sql_) || tipoDoErro(erro, banco_.motor()) != TipoDeErro::Conexao)
+        banco_.falhou(erro, sql_);
+    // The server went away since the last statement (a restart): the read
+    // runs once more on a new connection, with the same values.
+    const QVariantList valores = query_->boundValues();
+    query_->finish();
+    preparado_->emUso = false;
+    banco_.perdida_ = true;
+    banco_.garantirConexao();
+    preparar();
+    for (qsizetype i = 0; i < valores.size(); ++i)
+        query_->bindValue(int(i), valores[i]);
     ++banco_.comandos_;
     if (!query_->exec())
         banco_.falhou(query_->lastError(), sql_);

@@ -202,6 +202,8 @@ public:
 
 private:
     QVariant paraGravar(const QVariant &valor, const QString &tabela, const QString &coluna) const;
+    // Takes a prepared statement of the connection as it is now.
+    void preparar();
 
     Banco &banco_;
     std::shared_ptr<Banco::Preparado> preparado_;   // a reused statement, or one of its own

@@ -1,5 +1,8 @@
 #include "fixed_width.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
@@ -206,23 +209,43 @@ FileWriter::~FileWriter()
     cancel();
 }
 
+// The operator's words for a failed write, naming the file: the system's
+// "No space left on device" or Qt's "Unknown error" say nothing to them.
+static QString falhaAoGravar(const QString &caminho, const QFileDevice &arquivo, int erroDoSistema)
+{
+    QString motivo;
+    if (arquivo.error() == QFileDevice::ResourceError || erroDoSistema == ENOSPC || erroDoSistema == EDQUOT)
+        motivo = QStringLiteral("Disco cheio");
+    else if (erroDoSistema != 0)
+        motivo = QString::fromLocal8Bit(std::strerror(erroDoSistema));
+    else
+        motivo = arquivo.errorString();
+    return QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(QDir::toNativeSeparators(caminho), motivo);
+}
+
 bool FileWriter::open()
 {
     const QFileInfo info(path_);
+    const bool pastaNova = !info.absoluteDir().exists();
     if (!QDir().mkpath(info.absolutePath())) {
         error_ = QStringLiteral("Não foi possível criar a pasta %1").arg(info.absolutePath());
         failed_ = true;
         return false;
     }
+    // The files carry employees' data: their owner's only, and so is a folder made for them.
+    if (pastaNova)
+        QFile::setPermissions(info.absolutePath(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     file_ = std::make_unique<QSaveFile>(path_);
     // Never write straight over the old file, even where no rename is possible.
     file_->setDirectWriteFallback(false);
+    errno = 0;
     if (!file_->open(QIODevice::WriteOnly)) {
-        error_ = file_->errorString();
+        error_ = falhaAoGravar(path_, *file_, errno);
         failed_ = true;
         file_.reset();
         return false;
     }
+    file_->setPermissions(QFile::ReadOwner | QFile::WriteOwner);
     return true;
 }
 
@@ -235,8 +258,9 @@ void FileWriter::writeLineBytes(const QByteArray &bytes)
 {
     if (!file_ || failed_)
         return;
+    errno = 0;
     if (file_->write(bytes) != bytes.size() || file_->write("\r\n", 2) != 2) {
-        error_ = file_->errorString();
+        error_ = falhaAoGravar(path_, *file_, errno);
         failed_ = true;
     }
 }
@@ -247,9 +271,10 @@ bool FileWriter::commit()
         cancel();
         return false;
     }
+    errno = 0;
     const bool ok = file_->commit();
     if (!ok) {
-        error_ = file_->errorString();
+        error_ = falhaAoGravar(path_, *file_, errno);
         failed_ = true;
     }
     file_.reset();

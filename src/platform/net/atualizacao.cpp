@@ -44,6 +44,8 @@ ConfiguracaoDeAtualizacao ConfiguracaoDeAtualizacao::ler(const QString &pastaDoP
     c.pasta = s.value(Grupo + QStringLiteral("Pasta"), c.pasta).toString();
     c.chavePublica = s.value(Grupo + QStringLiteral("ChavePublica")).toString().toLatin1();
     c.suporte = s.value(Grupo + QStringLiteral("Suporte"), c.suporte).toString();
+    c.servidor.certificadoCA = s.value(Grupo + QStringLiteral("CertificadoCA")).toString();
+    c.servidor.servidorSemTls = s.value(Grupo + QStringLiteral("ServidorSemTLS")).toString();
     c.prazoDeFechamento = std::chrono::seconds(s.value(Grupo + QStringLiteral("PrazoDeFechamento"), 30).toInt());
     return c;
 }
@@ -66,6 +68,8 @@ void ConfiguracaoDeAtualizacao::gravar(const QString &pastaDoPrograma) const
     s.setValue(Grupo + QStringLiteral("Pasta"), pasta);
     s.setValue(Grupo + QStringLiteral("ChavePublica"), QString::fromLatin1(chavePublica));
     s.setValue(Grupo + QStringLiteral("Suporte"), suporte);
+    s.setValue(Grupo + QStringLiteral("CertificadoCA"), servidor.certificadoCA);
+    s.setValue(Grupo + QStringLiteral("ServidorSemTLS"), servidor.servidorSemTls);
     s.setValue(Grupo + QStringLiteral("PrazoDeFechamento"),
                qint64(std::chrono::duration_cast<std::chrono::seconds>(prazoDeFechamento).count()));
     s.sync();

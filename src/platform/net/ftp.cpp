@@ -56,7 +56,7 @@ struct SessaoFtp::Estado {
     RegistroFtp registro;
     CURL *curl = nullptr;
     char erro[CURL_ERROR_SIZE] = {};
-    QByteArray usuario, senha;
+    QByteArray usuario, senha, certificadoCA;
 
     // The one place where the dialogue reaches the log.
     void registrar(const char *prefixo, const char *dados, size_t n)
@@ -100,6 +100,7 @@ struct SessaoFtp::Estado {
         curl = curl_easy_init();
         usuario = servidor.usuario.toUtf8();
         senha = servidor.senha.toUtf8();
+        certificadoCA = servidor.certificadoCA.toLocal8Bit();
         return curl;
     }
 
@@ -116,12 +117,19 @@ struct SessaoFtp::Estado {
         const QByteArray endereco = url.toEncoded();
         curl_easy_setopt(c, CURLOPT_URL, endereco.constData());
         curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "ftp,ftps");
-        curl_easy_setopt(c, CURLOPT_USE_SSL, long(CURLUSESSL_TRY));
+        // The login never crosses the wire in clear, except to the relay named for it.
+        const bool semTls = !servidor.servidorSemTls.trimmed().isEmpty()
+                            && servidor.servidor.trimmed().compare(servidor.servidorSemTls.trimmed(), Qt::CaseInsensitive) == 0;
+        curl_easy_setopt(c, CURLOPT_USE_SSL, long(semTls ? CURLUSESSL_TRY : CURLUSESSL_ALL));
+        curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+        curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+        if (!certificadoCA.isEmpty())
+            curl_easy_setopt(c, CURLOPT_CAINFO, certificadoCA.constData());
         curl_easy_setopt(c, CURLOPT_USERNAME, usuario.constData());
         curl_easy_setopt(c, CURLOPT_PASSWORD, senha.constData());
         curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, long(servidor.prazoDeConexao));
         curl_easy_setopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, long(servidor.prazoSemDados));
-        curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, VelocidadeMinima);
         curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, long(servidor.prazoSemDados));
         curl_easy_setopt(c, CURLOPT_TRANSFERTEXT, 0L);
         curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
@@ -150,8 +158,10 @@ struct SessaoFtp::Estado {
         r.situacao = t.cancelado                                 ? ResultadoFtp::Cancelado
                      : codigo == CURLE_REMOTE_FILE_NOT_FOUND     ? ResultadoFtp::ArquivoAusente
                                                                  : ResultadoFtp::Falha;
-        r.erro = semSenha(QString::fromUtf8(curl_easy_strerror(codigo))
-                          + (erro[0] ? QStringLiteral(": ") + QString::fromUtf8(erro) : QString()));
+        r.erro = codigo == CURLE_USE_SSL_FAILED
+                     ? QStringLiteral("O servidor FTP não oferece conexão segura (TLS); a senha não foi enviada")
+                     : semSenha(QString::fromUtf8(curl_easy_strerror(codigo))
+                                + (erro[0] ? QStringLiteral(": ") + QString::fromUtf8(erro) : QString()));
         return r;
     }
 };

@@ -1,7 +1,7 @@
 #pragma once
 // FTP client over libcurl for the update downloads. Only ftp and ftps are
-// allowed, TLS is used when the server offers it (certificates checked),
-// and the user and password go to libcurl as options, never inside an
+// allowed, explicit TLS is required before the login (certificates
+// checked; only the one host named as a plain relay may go without), and the user and password go to libcurl as options, never inside an
 // address. Every call blocks; progress and cancelling go through a callback.
 
 #include <QByteArray>
@@ -18,8 +18,14 @@ struct ServidorFtp {
     QString usuario;
     QString senha;
     int prazoDeConexao = 15;   // seconds
-    int prazoSemDados = 60;    // seconds without a byte before the transfer fails
+    int prazoSemDados = 60;    // seconds below `VelocidadeMinima` before the transfer fails
+    QString certificadoCA;     // extra trusted certificates; empty: the system's
+    QString servidorSemTls;    // the one host that may get the login without TLS; empty: none
 };
+
+// Bytes per second a transfer must average over `prazoSemDados`: any real
+// line beats it, a server trickling bytes to hold the download open does not.
+constexpr long VelocidadeMinima = 1024;
 
 // One line of the dialogue with the server: "<<- " what it said, "->> "
 // what was sent. The password command never reaches it.

@@ -126,6 +126,9 @@ RespostaHttp postar(const PedidoHttp &pedido)
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, erro);
     const CURLcode codigo = curl_easy_perform(curl);
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &resposta.status);
+    char *destino = nullptr;
+    if (curl_easy_getinfo(curl, CURLINFO_REDIRECT_URL, &destino) == CURLE_OK && destino)
+        resposta.redirecionamento = QString::fromUtf8(destino);
     curl_slist_free_all(cabecalhos);
     curl_easy_cleanup(curl);
     if (codigo == CURLE_OK)

@@ -33,6 +33,7 @@ struct PedidoHttp {
 struct RespostaHttp {
     long status = 0;
     QByteArray corpo;
+    QString redirecionamento;   // where a 3xx points (never followed); empty otherwise
 };
 
 class ErroHttp : public std::runtime_error {

@@ -1,8 +1,13 @@
 #include "smtp.h"
 
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QThread>
 #include <QUuid>
+#include <atomic>
 #include <curl/curl.h>
 #include <mutex>
+#include <sys/socket.h>
 
 namespace ktrm::net {
 
@@ -225,6 +230,10 @@ struct SmtpClient::State {
     QString lastReply;
     QByteArray upload;
     qsizetype uploaded = 0;
+    std::atomic<bool> cancelled{false};
+    bool timedOut = false;
+    QElapsedTimer clock;   // since the message's send began
+    curl_socket_t socket = CURL_SOCKET_BAD;
 
     QString masked(QString text) const
     {
@@ -279,6 +288,27 @@ struct SmtpClient::State {
         return 0;
     }
 
+    static int socketOpened(void *self, curl_socket_t socket, curlsocktype)
+    {
+        static_cast<State *>(self)->socket = socket;
+        return CURL_SOCKOPT_OK;
+    }
+
+    // Called at least once a second, also while a reply is awaited. Past the
+    // bound or on a cancel the socket is shut first: libcurl's goodbye
+    // (QUIT, with a wait of its own) then fails at once instead of waiting.
+    static int progress(void *self, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+    {
+        auto *s = static_cast<State *>(self);
+        const bool late = s->clock.hasExpired(qint64(s->server.messageTimeout) * 1000);
+        if (!late && !s->cancelled)
+            return 0;
+        s->timedOut = late && !s->cancelled;
+        if (s->socket != CURL_SOCKET_BAD)
+            ::shutdown(s->socket, SHUT_RDWR);
+        return 1;
+    }
+
     static size_t read(char *buffer, size_t size, size_t count, void *self)
     {
         auto *s = static_cast<State *>(self);
@@ -314,6 +344,12 @@ void SmtpClient::close()
         curl_easy_cleanup(d->curl);
         d->curl = nullptr;
     }
+    d->socket = CURL_SOCKET_BAD;
+}
+
+void SmtpClient::cancel()
+{
+    d->cancelled = true;
 }
 
 bool SmtpClient::validHost(const QString &host)
@@ -348,7 +384,11 @@ SmtpResult SmtpClient::send(const MailMessage &message)
 
     curl_easy_setopt(c, CURLOPT_URL, url.constData());
     curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "smtp");
-    curl_easy_setopt(c, CURLOPT_USE_SSL, long(CURLUSESSL_TRY));
+    // A login never crosses the wire in clear, except to the relay named for it.
+    const bool plainAllowed = d->user.isEmpty()
+                              || (!d->server.plainHost.isEmpty()
+                                  && d->server.host.compare(d->server.plainHost.trimmed(), Qt::CaseInsensitive) == 0);
+    curl_easy_setopt(c, CURLOPT_USE_SSL, long(plainAllowed ? CURLUSESSL_TRY : CURLUSESSL_ALL));
     curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
     if (!d->caFile.isEmpty())
@@ -361,8 +401,14 @@ SmtpResult SmtpClient::send(const MailMessage &message)
     curl_easy_setopt(c, CURLOPT_MAIL_FROM, from.constData());
     curl_easy_setopt(c, CURLOPT_MAIL_RCPT, recipients);
     curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, long(d->server.connectTimeout));
-    curl_easy_setopt(c, CURLOPT_TIMEOUT, long(d->server.messageTimeout));
+    // A margin over the bound the progress callback keeps, which also cuts the goodbye short.
+    curl_easy_setopt(c, CURLOPT_TIMEOUT, long(d->server.messageTimeout) + 2);
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(c, CURLOPT_SOCKOPTFUNCTION, &State::socketOpened);
+    curl_easy_setopt(c, CURLOPT_SOCKOPTDATA, d.get());
+    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &State::progress);
+    curl_easy_setopt(c, CURLOPT_XFERINFODATA, d.get());
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, d->errorBuffer);
     curl_easy_setopt(c, CURLOPT_VERBOSE, 1L);
     curl_easy_setopt(c, CURLOPT_DEBUGFUNCTION, &State::debug);
@@ -377,6 +423,8 @@ SmtpResult SmtpClient::send(const MailMessage &message)
     d->errorBuffer[0] = 0;
     d->pastAuthentication = false;
     d->lastReply.clear();
+    d->timedOut = false;
+    d->clock.start();
     d->say(QStringLiteral("Enviando mensagem"));
     const CURLcode code = curl_easy_perform(c);
     curl_easy_setopt(c, CURLOPT_MAIL_RCPT, nullptr);
@@ -389,12 +437,32 @@ SmtpResult SmtpClient::send(const MailMessage &message)
         return result;
     }
     result.status = d->pastAuthentication ? SmtpResult::MessageFailed : SmtpResult::ConnectionFailed;
-    result.error = d->masked(QString::fromUtf8(curl_easy_strerror(code))
-                             + (d->errorBuffer[0] ? QStringLiteral(": ") + QString::fromUtf8(d->errorBuffer)
-                                                  : QString()));
+    if (code == CURLE_ABORTED_BY_CALLBACK)
+        result.error = d->timedOut ? QStringLiteral("Tempo esgotado: %1 s").arg(d->server.messageTimeout)
+                                   : QStringLiteral("Cancelado");
+    else if (code == CURLE_USE_SSL_FAILED)
+        result.error = QStringLiteral("O servidor SMTP não oferece conexão segura (TLS); a senha não foi enviada");
+    else
+        result.error = d->masked(QString::fromUtf8(curl_easy_strerror(code))
+                                 + (d->errorBuffer[0] ? QStringLiteral(": ") + QString::fromUtf8(d->errorBuffer)
+                                                      : QString()));
     d->say(QStringLiteral("Falha: ") + result.error);
     // A failed conversation may leave the connection half-way: start afresh.
+    if (d->socket != CURL_SOCKET_BAD && code == CURLE_ABORTED_BY_CALLBACK)
+        ::shutdown(d->socket, SHUT_RDWR);
     close();
+    return result;
+}
+
+SmtpResult sendInBackground(SmtpClient &client, const MailMessage &message)
+{
+    SmtpResult result;
+    QEventLoop loop;
+    std::unique_ptr<QThread> thread(QThread::create([&] { result = client.send(message); }));
+    QObject::connect(thread.get(), &QThread::finished, &loop, &QEventLoop::quit);
+    thread->start();
+    loop.exec();
+    thread->wait();
     return result;
 }
 

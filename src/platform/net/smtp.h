@@ -1,7 +1,8 @@
 #pragma once
 // Mail over libcurl: a message composed as MIME bytes (pure), and a client
 // that hands such messages to one SMTP server. Only smtp:// is allowed,
-// STARTTLS is used when the server offers it (peer verified), and the user
+// STARTTLS is required whenever a login is sent (peer verified; only the
+// one host named as a plain relay may take it without), and the user
 // and password go to libcurl as options, never inside an address. The
 // password, and its base64 form, never reach a status line or error text.
 
@@ -48,7 +49,8 @@ struct SmtpServer {
     QString password;
     QString caFile;           // extra trusted certificates; empty: the system's
     int connectTimeout = 30;  // seconds, up to the end of authentication
-    int messageTimeout = 120; // seconds per message
+    int messageTimeout = 120; // seconds per message, the whole conversation included
+    QString plainHost;        // the one host that may get the login without TLS (a local relay); empty: none
 };
 
 struct SmtpResult {
@@ -79,10 +81,20 @@ public:
     SmtpResult send(const MailMessage &message);
     // Closes the connection.
     void close();
+    // From any thread: the message under way stops within a second, as a
+    // failure ("Cancelado"), the connection is dropped, and any later
+    // message of this client fails the same way.
+    void cancel();
 
 private:
     struct State;
     std::unique_ptr<State> d;
 };
+
+// Sends on a thread of its own while the calling thread goes on handling its
+// events (windows paint, timers fire, a "Cancelar" is heard), and returns
+// when the message is through, refused, cancelled or out of time. The
+// client's status lines arrive on that other thread.
+SmtpResult sendInBackground(SmtpClient &client, const MailMessage &message);
 
 }  // namespace ktrm::net

@@ -85,6 +85,11 @@ AdministracaoDeUsuarios::AdministracaoDeUsuarios(Seguranca &seguranca, ui::Dialo
 
     carregarPerfis();
     carregarUsuarios();
+    // The rules refuse it anyway; the box only spares the operator a useless try.
+    tentar([&] {
+        const auto eu = seguranca_.usuario(loginAtual_);
+        administrador_->setEnabled(eu && eu->administrador);
+    });
     ui::mostrarCamposInteiros(this);
     resize(sizeHint().expandedTo(QSize(640, 420)));
 }
@@ -276,12 +281,12 @@ void AdministracaoDeUsuarios::salvarUsuario()
     const bool novo = !login_->isReadOnly();
     const bool ok = tentar([&] {
         if (novo) {
-            seguranca_.incluirUsuario(u, senha_->text());
+            seguranca_.incluirUsuario(loginAtual_, u, senha_->text());
         } else {
-            seguranca_.alterarUsuario(u);
+            seguranca_.alterarUsuario(loginAtual_, u);
             // An empty password field keeps the stored password.
             if (!senha_->text().isEmpty())
-                seguranca_.definirSenha(u.login, senha_->text());
+                seguranca_.definirSenha(loginAtual_, u.login, senha_->text());
         }
     });
     if (ok) {
@@ -301,7 +306,7 @@ void AdministracaoDeUsuarios::excluirUsuario()
     }
     if (!dialogos_.confirma(QStringLiteral("Confirma a exclusão do usuário ") + login + QStringLiteral("?")))
         return;
-    if (tentar([&] { seguranca_.excluirUsuario(login); })) {
+    if (tentar([&] { seguranca_.excluirUsuario(loginAtual_, login); })) {
         login_->clear();
         carregarUsuarios();
     }
@@ -376,9 +381,9 @@ void AdministracaoDeUsuarios::salvarDireitos()
     const QString chave = dono.mid(2);
     if (tentar([&] {
             if (dono.startsWith(PrefixoUsuario))
-                seguranca_.definirDireitosDoUsuario(chave, permitidos);
+                seguranca_.definirDireitosDoUsuario(loginAtual_, chave, permitidos);
             else
-                seguranca_.definirDireitosDoPerfil(chave, permitidos);
+                seguranca_.definirDireitosDoPerfil(loginAtual_, chave, permitidos);
         }))
         dialogos_.mensagem(QStringLiteral("Direitos gravados"));
 }

@@ -143,13 +143,22 @@ QList<Usuario> Seguranca::usuarios()
     return lista;
 }
 
-void Seguranca::incluirUsuario(const Usuario &usuario, const QString &senha)
+void Seguranca::incluirUsuario(const Usuario &usuario, const QString &senha) { incluir(nullptr, usuario, senha); }
+
+void Seguranca::incluirUsuario(const QString &quemAge, const Usuario &usuario, const QString &senha)
+{
+    incluir(&quemAge, usuario, senha);
+}
+
+void Seguranca::incluir(const QString *quemAge, const Usuario &usuario, const QString &senha)
 {
     const QString login = normalizarLogin(usuario.login);
     if (login.isEmpty() || senha.isEmpty())
         throw ErroSeguranca(QStringLiteral("Informe o login e a senha"));
     const QString hash = hashDeSenha(senha);
     db::Transacao transacao(banco_);
+    conferirQuemAge(quemAge, usuario.administrador,
+                    usuario.perfil.isEmpty() ? QSet<QString>{} : direitosDoPerfil(usuario.perfil));
     if (this->usuario(login))
         throw ErroSeguranca(QStringLiteral("Login já cadastrado"));
     db::inserir(banco_, QStringLiteral("UCS_USERS"),
@@ -160,6 +169,23 @@ void Seguranca::incluirUsuario(const Usuario &usuario, const QString &senha)
                  {QStringLiteral("Administrador"), simNao(usuario.administrador)},
                  {QStringLiteral("Auditar"), simNao(usuario.auditar)}});
     transacao.confirmar();
+}
+
+void Seguranca::conferirQuemAge(const QString *quemAge, bool tocaAdministrador, const QSet<QString> &concedidos)
+{
+    if (!quemAge)
+        return;
+    const auto ator = usuario(*quemAge);
+    if (!ator)
+        throw ErroSeguranca(QStringLiteral("Usuário não cadastrado: ") + normalizarLogin(*quemAge));
+    if (ator->administrador)
+        return;
+    if (tocaAdministrador)
+        throw ErroSeguranca(QStringLiteral("Somente um administrador pode alterar um administrador"));
+    const QSet<QString> seus = acesso(ator->login).permitidos;
+    for (const QString &item : concedidos)
+        if (!seus.contains(item))
+            throw ErroSeguranca(QStringLiteral("Não é possível conceder um direito que você não possui"));
 }
 
 // Locks the administrators' rows, then counts them: two workstations taking
@@ -177,7 +203,11 @@ static int administradores(db::Banco &banco)
     return n;
 }
 
-void Seguranca::alterarUsuario(const Usuario &usuario)
+void Seguranca::alterarUsuario(const Usuario &usuario) { alterar(nullptr, usuario); }
+
+void Seguranca::alterarUsuario(const QString &quemAge, const Usuario &usuario) { alterar(&quemAge, usuario); }
+
+void Seguranca::alterar(const QString *quemAge, const Usuario &usuario)
 {
     const QString login = normalizarLogin(usuario.login);
     db::Transacao transacao(banco_);
@@ -185,6 +215,14 @@ void Seguranca::alterarUsuario(const Usuario &usuario)
     const auto antes = this->usuario(login);
     if (!antes)
         throw ErroSeguranca(QStringLiteral("Usuário não cadastrado"));
+    if (quemAge) {
+        // A new profile may bring rights the user did not have.
+        QSet<QString> depois = direitosDoUsuario(login);
+        if (!usuario.perfil.isEmpty())
+            depois.unite(direitosDoPerfil(usuario.perfil));
+        conferirQuemAge(quemAge, antes->administrador || usuario.administrador,
+                        depois.subtract(acesso(login).permitidos));
+    }
     // Someone must always be able to administer the users.
     if (antes->administrador && !usuario.administrador && administradoresAntes <= 1)
         throw ErroSeguranca(QStringLiteral("Deve haver ao menos um administrador"));
@@ -197,7 +235,11 @@ void Seguranca::alterarUsuario(const Usuario &usuario)
     transacao.confirmar();
 }
 
-void Seguranca::excluirUsuario(const QString &login)
+void Seguranca::excluirUsuario(const QString &login) { excluir(nullptr, login); }
+
+void Seguranca::excluirUsuario(const QString &quemAge, const QString &login) { excluir(&quemAge, login); }
+
+void Seguranca::excluir(const QString *quemAge, const QString &login)
 {
     const QString chave = normalizarLogin(login);
     db::Transacao transacao(banco_);
@@ -205,6 +247,7 @@ void Seguranca::excluirUsuario(const QString &login)
     const auto antes = usuario(chave);
     if (!antes)
         return;
+    conferirQuemAge(quemAge, antes->administrador, {});
     if (antes->administrador && administradoresAntes <= 1)
         throw ErroSeguranca(QStringLiteral("Deve haver ao menos um administrador"));
     db::Comando direitos(banco_, QStringLiteral("DELETE FROM UCS_UACCESS WHERE AppKey = :AppKey AND Login = :Login"));
@@ -214,18 +257,30 @@ void Seguranca::excluirUsuario(const QString &login)
     transacao.confirmar();
 }
 
-void Seguranca::definirSenha(const QString &login, const QString &senha)
+void Seguranca::definirSenha(const QString &login, const QString &senha) { this->senha(nullptr, login, senha); }
+
+void Seguranca::definirSenha(const QString &quemAge, const QString &login, const QString &senha)
+{
+    this->senha(&quemAge, login, senha);
+}
+
+void Seguranca::senha(const QString *quemAge, const QString &login, const QString &senha)
 {
     if (senha.isEmpty())
         throw ErroSeguranca(QStringLiteral("Informe a senha"));
+    const QString chave = normalizarLogin(login);
     const QString hash = hashDeSenha(senha);
     db::Transacao transacao(banco_);
+    if (quemAge) {
+        const auto alvo = usuario(chave);
+        conferirQuemAge(quemAge, alvo && alvo->administrador, {});
+    }
     if (db::atualizar(banco_, QStringLiteral("UCS_USERS"), {{QStringLiteral("Senha"), hash}},
-                      QStringLiteral("Login = :Chave"), {{QStringLiteral("Chave"), normalizarLogin(login)}})
+                      QStringLiteral("Login = :Chave"), {{QStringLiteral("Chave"), chave}})
         == 0)
         throw ErroSeguranca(QStringLiteral("Usuário não cadastrado"));
     transacao.confirmar();
-    historico(normalizarLogin(login), evento::SenhaAlterada);
+    historico(chave, evento::SenhaAlterada);
 }
 
 bool Seguranca::trocarSenha(const QString &login, const QString &atual, const QString &nova)
@@ -313,10 +368,17 @@ QSet<QString> Seguranca::direitos(const QString &tabela, const QString &coluna, 
     return itens;
 }
 
-void Seguranca::definirDireitos(const QString &tabela, const QString &coluna, const QString &chave,
-                                const QSet<QString> &itens)
+void Seguranca::definirDireitos(const QString *quemAge, const QString &tabela, const QString &coluna,
+                                const QString &chave, const QSet<QString> &itens)
 {
     db::Transacao transacao(banco_);
+    if (quemAge) {
+        const bool doUsuario = tabela == QLatin1String("UCS_UACCESS");
+        const auto alvo = doUsuario ? usuario(chave) : std::nullopt;
+        QSet<QString> concedidos = itens;
+        concedidos.subtract(doUsuario ? acesso(chave).permitidos : direitos(tabela, coluna, chave));
+        conferirQuemAge(quemAge, alvo && alvo->administrador, concedidos);
+    }
     db::Comando apaga(banco_, QStringLiteral("DELETE FROM %1 WHERE AppKey = :AppKey AND %2 = :Chave").arg(tabela, coluna));
     apaga.bind(QStringLiteral("AppKey"), chave_).bind(QStringLiteral("Chave"), chave).executar();
     for (const QString &item : itens)
@@ -340,12 +402,22 @@ QSet<QString> Seguranca::direitosDoPerfil(const QString &perfil)
 
 void Seguranca::definirDireitosDoUsuario(const QString &login, const QSet<QString> &itens)
 {
-    definirDireitos(QStringLiteral("UCS_UACCESS"), QStringLiteral("Login"), normalizarLogin(login), itens);
+    definirDireitos(nullptr, QStringLiteral("UCS_UACCESS"), QStringLiteral("Login"), normalizarLogin(login), itens);
 }
 
 void Seguranca::definirDireitosDoPerfil(const QString &perfil, const QSet<QString> &itens)
 {
-    definirDireitos(QStringLiteral("UCS_PACCESS"), QStringLiteral("Perfil"), perfil, itens);
+    definirDireitos(nullptr, QStringLiteral("UCS_PACCESS"), QStringLiteral("Perfil"), perfil, itens);
+}
+
+void Seguranca::definirDireitosDoUsuario(const QString &quemAge, const QString &login, const QSet<QString> &itens)
+{
+    definirDireitos(&quemAge, QStringLiteral("UCS_UACCESS"), QStringLiteral("Login"), normalizarLogin(login), itens);
+}
+
+void Seguranca::definirDireitosDoPerfil(const QString &quemAge, const QString &perfil, const QSet<QString> &itens)
+{
+    definirDireitos(&quemAge, QStringLiteral("UCS_PACCESS"), QStringLiteral("Perfil"), perfil, itens);
 }
 
 Acesso Seguranca::acesso(const QString &login)

@@ -85,10 +85,19 @@ public:
     std::optional<Usuario> autenticar(const QString &login, const QString &senha);
     std::optional<Usuario> usuario(const QString &login);
     QList<Usuario> usuarios();
+    // Without who acts: the program's own setup, never an operator's window.
     void incluirUsuario(const Usuario &usuario, const QString &senha);
     void alterarUsuario(const Usuario &usuario);
     void excluirUsuario(const QString &login);
     void definirSenha(const QString &login, const QString &senha);
+    // The same changes made by the operator `quemAge`: only an administrator
+    // makes, unmakes or changes an administrator (rights, password, removal),
+    // and anyone else hands out only rights they hold themselves, so nobody
+    // widens their own rights. Checked in the change's transaction.
+    void incluirUsuario(const QString &quemAge, const Usuario &usuario, const QString &senha);
+    void alterarUsuario(const QString &quemAge, const Usuario &usuario);
+    void excluirUsuario(const QString &quemAge, const QString &login);
+    void definirSenha(const QString &quemAge, const QString &login, const QString &senha);
     // False when `atual` does not match.
     bool trocarSenha(const QString &login, const QString &atual, const QString &nova);
 
@@ -104,6 +113,8 @@ public:
     QSet<QString> direitosDoPerfil(const QString &perfil);
     void definirDireitosDoUsuario(const QString &login, const QSet<QString> &itens);
     void definirDireitosDoPerfil(const QString &perfil, const QSet<QString> &itens);
+    void definirDireitosDoUsuario(const QString &quemAge, const QString &login, const QSet<QString> &itens);
+    void definirDireitosDoPerfil(const QString &quemAge, const QString &perfil, const QSet<QString> &itens);
 
     // A user's rights and its profile's, with the profile's hiding choice.
     Acesso acesso(const QString &login);
@@ -112,8 +123,17 @@ public:
     void auditar(const QString &login, const QString &item, const QDateTime &inicio, const QDateTime &fim);
 
 private:
+    void incluir(const QString *quemAge, const Usuario &usuario, const QString &senha);
+    void alterar(const QString *quemAge, const Usuario &usuario);
+    void excluir(const QString *quemAge, const QString &login);
+    void senha(const QString *quemAge, const QString &login, const QString &senha);
+    // Refuses the change when `quemAge` (null: nobody checks) is not an
+    // administrator and it touches an administrator or hands out `concedidos`
+    // rights they do not hold.
+    void conferirQuemAge(const QString *quemAge, bool tocaAdministrador, const QSet<QString> &concedidos);
     void historico(const QString &login, const QString &evento);
-    void definirDireitos(const QString &tabela, const QString &coluna, const QString &chave, const QSet<QString> &itens);
+    void definirDireitos(const QString *quemAge, const QString &tabela, const QString &coluna, const QString &chave,
+                         const QSet<QString> &itens);
     QSet<QString> direitos(const QString &tabela, const QString &coluna, const QString &chave);
 
     db::Banco &banco_;

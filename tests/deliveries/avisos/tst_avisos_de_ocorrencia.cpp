@@ -10,6 +10,9 @@
 
 #include <QJsonArray>
 #include <QPushButton>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
 #include <QtTest>
 
 using namespace ktrm;
@@ -38,6 +41,8 @@ private Q_SLOTS:
     void linhaSemFichaNuncaEnviada();
     void exclusaoGuardada();
     void janela();
+    void servidorQueTravaNaoPrendeAJanela_data();
+    void servidorQueTravaNaoPrendeAJanela();
 
 private:
     struct Cenario {
@@ -61,6 +66,8 @@ private:
     void contaDoServidor(const ServidorSmtpDeTeste &s, const QString &senha = ServidorSmtpDeTeste::Senha)
     {
         teste::definirFirma(*banco_, QStringLiteral("127.0.0.1:%1").arg(s.porta()), ServidorSmtpDeTeste::Usuario, senha);
+        // The test server is the local relay allowed without TLS.
+        s_->configuracao.definir(QStringLiteral("Email/ServidorSemTLS"), QStringLiteral("127.0.0.1"));
     }
     ResultadoDosAvisos enviar(const Contexto &contexto, const std::function<void(const net::MailMessage &)> &antes = {})
     {
@@ -337,6 +344,86 @@ void TestAvisosDeOcorrencia::janela()
     QVERIFY(s_->dialogos.mostrados.last().startsWith(QStringLiteral("Houve um Erro ao tentar enviar os e-mails!\n")));
     QVERIFY(!s_->dialogos.mostrados.join(u'\n').contains(QStringLiteral("Sucesso")));
     QCOMPARE(janela.linhas().size(), 2);
+    QVERIFY(janela.findChild<QPushButton *>(QStringLiteral("SpeedButton_Sair"))->isEnabled());
+}
+
+namespace {
+
+// A mail server that takes the message and never answers its end: served
+// by this thread's events, so it only gets that far while the window's
+// thread keeps running them.
+class ServidorQueTrava : public QTcpServer {
+public:
+    ServidorQueTrava()
+    {
+        listen(QHostAddress::LocalHost, 0);
+        connect(this, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *s = nextPendingConnection()) {
+                s->write("220 trava.test ESMTP\r\n");
+                connect(s, &QTcpSocket::readyRead, s, [s] {
+                    while (s->canReadLine()) {
+                        const QByteArray linha = s->readLine().trimmed().toUpper();
+                        if (s->property("dados").toBool())
+                            continue;
+                        if (linha.startsWith("DATA")) {
+                            s->setProperty("dados", true);
+                            s->write("354 pode mandar\r\n");
+                        } else if (linha.startsWith("EHLO") || linha.startsWith("HELO") || linha.startsWith("MAIL")
+                                   || linha.startsWith("RCPT")) {
+                            s->write("250 OK\r\n");
+                        }
+                    }
+                });
+            }
+        });
+    }
+};
+
+}  // namespace
+
+void TestAvisosDeOcorrencia::servidorQueTravaNaoPrendeAJanela_data()
+{
+    QTest::addColumn<bool>("cancelar");
+    QTest::newRow("tempo esgotado") << false;
+    QTest::newRow("Cancelar") << true;
+}
+
+void TestAvisosDeOcorrencia::servidorQueTravaNaoPrendeAJanela()
+{
+    QFETCH(bool, cancelar);
+    ServidorQueTrava servidor;
+    QVERIFY(servidor.isListening());
+    teste::definirFirma(*banco_, QStringLiteral("127.0.0.1:%1").arg(servidor.serverPort()), {}, {});
+    s_->configuracao.definir(QStringLiteral("Email/TempoMaximo"), QStringLiteral("3"));
+    teste::FilaDeOcorrencias fila(*banco_);
+    fila.tipo(QStringLiteral("001"), QStringLiteral("AUSENTE"));
+    const Cenario c = empresaComFila(fila, 1, QStringLiteral("rh@cliente.test"));
+    TForm_Email janela(s_->sessao);
+    janela.show();
+
+    int batidas = 0;
+    QTimer relogio;
+    QObject::connect(&relogio, &QTimer::timeout, [&] {
+        ++batidas;
+        auto *botao = janela.findChild<QPushButton *>(QStringLiteral("Button_Cancelar"));
+        if (cancelar && batidas == 10) {
+            QVERIFY(botao->isVisible());
+            QTest::keyClick(botao, Qt::Key_Space);
+        }
+    });
+    relogio.start(100);
+    QElapsedTimer tempo;
+    tempo.start();
+    janela.findChild<QPushButton *>(QStringLiteral("SpeedButton_Enviar"))->click();
+    const qint64 decorrido = tempo.elapsed();
+    relogio.stop();
+
+    // Within the bound (a second of slack), and the window's own timer kept firing.
+    QVERIFY2(decorrido < (cancelar ? 3000 : 5000), qPrintable(QString::number(decorrido)));
+    QVERIFY2(batidas >= (cancelar ? 10 : 25), qPrintable(QString::number(batidas)));
+    QCOMPARE(fila.situacao(c.sequenciais[0]), QStringLiteral("NAO"));
+    QVERIFY(s_->dialogos.mostrados.last().contains(cancelar ? QStringLiteral("Cancelado")
+                                                            : QStringLiteral("Tempo esgotado")));
     QVERIFY(janela.findChild<QPushButton *>(QStringLiteral("SpeedButton_Sair"))->isEnabled());
 }
 

@@ -169,8 +169,10 @@ void TestResumoGeral::porSupervisor()
 
 void TestResumoGeral::arquivoEnviado()
 {
-    ServidorSmtpDeTeste servidor;
+    // STARTTLS on a self-signed certificate, trusted through the installation's setting.
+    ServidorSmtpDeTeste servidor({.tls = true});
     QVERIFY(servidor.iniciado());
+    s_->configuracao.definir(QStringLiteral("Email/CertificadoCA"), servidor.certificado());
     teste::definirFirma(*banco_, QStringLiteral("127.0.0.1:%1").arg(servidor.porta()), ServidorSmtpDeTeste::Usuario,
                         ServidorSmtpDeTeste::Senha);
     tresEmpresasNoBanco();

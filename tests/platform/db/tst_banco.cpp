@@ -302,11 +302,11 @@ void TestBanco::caractereNuloRecusado()
 
 void TestBanco::conexaoFechadaVoltaNaProximaTransacao()
 {
-    // A statement on a connection that is not open fails as a connection
+    // A write on a connection that is not open fails as a connection
     // error with a text the operator can read (the driver gives none) ...
     banco_->fechar();
     try {
-        ler(QStringLiteral("SELECT COUNT(*) FROM Numero"));
+        banco_->executar(QStringLiteral("DELETE FROM Numero"));
         QFAIL("a conexão fechada deveria falhar");
     } catch (const db::ErroBanco &e) {
         QCOMPARE(e.tipo(), db::TipoDeErro::Conexao);
@@ -318,6 +318,8 @@ void TestBanco::conexaoFechadaVoltaNaProximaTransacao()
     banco_->executar(QStringLiteral("INSERT INTO Numero (Serie, Numero) VALUES ('X', '1')"));
     t.confirmar();
     QVERIFY(!banco_->perdida());
+    // A read, which changes nothing, simply runs again on a new connection.
+    banco_->fechar();
     QCOMPARE(ler(QStringLiteral("SELECT COUNT(*) FROM Numero")).toString().toInt(), 1);
 }
 

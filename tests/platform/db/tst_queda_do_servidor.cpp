@@ -29,6 +29,8 @@ private Q_SLOTS:
     void quedaEVolta_data();
     void quedaEVolta();
     void janelaFicaAbertaNaQueda();
+    void voltaSemFalharAPrimeiraOperacao_data();
+    void voltaSemFalharAPrimeiraOperacao();
 
 private:
     // Runs scripts/pg.sh; its output, or an empty text with `motivo_` set.
@@ -190,6 +192,52 @@ void TestQuedaDoServidor::janelaFicaAbertaNaQueda()
     QCOMPARE(dialogos.mostrados.size(), 1);
     QCOMPARE(contar(*banco), 1);
     aplicacao->definirDialogos(nullptr);
+}
+
+void TestQuedaDoServidor::voltaSemFalharAPrimeiraOperacao_data()
+{
+    QTest::addColumn<bool>("reiniciar");
+    QTest::addColumn<bool>("transacao");
+    for (bool reiniciar : {true, false}) {
+        const char *como = reiniciar ? "servidor reiniciado" : "sessão encerrada pelo administrador";
+        QTest::addRow("%s, leitura fora de transação", como) << reiniciar << false;
+        QTest::addRow("%s, transação", como) << reiniciar << true;
+    }
+}
+
+// The server restarts (or an administrator ends the session: 57P01) between
+// two operations, with no statement in between: the next one succeeds on
+// its first try on the same connection object, nothing said to the operator.
+void TestQuedaDoServidor::voltaSemFalharAPrimeiraOperacao()
+{
+    QFETCH(bool, reiniciar);
+    QFETCH(bool, transacao);
+    auto banco = base_->conectar();
+    numero(*banco, QStringLiteral("A"));
+    if (reiniciar) {
+        QVERIFY2(parar(QStringLiteral("fast")), qPrintable(motivo_));
+        QVERIFY2(religar(), qPrintable(motivo_));
+    } else {
+        db::Comando pid(*banco, QStringLiteral("SELECT pg_backend_pid()"));
+        QVERIFY(pid.primeira());
+        auto outra = base_->conectar();
+        db::Comando fim(*outra, QStringLiteral("SELECT pg_terminate_backend(:Pid)"));
+        fim.bind(QStringLiteral("Pid"), pid.valor(0));
+        QVERIFY(fim.primeira() && fim.valor(0).toBool());
+        // Gone for sure before the next operation.
+        db::Comando viva(*outra, QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE pid = :Pid"));
+        viva.bind(QStringLiteral("Pid"), pid.valor(0));
+        QTRY_VERIFY(viva.primeira() && viva.valor(0).toInt() == 0);
+    }
+    if (transacao) {
+        db::Transacao t(*banco);
+        numero(*banco, QStringLiteral("B"));
+        t.confirmar();
+        QCOMPARE(contar(*banco), 2);
+    } else {
+        QCOMPARE(contar(*banco), 1);
+    }
+    QVERIFY(!banco->perdida());
 }
 
 int main(int argc, char *argv[])

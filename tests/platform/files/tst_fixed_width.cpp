@@ -3,6 +3,8 @@
 
 #include "platform/files/fixed_width.h"
 
+#include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -166,6 +168,48 @@ private Q_SLOTS:
         }
         QVERIFY(!falho.errorString().isEmpty());
         QVERIFY(QFileInfo(pastaNoCaminho).isDir());
+    }
+
+    // Employees' data: the file its owner's only, a folder made for it too.
+    void writerKeepsItsFilesPrivate()
+    {
+        QTemporaryDir pasta;
+        const QString caminho = pasta.filePath(QStringLiteral("nova/saida.txt"));
+        FileWriter escritor(caminho);
+        QVERIFY(escritor.open());
+        escritor.writeLine(QStringLiteral("X"));
+        QVERIFY(escritor.commit());
+        QCOMPARE(QFile::permissions(caminho) & QFile::Permissions(0x7077), QFile::ReadOwner | QFile::WriteOwner);
+        QCOMPARE(QFile::permissions(pasta.filePath(QStringLiteral("nova"))) & QFile::Permissions(0x7077),
+                 QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
+    // A full disk (a 64 KB tmpfs) is told as such with the file's name, and the old file stays.
+    void writerOnAFullDisk()
+    {
+        QTemporaryDir pasta;
+        const QString ponto = pasta.path();
+        QProcess montar;
+        montar.start(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                                               QStringLiteral("size=64k"), QStringLiteral("tmpfs"), ponto});
+        if (!montar.waitForFinished(10000) || montar.exitCode() != 0) {
+            const QString motivo = QStringLiteral("sem como montar um tmpfs pequeno: ") + QString::fromLocal8Bit(montar.readAllStandardError());
+            if (qEnvironmentVariable("CI") == QLatin1String("true"))
+                QFAIL(qPrintable(motivo));
+            QSKIP(qPrintable(motivo));
+        }
+        const auto desmontar = qScopeGuard([&] { QProcess::execute(QStringLiteral("umount"), {ponto}); });
+        const QString caminho = pasta.filePath(QStringLiteral("USUARIOS.TXT"));
+        gravarArquivo(caminho, "ANTIGO\r\n");
+        FileWriter escritor(caminho);
+        QVERIFY(escritor.open());
+        for (int i = 0; i < 2000; ++i)
+            escritor.writeLine(QString(78, u'x'));
+        QVERIFY(!escritor.commit());
+        QVERIFY2(escritor.errorString().startsWith(QStringLiteral("Não foi possível gravar o arquivo ") + caminho
+                                                   + QStringLiteral(": Disco cheio")),
+                 qPrintable(escritor.errorString()));
+        QCOMPARE(lerArquivo(caminho), QByteArray("ANTIGO\r\n"));
     }
 
     void nameParts_data()

@@ -16,6 +16,8 @@ class TestFtp : public QObject {
 
 private Q_SLOTS:
     void dialogoSemSenha();
+    void senhaSoComTls_data();
+    void senhaSoComTls();
     void baixarAssinado_data();
     void baixarAssinado();
     void cancelar();
@@ -36,6 +38,7 @@ net::ServidorFtp servidor(int porta, const QString &senha = ServidorFtpDeTeste::
     s.senha = senha;
     s.prazoDeConexao = 5;
     s.prazoSemDados = 10;
+    s.servidorSemTls = s.servidor;   // the test server is a local relay, unless a case says otherwise
     return s;
 }
 
@@ -89,6 +92,48 @@ void TestFtp::dialogoSemSenha()
     QVERIFY(!r.erro.contains(ServidorFtpDeTeste::Senha));
     QVERIFY(registro.filter(QRegularExpression(QStringLiteral("^<<- 530"))).size() == 1);
     semSenhaNoRegistro(registro);
+}
+
+void TestFtp::senhaSoComTls_data()
+{
+    QTest::addColumn<bool>("tls");
+    QTest::addColumn<bool>("confiavel");
+    QTest::addColumn<bool>("aceito");
+    QTest::newRow("TLS explícito, certificado da configuração") << true << true << true;
+    QTest::newRow("TLS explícito, certificado não confiável") << true << false << false;
+    QTest::newRow("sem TLS: recusado antes do USER") << false << false << false;
+}
+
+void TestFtp::senhaSoComTls()
+{
+    QFETCH(bool, tls);
+    QFETCH(bool, confiavel);
+    QFETCH(bool, aceito);
+    ServidorFtpDeTeste ftp({.tls = tls});
+    QVERIFY(ftp.iniciado());
+    ftp.publicar(QStringLiteral("KTRM.Zip"), QByteArray(70000, 'a'));
+    net::ServidorFtp config = servidor(ftp.porta());
+    config.servidorSemTls.clear();
+    if (confiavel)
+        config.certificadoCA = ftp.certificado();
+    QStringList registro;
+    net::SessaoFtp sessao(config, [&](const QString &l) { registro << l; });
+    // The login and SIZE on the control connection, the part the password rides on.
+    const std::optional<qint64> tamanho = sessao.tamanho(ServidorFtpDeTeste::Pasta, QStringLiteral("KTRM.Zip"));
+    const QString dialogo = registro.join(QLatin1Char('\n'));
+    QVERIFY2(tamanho.has_value() == aceito, qPrintable(dialogo));
+    if (aceito) {
+        QCOMPARE(*tamanho, qint64(70000));
+        QVERIFY2(dialogo.contains(QLatin1String("->> AUTH")), qPrintable(dialogo));
+        return;
+    }
+    // Neither the login nor the password went out.
+    QVERIFY2(!dialogo.contains(QLatin1String("->> USER")), qPrintable(dialogo));
+    if (!tls) {
+        QByteArray listagem;
+        const net::ResultadoFtp r = sessao.listar(ServidorFtpDeTeste::Pasta, &listagem);
+        QVERIFY2(!r.ok() && r.erro.contains(QLatin1String("TLS")), qPrintable(r.erro));
+    }
 }
 
 void TestFtp::baixarAssinado_data()

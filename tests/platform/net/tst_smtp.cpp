@@ -34,6 +34,8 @@ net::SmtpServer servidor(const ServidorSmtpDeTeste &s, const QString &senha = Se
     c.password = senha;
     c.connectTimeout = 10;
     c.messageTimeout = 20;
+    // The test server is the local relay allowed without TLS, unless a case says otherwise.
+    c.plainHost = c.host;
     return c;
 }
 
@@ -63,17 +65,21 @@ void TestSmtp::conexao_data()
 {
     QTest::addColumn<bool>("tls");
     QTest::addColumn<bool>("confiavel");
+    QTest::addColumn<bool>("relayPlano");
     QTest::addColumn<QString>("senha");
     QTest::addColumn<int>("situacao");
     QTest::addColumn<QStringList>("autenticacoes");
-    QTest::newRow("AUTH LOGIN sem TLS") << false << false << ServidorSmtpDeTeste::Senha << int(net::SmtpResult::Accepted)
-                                        << QStringList{QStringLiteral("LOGIN plano ok")};
-    QTest::newRow("STARTTLS antes do AUTH") << true << true << ServidorSmtpDeTeste::Senha
+    QTest::newRow("AUTH LOGIN sem TLS no relay local") << false << false << true << ServidorSmtpDeTeste::Senha
+                                                       << int(net::SmtpResult::Accepted)
+                                                       << QStringList{QStringLiteral("LOGIN plano ok")};
+    QTest::newRow("sem TLS: recusado antes do AUTH") << false << false << false << ServidorSmtpDeTeste::Senha
+                                                     << int(net::SmtpResult::ConnectionFailed) << QStringList{};
+    QTest::newRow("STARTTLS antes do AUTH") << true << true << false << ServidorSmtpDeTeste::Senha
                                             << int(net::SmtpResult::Accepted)
                                             << QStringList{QStringLiteral("LOGIN tls ok")};
-    QTest::newRow("certificado não confiável") << true << false << ServidorSmtpDeTeste::Senha
+    QTest::newRow("certificado não confiável") << true << false << false << ServidorSmtpDeTeste::Senha
                                                << int(net::SmtpResult::ConnectionFailed) << QStringList{};
-    QTest::newRow("senha errada") << false << false << QStringLiteral("errada-123")
+    QTest::newRow("senha errada") << false << false << true << QStringLiteral("errada-123")
                                   << int(net::SmtpResult::ConnectionFailed)
                                   << QStringList{QStringLiteral("LOGIN plano falhou")};
 }
@@ -82,12 +88,15 @@ void TestSmtp::conexao()
 {
     QFETCH(bool, tls);
     QFETCH(bool, confiavel);
+    QFETCH(bool, relayPlano);
     QFETCH(QString, senha);
     QFETCH(int, situacao);
     QFETCH(QStringList, autenticacoes);
     ServidorSmtpDeTeste s({.tls = tls});
     QVERIFY(s.iniciado());
     net::SmtpServer config = servidor(s, senha);
+    if (!relayPlano)
+        config.plainHost.clear();
     if (confiavel)
         config.caFile = s.certificado();
     QStringList linhas;
@@ -98,8 +107,15 @@ void TestSmtp::conexao()
     QCOMPARE(s.mensagens().size(), r.accepted() ? 1 : 0);
     if (!r.accepted())
         QVERIFY(!r.error.isEmpty());
-    QVERIFY(linhas.join(QLatin1Char('\n')).contains(QLatin1String("AUTH LOGIN")) || situacao != int(net::SmtpResult::Accepted));
-    semSenha(linhas.join(QLatin1Char('\n')));
+    const QString dialogo = linhas.join(QLatin1Char('\n'));
+    QVERIFY(dialogo.contains(QLatin1String("AUTH LOGIN")) || situacao != int(net::SmtpResult::Accepted));
+    if (!tls && !relayPlano) {
+        // The server was reached and offered no TLS: the login never left.
+        QCOMPARE(s.conexoes(), 1);
+        QVERIFY2(!dialogo.contains(QLatin1String("->> AUTH")), qPrintable(dialogo));
+        QVERIFY2(r.error.contains(QLatin1String("TLS")), qPrintable(r.error));
+    }
+    semSenha(dialogo);
     semSenha(r.text());
 }
 

@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
@@ -45,6 +46,9 @@ private Q_SLOTS:
     void ultimosAdministradoresAoMesmoTempo_data();
     void ultimosAdministradoresAoMesmoTempo();
     void administracaoIncluiUsuarioEPerfil();
+    void soAdministradorAlargaDireitos_data();
+    void soAdministradorAlargaDireitos();
+    void gestorNaoMarcaAdministradorNaJanela();
 
 private:
     void preparar() override
@@ -314,6 +318,106 @@ void TestSeguranca::ultimosAdministradoresAoMesmoTempo()
         QCOMPARE(recusas.load(), 1);
         QCOMPARE(contar(QStringLiteral("UCS_USERS"), QStringLiteral("Administrador = 'SIM'")), 1);
     }
+}
+
+namespace {
+enum class Acao { TornarSeAdministrador, TornarOutroAdministrador, ConcederDireitoQueNaoTem, AlargarOsProprios,
+                  SenhaDeAdministrador, PerfilComDireitoAMais };
+}
+
+void TestSeguranca::soAdministradorAlargaDireitos_data()
+{
+    QTest::addColumn<QString>("quemAge");
+    QTest::addColumn<int>("acao");
+    QTest::addColumn<bool>("permitido");
+    const struct {
+        const char *nome;
+        Acao acao;
+    } acoes[] = {{"torna-se administrador", Acao::TornarSeAdministrador},
+                 {"torna outro administrador", Acao::TornarOutroAdministrador},
+                 {"concede direito que não tem", Acao::ConcederDireitoQueNaoTem},
+                 {"alarga os próprios direitos", Acao::AlargarOsProprios},
+                 {"troca a senha de um administrador", Acao::SenhaDeAdministrador},
+                 {"dá um perfil com direito a mais", Acao::PerfilComDireitoAMais}};
+    for (const auto &a : acoes) {
+        QTest::addRow("administrador %s", a.nome) << QStringLiteral("ADMIN") << int(a.acao) << true;
+        QTest::addRow("gestor de usuários %s", a.nome) << QStringLiteral("GESTOR") << int(a.acao) << false;
+    }
+}
+
+void TestSeguranca::soAdministradorAlargaDireitos()
+{
+    QFETCH(QString, quemAge);
+    QFETCH(int, acao);
+    QFETCH(bool, permitido);
+    // GESTOR holds the users' administration and "Empresas"; OUTRO only "Empresas".
+    const QString administracao = QStringLiteral("Administraodeusurios2");
+    seguranca_->criarPrimeiroAdministrador(QStringLiteral("ADMIN"), {}, QStringLiteral("x"));
+    seguranca_->incluirUsuario({QStringLiteral("GESTOR"), QStringLiteral("Gestor")}, QStringLiteral("g"));
+    seguranca_->incluirUsuario({QStringLiteral("OUTRO"), QStringLiteral("Outro")}, QStringLiteral("o"));
+    seguranca_->definirDireitosDoUsuario(QStringLiteral("GESTOR"), {administracao, QStringLiteral("Empresas")});
+    seguranca_->definirDireitosDoUsuario(QStringLiteral("OUTRO"), {QStringLiteral("Empresas")});
+    seguranca_->salvarPerfil({QStringLiteral("FROTA"), false});
+    seguranca_->definirDireitosDoPerfil(QStringLiteral("FROTA"), {QStringLiteral("Veiculo")});
+
+    const QString alvo = acao == int(Acao::TornarSeAdministrador) || acao == int(Acao::AlargarOsProprios)
+                             ? quemAge
+                             : QStringLiteral("OUTRO");
+    const Acesso antes = seguranca_->acesso(alvo);
+    const auto agir = [&] {
+        switch (Acao(acao)) {
+        case Acao::TornarSeAdministrador:
+        case Acao::TornarOutroAdministrador: {
+            Usuario u = *seguranca_->usuario(alvo);
+            u.administrador = true;
+            seguranca_->alterarUsuario(quemAge, u);
+            break;
+        }
+        case Acao::ConcederDireitoQueNaoTem:
+        case Acao::AlargarOsProprios:
+            seguranca_->definirDireitosDoUsuario(quemAge, alvo, antes.permitidos + QSet<QString>{QStringLiteral("Veiculo")});
+            break;
+        case Acao::SenhaDeAdministrador:
+            seguranca_->definirSenha(quemAge, QStringLiteral("ADMIN"), QStringLiteral("tomada"));
+            break;
+        case Acao::PerfilComDireitoAMais: {
+            Usuario u = *seguranca_->usuario(alvo);
+            u.perfil = QStringLiteral("FROTA");
+            seguranca_->alterarUsuario(quemAge, u);
+            break;
+        }
+        }
+    };
+    if (permitido) {
+        agir();
+        return;
+    }
+    QVERIFY_THROWS_EXCEPTION(ErroSeguranca, agir());
+    // Nothing written: the same standing, the same rights, the same password.
+    const Acesso depois = seguranca_->acesso(alvo);
+    QCOMPARE(depois.administrador, antes.administrador);
+    QCOMPARE(depois.permitidos, antes.permitidos);
+    QCOMPARE(seguranca_->usuario(alvo)->perfil, QString());
+    QVERIFY(seguranca_->autenticar(QStringLiteral("ADMIN"), QStringLiteral("x")));
+}
+
+void TestSeguranca::gestorNaoMarcaAdministradorNaJanela()
+{
+    // The box is off for a non-administrator; ticked anyway, the rule refuses the save.
+    seguranca_->criarPrimeiroAdministrador(QStringLiteral("ADMIN"), {}, QStringLiteral("x"));
+    seguranca_->incluirUsuario({QStringLiteral("GESTOR"), QStringLiteral("Gestor")}, QStringLiteral("g"));
+    teste::DialogosRoteirizados dialogos;
+    AdministracaoDeUsuarios janela(*seguranca_, dialogos, QStringLiteral("gestor"));
+    auto *lista = teste::filho<QListWidget>(janela, "ListBox_Usuarios");
+    const auto linhas = lista->findItems(QStringLiteral("GESTOR"), Qt::MatchStartsWith);
+    QCOMPARE(linhas.size(), 1);
+    lista->setCurrentItem(linhas.first());
+    auto *caixa = teste::filho<QCheckBox>(janela, "CheckBox_Administrador");
+    QVERIFY(!caixa->isEnabled());
+    caixa->setChecked(true);
+    teste::filho<QPushButton>(janela, "SpeedButton_Gravar")->click();
+    QCOMPARE(dialogos.mostrados.size(), 1);
+    QVERIFY(!seguranca_->usuario(QStringLiteral("GESTOR"))->administrador);
 }
 
 QTEST_MAIN(TestSeguranca)

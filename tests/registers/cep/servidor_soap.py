@@ -46,7 +46,9 @@ RESPOSTAS = {
     '50000-500': (500, FALHA),
     '50000-000': (500, b''),
     '40000-000': (200, b'<soap:Envelope><soap:Body><QueryResponse>'),
+    '30100-000': (301, b''),
 }
+MUDOU_PARA = 'https://outro.exemplo/Servico'
 
 
 class Atendente(BaseHTTPRequestHandler):
@@ -65,6 +67,8 @@ class Atendente(BaseHTTPRequestHandler):
         try:
             self.send_response(status)
             self.send_header('Content-Type', 'text/xml; charset=utf-8')
+            if 300 <= status < 400:
+                self.send_header('Location', MUDOU_PARA)
             self.send_header('Content-Length', str(len(resposta)))
             self.end_headers()
             self.wfile.write(resposta)
