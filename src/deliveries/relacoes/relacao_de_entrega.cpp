@@ -75,17 +75,17 @@ TForm_RelacaoDeEntrega::TForm_RelacaoDeEntrega(Sessao &sessao, const VarianteDaR
     auto *layout = new QVBoxLayout(this);
 
     auto *barra = new QHBoxLayout;
-    SpeedButton_Imprimir = ui::botaoDaBarra(this, barra, "SpeedButton_Imprimir", QStringLiteral("Impressão"));
+    SpeedButton_Imprimir = ui::botaoDaBarra(this, barra, "SpeedButton_Imprimir", QStringLiteral("&Impressão"));
     SpeedButton_Imprimir->setToolTip(QStringLiteral("Imprimir Relação de Entrega"));
     CheckBox_Sintetico = new QCheckBox(QStringLiteral("Sintético"), this);
     CheckBox_Sintetico->setObjectName(QStringLiteral("CheckBox_Sintetico"));
     barra->addWidget(CheckBox_Sintetico);
     if (variante_.cancela) {
-        SpeedButton_Cancelar = ui::botaoDaBarra(this, barra, "SpeedButton_Cancelar", QStringLiteral("Canelar"));
+        SpeedButton_Cancelar = ui::botaoDaBarra(this, barra, "SpeedButton_Cancelar", QStringLiteral("Cane&lar"));
         SpeedButton_Cancelar->setToolTip(QStringLiteral("Cancela Relação de Entrega"));
     }
     barra->addStretch(1);
-    SpeedButton2 = ui::botaoDaBarra(this, barra, "SpeedButton2", QStringLiteral("Sair"));
+    SpeedButton2 = ui::botaoDaBarra(this, barra, "SpeedButton2", QStringLiteral("&Sair"));
     layout->addLayout(barra);
 
     modeloDasRelacoes_ = new QStandardItemModel(0, 5, this);
@@ -140,11 +140,11 @@ TForm_RelacaoDeEntrega::TForm_RelacaoDeEntrega(Sessao &sessao, const VarianteDaR
         DBNavigator1->setObjectName(QStringLiteral("DBNavigator1"));
         nav->addWidget(DBNavigator1);
         nav->addSpacing(20);
-        SpeedButton_Novo_Re = ui::botaoDaBarra(TabSheet_Manutencao, nav, "SpeedButton_Novo_Re", QStringLiteral("Novo"));
+        SpeedButton_Novo_Re = ui::botaoDaBarra(TabSheet_Manutencao, nav, "SpeedButton_Novo_Re", QStringLiteral("&Novo"));
         SpeedButton_Novo_Re->setToolTip(QStringLiteral("Nova Relação de entrega"));
-        SpeedButton_Gravar_Re = ui::botaoDaBarra(TabSheet_Manutencao, nav, "SpeedButton_Gravar_Re", QStringLiteral("Gravar"));
+        SpeedButton_Gravar_Re = ui::botaoDaBarra(TabSheet_Manutencao, nav, "SpeedButton_Gravar_Re", QStringLiteral("&Gravar"));
         SpeedButton_Gravar_Re->setToolTip(QStringLiteral("Confirma inclusões e alterações"));
-        SpeedButton_Cancel_Re = ui::botaoDaBarra(TabSheet_Manutencao, nav, "SpeedButton_Cancel_Re", QStringLiteral("Cancelar"));
+        SpeedButton_Cancel_Re = ui::botaoDaBarra(TabSheet_Manutencao, nav, "SpeedButton_Cancel_Re", QStringLiteral("&Cancelar"));
         SpeedButton_Cancel_Re->setToolTip(QStringLiteral("Cancelar operações"));
         nav->addStretch(1);
         v->addLayout(nav);
@@ -193,14 +193,14 @@ TForm_RelacaoDeEntrega::TForm_RelacaoDeEntrega(Sessao &sessao, const VarianteDaR
             entrada_ = ui::campoDeTexto(TabSheet_Manutencao, "Edit_Numero");
             entrada->addWidget(entrada_);
             BitBtn_Gravar_Ficha = ui::botaoDaBarra(TabSheet_Manutencao, entrada, "BitBtn_Gravar_Ficha",
-                                                   QStringLiteral("Incluir Ficha"));
+                                                   QStringLiteral("Incluir &Ficha"));
         } else {
             entrada_ = ui::campoDeTexto(TabSheet_Manutencao, "RzEdit_Numero");
             ui::limitarCaracteres(entrada_, 12);
             entrada->addWidget(entrada_);
         }
         SpeedButton_Excluir_Ficha = ui::botaoDaBarra(TabSheet_Manutencao, entrada, "SpeedButton_Excluir_Ficha",
-                                                     QStringLiteral("Excluir Ficha"));
+                                                     QStringLiteral("&Excluir Ficha"));
         entrada->addStretch(1);
         v->addLayout(entrada);
 
