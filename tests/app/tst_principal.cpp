@@ -47,6 +47,7 @@ private Q_SLOTS:
     void letrasAltDoMenu();
     void enterSaiDoCampoDeDataDesdeAPartida();
     void altSGravaEmInclusaoESaiNaNavegacao();
+    void ctrlF4FechaAJanelaAtivaPelaSuaSaida();
     void primeiraEntradaNumaBaseVazia();
     void entradaCanceladaEncerra();
     void direitosAposLoginEAposNovoLogin();
@@ -278,6 +279,25 @@ void TestPrincipal::altSGravaEmInclusaoESaiNaNavegacao()
     QTest::keyClick(descricao, Qt::Key_S, Qt::AltModifier);
     QTRY_VERIFY(!janela);
     QCOMPARE(contar(QStringLiteral("Ocorrencia")), 1);
+}
+
+// "Entrada de Coletas" always holds an entry, so Alt+S is always "Salvar":
+// Ctrl+F4 leaves it, through its own "Sair", and leaves the others open.
+void TestPrincipal::ctrlF4FechaAJanelaAtivaPelaSuaSaida()
+{
+    registrarJanelasDoSistema(*principal_);
+    principal_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(principal_.get()));
+    QPointer<QWidget> ocorrencias = principal_->janelas().abrir(QStringLiteral("Form_Ocorrencia"), ui::ModoDeAbertura::Frente);
+    QPointer<QWidget> coletas = principal_->janelas().abrir(QStringLiteral("Form_Coletas"), ui::ModoDeAbertura::Frente);
+    QTRY_VERIFY(QApplication::focusWidget() && coletas->isAncestorOf(QApplication::focusWidget()));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4, Qt::ControlModifier);
+    QTRY_VERIFY(!coletas);
+    QVERIFY(ocorrencias);
+    QTRY_VERIFY(QApplication::focusWidget() && ocorrencias->isAncestorOf(QApplication::focusWidget()));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4, Qt::ControlModifier);
+    QTRY_VERIFY(!ocorrencias);
+    QVERIFY(principal_->isVisible());
 }
 
 void TestPrincipal::primeiraEntradaNumaBaseVazia()

@@ -61,6 +61,8 @@ private:
     QPlainTextEdit *Memo_Historico;
     QCheckBox *CheckBox_Email;
     QPushButton *Button1, *SpeedButton_Sair;
+    // The number field's text when the record shown was loaded.
+    QString numeroCarregado_;
 };
 
 }  // namespace ktrm

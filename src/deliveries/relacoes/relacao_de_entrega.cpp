@@ -691,6 +691,9 @@ void TForm_RelacaoDeEntrega::incluir(const QString &texto)
     if (bipar)
         QApplication::beep();
     tratado_ = entrada_->text();
+    if (!recusas.isEmpty())
+        if (const QString estado = releerCabeca(); !estado.isEmpty())
+            recusas << estado;
     lerFichas();
     for (const QString &recusa : recusas)
         sessao_.dialogos().mensagem(recusa);
@@ -712,10 +715,29 @@ void TForm_RelacaoDeEntrega::SpeedButton_Excluir_FichaClick()
                               controle, textos_);
     } catch (const Recusa &r) {
         recusa = r.mensagem();
+        if (const QString estado = releerCabeca(); !estado.isEmpty())
+            recusa += QLatin1Char('\n') + estado;
     }
     lerFichas();
     if (!recusa.isEmpty())
         sessao_.dialogos().mensagem(recusa);
+}
+
+QString TForm_RelacaoDeEntrega::releerCabeca()
+{
+    if (indice_ < 0 || indice_ >= lista_.size())
+        return {};
+    const CabecaDaRelacao antes = lista_[indice_];
+    const auto lida = LerCabecaDaRelacao(sessao_.banco(), {antes.serie, antes.numero});
+    if (!lida)
+        return {};
+    lista_[indice_] = *lida;
+    mostrarCabeca();
+    habilitar();
+    if (lida->situacao == antes.situacao)
+        return {};
+    return QStringLiteral("A Relação de Entrega ") + lida->numero + QStringLiteral(" está ") + lida->situacao
+           + QStringLiteral(" (alterada em outra estação).");
 }
 
 void TForm_RelacaoDeEntrega::SpeedButton_CancelarClick()

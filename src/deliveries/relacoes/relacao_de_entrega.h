@@ -106,6 +106,9 @@ private:
     void irPara(int indice);
     void mostrarCabeca();
     void lerFichas();
+    // After a refused add or take-off: the head as another workstation may
+    // have left it; the line that tells its new state, empty when unchanged.
+    QString releerCabeca();
     void habilitar();
     CabecaDaRelacao doBuffer() const;
     Relacao relacaoAtual() const;

@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QFileDialog>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -191,8 +192,9 @@ bool NavegadorDeTeclas::eventFilter(QObject *objeto, QEvent *evento)
     QWidget *foco = QApplication::focusWidget();
     if (!foco || objeto != foco)
         return false;
-    // An open drop-down list, calendar or completion list keeps its keys.
-    if (foco->window()->windowType() == Qt::Popup)
+    // An open drop-down list, calendar or completion list keeps its keys;
+    // so does the file dialog, where Enter on the name accepts.
+    if (foco->window()->windowType() == Qt::Popup || qobject_cast<QFileDialog *>(foco->window()))
         return false;
     // The line edit inside a combo box or spin box counts as its owner.
     QWidget *controle = foco;

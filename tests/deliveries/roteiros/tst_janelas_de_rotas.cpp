@@ -11,6 +11,7 @@
 #include "platform/print/report_destination.h"
 #include "platform/print/report_frame.h"
 #include "platform/print/text_page.h"
+#include "platform/ui/navegador_de_teclas.h"
 #include "support/caso_de_banco.h"
 #include "support/controles.h"
 #include "support/golden.h"
@@ -72,6 +73,7 @@ private Q_SLOTS:
     void folhaDoRoteiro();
     void roteiroPelaJanela();
     void relacaoPelaJanela();
+    void relacaoPeloTeclado();
     void segundaRelacaoDoVeiculoPedeSenha();
     void navegadorDasFichas();
     void preRelacaoPelaJanela();
@@ -257,6 +259,60 @@ void TestJanelasDeRotas::relacaoPelaJanela()
     numero->setText(QStringLiteral("2"));
     filho<QPushButton>(janela, "SpeedButton_Ok")->click();
     QCOMPARE(s_->dialogos.mostrados.takeLast(), MensagemRelacaoNaoEncontrada);
+}
+
+// The list window by keys: Alt letters on the head bar, a record number
+// selected whole after it is added, Alt+I in a head field prints without
+// starting an edit, and a list written off elsewhere refuses the next
+// record with its new state read again.
+void TestJanelasDeRotas::relacaoPeloTeclado()
+{
+    const QString placa = dados().veiculo();
+    ui::NavegadorDeTeclas navegador;
+    TForm_RelacaoDeEntrega janela(s_->sessao);
+    QStringList impressas;
+    janela.imprimirRelacao = [&](const QString &serie, const QString &numero, bool) { impressas << serie + numero; };
+    janela.show();
+    QVERIFY(QTest::qWaitForWindowActive(&janela));
+    janela.findChild<QTabWidget *>(QStringLiteral("PageControl_Entrega"))
+        ->setCurrentWidget(filho<QWidget>(janela, "TabSheet_Manutencao"));
+
+    auto *placaEdit = filho<QLineEdit>(janela, "DBEdit_Placa");
+    QTest::keyClick(&janela, Qt::Key_N, Qt::AltModifier);
+    QCOMPARE(janela.estado(), TForm_RelacaoDeEntrega::Estado::Inserindo);
+    QTRY_COMPARE(QApplication::focusWidget(), placaEdit);
+    QTest::keyClicks(placaEdit, placa);
+    QTest::keyClick(placaEdit, Qt::Key_G, Qt::AltModifier);
+    QCOMPARE(janela.estado(), TForm_RelacaoDeEntrega::Estado::Navegando);
+    QCOMPARE(contar(QStringLiteral("RelacaoDeEntrega"), QStringLiteral("Situacao = 'Aberta'")), 1);
+
+    auto *entrada = filho<QLineEdit>(janela, "RzEdit_Numero");
+    QTRY_COMPARE(QApplication::focusWidget(), entrada);
+    QTest::keyClicks(entrada, fichas_[0]);
+    QCOMPARE(filho<QLineEdit>(janela, "DBEdit5")->text(), QStringLiteral("1"));
+    QCOMPARE(entrada->selectedText(), fichas_[0]);
+
+    auto *saida = filho<QLineEdit>(janela, "DBEdit_Saida");
+    saida->setFocus();
+    QTest::keyClick(saida, Qt::Key_I, Qt::AltModifier);
+    QCOMPARE(impressas, QStringList{QStringLiteral("ENT000001")});
+    QCOMPARE(janela.estado(), TForm_RelacaoDeEntrega::Estado::Navegando);
+
+    // Another workstation writes the list off.
+    db::atualizar(*banco_, QStringLiteral("RelacaoDeEntrega"), {{QStringLiteral("Situacao"), QStringLiteral("Baixada")}},
+                  QStringLiteral("RelacaoEntrega = :n"), {{QStringLiteral("n"), QStringLiteral("000001")}});
+    entrada->setFocus();
+    entrada->selectAll();
+    s_->dialogos.mostrados.clear();
+    QTest::keyClicks(entrada, fichas_[1]);
+    QCOMPARE(s_->dialogos.mostrados.size(), 1);
+    QVERIFY2(s_->dialogos.mostrados.first().endsWith(
+                 QStringLiteral("A Relação de Entrega 000001 está Baixada (alterada em outra estação).")),
+             qPrintable(s_->dialogos.mostrados.first()));
+    QVERIFY(!entrada->isEnabled());
+    QCOMPARE(contar(QStringLiteral("RelacaoDeEntregaMovimento")), 1);
+    QTest::keyClick(&janela, Qt::Key_S, Qt::AltModifier);
+    QTRY_VERIFY(!janela.isVisible());
 }
 
 // A vehicle with an open list: a new one asks for the code of the day; a
