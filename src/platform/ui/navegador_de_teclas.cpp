@@ -46,10 +46,10 @@ struct AcessoAoFoco : QWidget {
 using MoverFoco = bool (QWidget::*)(bool);
 MoverFoco moverFoco() { return &AcessoAoFoco::focusNextPrevChild; }
 
-// Focus given by the program (after "Novo", a refusal, a rule) lands as if
-// the operator had tabbed in: the whole text selected, so what is typed
-// next replaces it; a masked field with room left takes the typing at its
-// first empty place, so no digit falls past the end.
+}  // namespace
+
+// What is typed next replaces the text; a masked field with room left takes
+// the typing at its first empty place, so no digit falls past the end.
 void prepararCampoFocado(QLineEdit *campo)
 {
     if (campo->isReadOnly())
@@ -63,8 +63,6 @@ void prepararCampoFocado(QLineEdit *campo)
     }
     campo->selectAll();
 }
-
-}  // namespace
 
 NavegadorDeTeclas::NavegadorDeTeclas(QObject *parent)
     : QObject(parent)
