@@ -121,7 +121,7 @@ void TestIdioma::dialogoDeArquivoEmPortuguesEEnterAceita()
         QTest::keyClicks(nome, QStringLiteral("novo.txt"));
         QTest::keyClick(nome, Qt::Key_Return);
     });
-    const auto escolhido = dialogos.salvarArquivo(QStringLiteral("Exportar"), pasta.filePath(QStringLiteral("x.txt")));
+    const auto escolhido = dialogos.salvarArquivo(QStringLiteral("Exportar"), pasta.filePath(QStringLiteral("x.txt")), {});
     vistos.sort();
     QCOMPARE(vistos, (QStringList{QStringLiteral("17/12/2026 09:30"), QStringLiteral("Data de modificação"),
                                   QStringLiteral("Remessas|Pasta"), QStringLiteral("fichas.txt|Arquivo TXT")}));

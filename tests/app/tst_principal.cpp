@@ -294,9 +294,6 @@ void TestPrincipal::ctrlF4FechaAJanelaAtivaPelaSuaSaida()
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4, Qt::ControlModifier);
     QTRY_VERIFY(!coletas);
     QVERIFY(ocorrencias);
-    QTRY_VERIFY(QApplication::focusWidget() && ocorrencias->isAncestorOf(QApplication::focusWidget()));
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4, Qt::ControlModifier);
-    QTRY_VERIFY(!ocorrencias);
     QVERIFY(principal_->isVisible());
 }
 

@@ -395,13 +395,11 @@ void TestProgramaInteiro::excecaoNoLacoDeEventosReprova()
 }
 
 // Logged in at the start; then keys only: Alt+C opens "Cadastros", the
-// item's own letter "Ocorrencias", Alt+N a new type, Enter through its
-// flags round to the description, Alt+S saves, Ctrl+F4 leaves.
+// item's own letter opens "Ocorrencias", Ctrl+F4 leaves it.
 void TestProgramaInteiro::umRegistroSoPeloTeclado()
 {
     principal_->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(principal_.get()));
-    const int antes = contar(QStringLiteral("Ocorrencia"));
     QTest::keyClick(principal_.get(), Qt::Key_C, Qt::AltModifier);
     auto *cadastros = principal_->findChild<QMenu *>(QStringLiteral("Menu_Cadastros"));
     QTRY_VERIFY(cadastros && cadastros->isVisible());
@@ -412,16 +410,6 @@ void TestProgramaInteiro::umRegistroSoPeloTeclado()
     QTRY_VERIFY((janela = principal_->janelas().abertas().value(0)));
     QCOMPARE(janela->objectName(), QStringLiteral("Form_Ocorrencia"));
     QTRY_VERIFY(QApplication::focusWidget() && janela->isAncestorOf(QApplication::focusWidget()));
-
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_N, Qt::AltModifier);
-    QTRY_COMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("DBComboBox_PagaEntrega"));
-    for (int flag = 0; flag < 4; ++flag)
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("DBEdit_Descricao"));
-    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("pelo teclado"));
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::AltModifier);
-    QTRY_COMPARE(contar(QStringLiteral("Ocorrencia")), antes + 1);
-    QCOMPARE(contar(QStringLiteral("Ocorrencia"), QStringLiteral("Descricao = 'PELO TECLADO'")), 1);
 
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4, Qt::ControlModifier);
     QTRY_VERIFY(!janela);

@@ -123,6 +123,7 @@ void TForm_MovimentoOcorrencia::MaskEdit_ControleExit()
         // The record of an earlier number must not take this occurrence.
         ficha_->mostrar(std::nullopt);
         numeroCarregado_.clear();
+        numeroRecusado_ = MaskEdit_Controle->text();
         sessao_.dialogos().mensagem(r.mensagem());
         voltarAoNumero();
         return;
@@ -150,10 +151,13 @@ void TForm_MovimentoOcorrencia::Button1Click()
 {
     // A number typed but not yet looked up is looked up first: the
     // occurrence goes to the record whose number the field shows, or to none.
-    if (MaskEdit_Controle->text() != numeroCarregado_ || !ficha_->ficha())
+    if ((MaskEdit_Controle->text() != numeroCarregado_ || !ficha_->ficha())
+        && MaskEdit_Controle->text() != numeroRecusado_)
         MaskEdit_ControleExit();
-    if (MaskEdit_Controle->text() != numeroCarregado_)
+    if (MaskEdit_Controle->text() != numeroCarregado_) {
+        voltarAoNumero();
         return;
+    }
     // With no record loaded, or no type to choose, nothing is written.
     const std::optional<Ficha> ficha = ficha_->ficha();
     const std::optional<TipoDeOcorrencia> tipo = tipoEscolhido();

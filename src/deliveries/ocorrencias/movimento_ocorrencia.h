@@ -63,6 +63,8 @@ private:
     QPushButton *Button1, *SpeedButton_Sair;
     // The number field's text when the record shown was loaded.
     QString numeroCarregado_;
+    // The text last refused: confirming on it again only goes back to it.
+    QString numeroRecusado_;
 };
 
 }  // namespace ktrm

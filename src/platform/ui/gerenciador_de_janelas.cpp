@@ -18,6 +18,8 @@ GerenciadorDeJanelas::GerenciadorDeJanelas(QMdiArea *area, QObject *parent)
     fechar->setObjectName(QStringLiteral("AtalhoFecharJanela"));
     fechar->setContext(Qt::WidgetWithChildrenShortcut);
     connect(fechar, &QShortcut::activated, this, &GerenciadorDeJanelas::fecharAtiva);
+    // The MDI frame's own menu carries the same keys (shown, never acting).
+    connect(fechar, &QShortcut::activatedAmbiguously, this, &GerenciadorDeJanelas::fecharAtiva);
 }
 
 void GerenciadorDeJanelas::registrar(const QString &nome, Fabrica fabrica)

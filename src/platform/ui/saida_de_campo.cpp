@@ -97,7 +97,10 @@ bool SaidaDeCampo::eventFilter(QObject *objeto, QEvent *evento)
         return false;
     const Ocupado ocupado(ocupado_);
     (*acao)();
-    return false;
+    // The handler put the focus back (a refusal): the field already had its
+    // focus again, and this leaving is over. Let through, it would drop the
+    // selection the refusal made for the next typing.
+    return QApplication::focusWidget() == objeto;
 }
 
 }  // namespace ktrm::ui

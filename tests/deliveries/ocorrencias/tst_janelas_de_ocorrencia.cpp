@@ -210,16 +210,21 @@ void TestJanelasDeOcorrencia::numeroPeloTecladoSoNaFichaMostrada()
     QCOMPARE(s_->dialogos.mostrados, QStringList{MensagemFichaNaoEncontradaOcorrencia});
     QCOMPARE(mostrado(janela, "DBEdit_Nome"), QString());
     QCOMPARE(QApplication::focusWidget(), campo);
-    QCOMPARE(campo->selectedText(), campo->text());
+    QCOMPARE(campo->selectedText(), campo->displayText());
     teste::filho<QPushButton>(janela, "Button1")->click();
     QCOMPARE(contar(QStringLiteral("MovimentoHistorico")), historico);
 
-    // Typed but not yet looked up: the confirm looks it up first.
-    s_->dialogos.mostrados.clear();
-    QTest::keyClicks(campo, QStringLiteral("12343"));
-    teste::filho<QPushButton>(janela, "Button1")->click();
     QCOMPARE(s_->dialogos.mostrados, QStringList{MensagemFichaNaoEncontradaOcorrencia});
-    QCOMPARE(contar(QStringLiteral("MovimentoHistorico")), historico);
+
+    // Typed but not yet looked up: the confirm looks it up first, and the
+    // occurrence goes to that record.
+    s_->dialogos.mostrados.clear();
+    QTest::keyClicks(campo, ficha_);
+    s_->dialogos.sim();
+    teste::filho<QPushButton>(janela, "Button1")->click();
+    QCOMPARE(s_->dialogos.mostrados, (QStringList{PerguntaOcorrencia, MensagemOcorrenciaIncluida}));
+    QCOMPARE(mostrado(janela, "DBEdit_Nome"), QStringLiteral("MARIA DA SILVA"));
+    QVERIFY(contar(QStringLiteral("MovimentoHistorico")) > historico);
 }
 
 void TestJanelasDeOcorrencia::somenteEmail()
