@@ -52,7 +52,7 @@ int main(int argc, char *argv[])
         seguranca::PortaDeLoginQt porta;
 
         TForm_Principal principal(sessao, seguranca, porta);
-        print::QtPrintSetup configuracaoDaImpressao(&principal);
+        print::QtPrintSetup configuracaoDaImpressao(&principal, &configuracao.settings());
         print::DesktopDestination destinoDaImpressao(&principal);
         print::SystemPrinting impressoraGrafica(&principal);
         sessao.definirImpressao({print::PrinterSettings::load(configuracao.settings()), &configuracaoDaImpressao,

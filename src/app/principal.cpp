@@ -97,6 +97,7 @@ void TForm_Principal::montarMenu()
         itens_.insert(i.nome, acao);
         controle_->registrar(acao, i.oculto);
     }
+    ui::atribuirMnemonicos(barra);
 
     controle_->definirAcao(item(QStringLiteral("AcertarNumerao1")), [this] { AcertarNumerao1Click(); });
     // "Sair" of the menu closes the program, like the toolbar's.

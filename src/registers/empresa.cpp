@@ -114,6 +114,10 @@ TForm_Empresa::TForm_Empresa(Sessao &sessao, QWidget *parent)
     saida_.aoSair(tipoCesta_, [this] { cestaPelaDescricao(tipoCesta_, false); });
     auto *codigo = findChild<QLineEdit *>(L("DBEdit_CodigoDaCesta"));
     saida_.aoSair(codigo, [this, codigo] { cestaPeloCodigo(codigo, false); });
+    // The description is searched before the code is typed: Enter goes
+    // from the Cep to it, then to the code, as they stand on the page.
+    QWidget::setTabOrder(findChild<QWidget *>(L("DBEdit9")), tipoCesta_);
+    QWidget::setTabOrder(tipoCesta_, codigo);
 
     montarPeriodos();
     connect(paginas(), &QTabWidget::currentChanged, this, [this] { MostrarTipoDeCesta(); });
@@ -292,10 +296,14 @@ void TForm_Empresa::cestaPelaDescricao(QLineEdit *descricao, bool periodo)
 
 void TForm_Empresa::cestaPeloCodigo(QLineEdit *codigo, bool periodo)
 {
+    if (codigoRecusado_.contains(codigo) && codigoRecusado_.value(codigo) == codigo->text())
+        return;
+    codigoRecusado_.remove(codigo);
     try {
         const CestaEncontrada cesta = CestaPeloCodigo(sessao_.banco(), codigo->text());
         (periodo ? produto_ : tipoCesta_)->setText(cesta.descricao);
     } catch (const Recusa &r) {
+        codigoRecusado_.insert(codigo, codigo->text());
         sessao_.dialogos().mensagem(r.mensagem());
         if (r.mensagem() != L("Codigo não Permitido")) {
             tipoCesta_->clear();

@@ -5,6 +5,8 @@
 #include "registers/janela_de_cadastro.h"
 #include "registers/regras_de_empresa.h"
 
+#include <QHash>
+
 class QLineEdit;
 class QComboBox;
 class QPushButton;
@@ -54,6 +56,9 @@ private:
 
     QWidget *paginaPeriodo_ = nullptr;
     QLineEdit *tipoCesta_ = nullptr;   // Edit_TipoCesta
+    // Per basket code field, the code last refused: its message is shown
+    // once, not at every pass of the field.
+    QHash<QLineEdit *, QString> codigoRecusado_;
     QLineEdit *produto_ = nullptr;     // Edit_Produto
     QTableView *gradePeriodo_ = nullptr;
     ui::Navegador *navegadorPeriodo_ = nullptr;

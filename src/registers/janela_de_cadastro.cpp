@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSortFilterProxyModel>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -36,6 +37,10 @@ JanelaDeCadastro::JanelaDeCadastro(Sessao &sessao, DescricaoDeCadastro cadastro,
 
     auto *layout = new QVBoxLayout(this);
     paginas_ = new QTabWidget(this);
+    // The page tabs are no stop of the Enter/Tab path: past the last field
+    // the focus comes round to the first one instead of a tab that takes
+    // no typing. Ctrl+Tab and a click still change the page.
+    paginas_->tabBar()->setFocusPolicy(Qt::NoFocus);
     paginas_->setObjectName(janela_.paginas);
     consultar_ = new QWidget;
     consultar_->setObjectName(QStringLiteral("TabSheet_Consultar"));

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QVBoxLayout>
 
 namespace ktrm {
@@ -47,6 +48,10 @@ TForm_UsuarioEmpresa::TForm_UsuarioEmpresa(Sessao &sessao, QWidget *parent)
     connect(sair, &QPushButton::clicked, this, &QDialog::reject);
     areaDeCima()->addWidget(sair, 0, Qt::AlignRight);
     definirFocoInicial(fantasia_);
+    // Enter after the search goes on to the companies found, where it is
+    // OK; "Sair" is the last stop, not the next one after the option.
+    QWidget::setTabOrder(opcao_, grade());
+    QWidget::setTabOrder(botaoOk(), sair);
     resize(640, 360);
 }
 

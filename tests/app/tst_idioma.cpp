@@ -1,4 +1,6 @@
 #include "app/idioma.h"
+#include "platform/ui/dialogos.h"
+#include "platform/ui/navegador_de_teclas.h"
 #include "platform/print/print_setup.h"
 #include "platform/print/report_destination.h"
 #include "platform/print/report_settings.h"
@@ -7,6 +9,11 @@
 #include "support/golden.h"
 
 #include <QDialogButtonBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QTimer>
+#include <QTreeView>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -25,6 +32,7 @@ private Q_SLOTS:
     void extratoImpressoComoNoBrasil();
     void datasENumerosDoPrograma();
     void botoesPadraoEmPortugues();
+    void dialogoDeArquivoEmPortuguesEEnterAceita();
     void idiomaDaInstalacao_data();
     void idiomaDaInstalacao();
 
@@ -75,6 +83,50 @@ void TestIdioma::datasENumerosDoPrograma()
     const print::NumberFormat impressao = print::ReportSettings().numbers;
     QCOMPARE(print::formatNumber(11, u"%8.3f", impressao), QStringLiteral("  11,000"));
     QCOMPARE(print::formatNumber(123456, u"#,##0.00", impressao), QStringLiteral("123.456,00"));
+}
+
+// Kinds and dates of the file list as the workstation reads them, and Enter
+// on the typed name saves, with the program's key navigator on.
+void TestIdioma::dialogoDeArquivoEmPortuguesEEnterAceita()
+{
+    QTemporaryDir pasta;
+    QVERIFY(QDir(pasta.path()).mkdir(QStringLiteral("Remessas")));
+    QFile arquivo(pasta.filePath(QStringLiteral("fichas.txt")));
+    QVERIFY(arquivo.open(QIODevice::WriteOnly));
+    arquivo.close();
+    const QDateTime quando(QDate(2026, 12, 17), QTime(9, 30));
+    QVERIFY(arquivo.open(QIODevice::ReadWrite) && arquivo.setFileTime(quando, QFileDevice::FileModificationTime));
+    arquivo.close();
+
+    ui::NavegadorDeTeclas navegador;
+    ui::DialogosQt dialogos;
+    QStringList vistos;
+    QTimer::singleShot(0, [&] {
+        auto *dialogo = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        QVERIFY(dialogo);
+        auto *lista = dialogo->findChild<QTreeView *>(QStringLiteral("treeView"));
+        QAbstractItemModel *modelo = lista->model();
+        const QModelIndex raiz = lista->rootIndex();
+        QTRY_COMPARE(modelo->rowCount(raiz), 2);
+        for (int linha = 0; linha < 2; ++linha)
+            vistos << modelo->index(linha, 0, raiz).data().toString() + QLatin1Char('|')
+                          + modelo->index(linha, 2, raiz).data().toString();
+        for (int linha = 0; linha < 2; ++linha)
+            if (modelo->index(linha, 0, raiz).data().toString() == QLatin1String("fichas.txt"))
+                vistos << modelo->index(linha, 3, raiz).data().toString();
+        vistos << modelo->headerData(3, Qt::Horizontal).toString();
+        auto *nome = dialogo->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        nome->setFocus();
+        nome->selectAll();
+        QTest::keyClicks(nome, QStringLiteral("novo.txt"));
+        QTest::keyClick(nome, Qt::Key_Return);
+    });
+    const auto escolhido = dialogos.salvarArquivo(QStringLiteral("Exportar"), pasta.filePath(QStringLiteral("x.txt")), {});
+    vistos.sort();
+    QCOMPARE(vistos, (QStringList{QStringLiteral("17/12/2026 09:30"), QStringLiteral("Data de modificação"),
+                                  QStringLiteral("Remessas|Pasta"), QStringLiteral("fichas.txt|Arquivo TXT")}));
+    QVERIFY(escolhido);
+    QCOMPARE(*escolhido, pasta.filePath(QStringLiteral("novo.txt")));
 }
 
 void TestIdioma::botoesPadraoEmPortugues()

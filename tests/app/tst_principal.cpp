@@ -26,6 +26,12 @@
 
 using namespace ktrm;
 
+// A caption as the operator reads it: its Alt letter marker left out.
+static QString legivel(QString legenda)
+{
+    return legenda.remove(QLatin1Char('&'));
+}
+
 class TestPrincipal : public teste::CasoDeBanco {
     Q_OBJECT
 
@@ -38,8 +44,10 @@ public:
 private Q_SLOTS:
     void menuEBarraCompletos();
     void menuSegueOsCaminhosDaTabela();
+    void letrasAltDoMenu();
     void enterSaiDoCampoDeDataDesdeAPartida();
     void altSGravaEmInclusaoESaiNaNavegacao();
+    void ctrlF4FechaAJanelaAtivaPelaSuaSaida();
     void primeiraEntradaNumaBaseVazia();
     void entradaCanceladaEncerra();
     void direitosAposLoginEAposNovoLogin();
@@ -102,7 +110,7 @@ void TestPrincipal::menuEBarraCompletos()
 {
     QStringList titulos;
     for (QAction *a : principal_->menuBar()->actions())
-        titulos << a->text();
+        titulos << legivel(a->text());
     QCOMPARE(titulos, (QStringList{QStringLiteral("Cadastros"), QStringLiteral("Gerar Movimento"),
                                    QStringLiteral("Entregas"), QStringLiteral("Controle de Estoque"),
                                    QStringLiteral("Login"), QStringLiteral("Operadores")}));
@@ -116,7 +124,7 @@ void TestPrincipal::menuEBarraCompletos()
     for (const ItemDoMenu &i : itensDoMenuPrincipal()) {
         QAction *a = principal_->item(i.nome);
         QVERIFY2(a, qPrintable(i.nome));
-        QCOMPARE(a->text(), i.legenda);
+        QCOMPARE(legivel(a->text()), i.legenda);
         QCOMPARE(a->isVisible(), !i.oculto);
         // Items whose window does not exist yet stay disabled.
         const bool temJanela = i.janela.isEmpty() ? principal_->controle().temAcao(a)
@@ -153,7 +161,7 @@ static void folhas(QMenu *menu, const QStringList &caminho, QHash<QString, QStri
         if (a->isSeparator())
             continue;
         if (a->menu())
-            folhas(a->menu(), caminho + QStringList{a->menu()->title()}, achados);
+            folhas(a->menu(), caminho + QStringList{legivel(a->menu()->title())}, achados);
         else
             achados.insert(a->objectName(), caminho);
     }
@@ -164,7 +172,7 @@ void TestPrincipal::menuSegueOsCaminhosDaTabela()
     QHash<QString, QStringList> achados;
     for (QAction *a : principal_->menuBar()->actions()) {
         if (a->menu())
-            folhas(a->menu(), {a->menu()->title()}, achados);
+            folhas(a->menu(), {legivel(a->menu()->title())}, achados);
         else
             achados.insert(a->objectName(), {});
     }
@@ -186,6 +194,44 @@ void TestPrincipal::menuSegueOsCaminhosDaTabela()
     QCOMPARE(legendas.value(QStringLiteral("Baixarrelaodeentregas1")),
              QStringLiteral("Entregas > Baixa / Estorno de Relação de Entregas > Baixar Relação de Entregas"));
     QCOMPARE(legendas.value(QStringLiteral("Login1")), QStringLiteral("Login"));
+}
+
+// Every caption of a level has its own Alt letter, taken from the caption;
+// Alt+C drops "Cadastros" and a letter then opens the item.
+static void letrasUnicas(QWidget *nivel, const QString &onde)
+{
+    QSet<QChar> letras;
+    for (QAction *a : nivel->actions()) {
+        if (a->isSeparator())
+            continue;
+        const QString texto = a->menu() ? a->menu()->title() : a->text();
+        const QKeySequence letra = QKeySequence::mnemonic(texto);
+        QVERIFY2(!letra.isEmpty(), qPrintable(onde + QLatin1String(": ") + texto));
+        const QChar c = texto.at(texto.indexOf(QLatin1Char('&')) + 1).toUpper();
+        QVERIFY2(!letras.contains(c), qPrintable(onde + QLatin1String(": ") + texto));
+        letras.insert(c);
+        if (a->menu())
+            letrasUnicas(a->menu(), onde + QLatin1Char('>') + legivel(texto));
+    }
+}
+
+void TestPrincipal::letrasAltDoMenu()
+{
+    letrasUnicas(principal_->menuBar(), QStringLiteral("MainMenu"));
+    // The first letter not yet taken at the level, then the next one.
+    QCOMPARE(principal_->menuBar()->actions().at(0)->text(), QStringLiteral("&Cadastros"));
+    QCOMPARE(item("Empresas")->text(), QStringLiteral("&Empresas"));
+    QCOMPARE(item("Veiculo")->text(), QStringLiteral("Veí&culos"));
+
+    seguranca_->criarPrimeiroAdministrador(QStringLiteral("ADMIN"), {}, QStringLiteral("x"));
+    entrarComo(QStringLiteral("ADMIN"), QStringLiteral("x"));
+    principal_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(principal_.get()));
+    QTest::keyClick(principal_.get(), Qt::Key_C, Qt::AltModifier);
+    auto *cadastros = principal_->findChild<QMenu *>(QStringLiteral("Menu_Cadastros"));
+    QTRY_VERIFY(cadastros->isVisible());
+    QTest::keyClick(cadastros, Qt::Key_E);
+    QTRY_COMPARE(abertas(QStringLiteral("Form_Empresa")), 1);
 }
 
 // A window with a date field and a text field, opened as the menu opens one.
@@ -233,6 +279,22 @@ void TestPrincipal::altSGravaEmInclusaoESaiNaNavegacao()
     QTest::keyClick(descricao, Qt::Key_S, Qt::AltModifier);
     QTRY_VERIFY(!janela);
     QCOMPARE(contar(QStringLiteral("Ocorrencia")), 1);
+}
+
+// "Entrada de Coletas" always holds an entry, so Alt+S is always "Salvar":
+// Ctrl+F4 leaves it, through its own "Sair", and leaves the others open.
+void TestPrincipal::ctrlF4FechaAJanelaAtivaPelaSuaSaida()
+{
+    registrarJanelasDoSistema(*principal_);
+    principal_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(principal_.get()));
+    QPointer<QWidget> ocorrencias = principal_->janelas().abrir(QStringLiteral("Form_Ocorrencia"), ui::ModoDeAbertura::Frente);
+    QPointer<QWidget> coletas = principal_->janelas().abrir(QStringLiteral("Form_Coletas"), ui::ModoDeAbertura::Frente);
+    QTRY_VERIFY(QApplication::focusWidget() && coletas->isAncestorOf(QApplication::focusWidget()));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4, Qt::ControlModifier);
+    QTRY_VERIFY(!coletas);
+    QVERIFY(ocorrencias);
+    QVERIFY(principal_->isVisible());
 }
 
 void TestPrincipal::primeiraEntradaNumaBaseVazia()

@@ -27,6 +27,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QPointer>
 #include <QProgressDialog>
 #include <QTemporaryDir>
@@ -188,6 +189,7 @@ private Q_SLOTS:
     void cadaItemDoMenuEBotaoDaBarra_data();
     void cadaItemDoMenuEBotaoDaBarra();
     void excecaoNoLacoDeEventosReprova();
+    void umRegistroSoPeloTeclado();
 
 private:
     void preparar() override;
@@ -479,6 +481,29 @@ void TestProgramaInteiro::excecaoNoLacoDeEventosReprova()
     QCOMPARE(aplicacao()->excecoes.size(), 1);
     QVERIFY2(aplicacao()->excecoes[0].endsWith(QLatin1String("falha de teste")), qPrintable(aplicacao()->excecoes[0]));
     aplicacao()->excecoes.clear();
+}
+
+// Logged in at the start; then keys only: Alt+C opens "Cadastros", the
+// item's own letter opens "Ocorrencias", Ctrl+F4 leaves it.
+void TestProgramaInteiro::umRegistroSoPeloTeclado()
+{
+    principal_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(principal_.get()));
+    QTest::keyClick(principal_.get(), Qt::Key_C, Qt::AltModifier);
+    auto *cadastros = principal_->findChild<QMenu *>(QStringLiteral("Menu_Cadastros"));
+    QTRY_VERIFY(cadastros && cadastros->isVisible());
+    const QKeySequence letra = QKeySequence::mnemonic(principal_->item(QStringLiteral("Ocorrencias"))->text());
+    QVERIFY(!letra.isEmpty());
+    QTest::keyClick(cadastros, letra[0].key());
+    QPointer<QWidget> janela;
+    QTRY_VERIFY((janela = principal_->janelas().abertas().value(0)));
+    QCOMPARE(janela->objectName(), QStringLiteral("Form_Ocorrencia"));
+    QTRY_VERIFY(QApplication::focusWidget() && janela->isAncestorOf(QApplication::focusWidget()));
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4, Qt::ControlModifier);
+    QTRY_VERIFY(!janela);
+    QVERIFY(s_->dialogos.mostrados.isEmpty());
+    QVERIFY2(aplicacao()->excecoes.isEmpty(), qPrintable(aplicacao()->excecoes.join(QLatin1Char('\n'))));
 }
 
 int main(int argc, char *argv[])

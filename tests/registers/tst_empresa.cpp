@@ -8,6 +8,7 @@
 #include "recusa_de_teste.h"
 #include "support/caso_de_banco.h"
 #include "support/estacoes.h"
+#include "platform/ui/navegador_de_teclas.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -48,6 +49,7 @@ private Q_SLOTS:
     void janelaMostraEmpresasEPeriodos();
     void janelaRecusaExclusaoComAsDuasMensagens();
     void janelaAvisaCgcErradoEGrava();
+    void janelaPeloTeclado();
 
 private:
     static void sair(QWidget *campo)
@@ -452,6 +454,40 @@ void TestEmpresa::janelaAvisaCgcErradoEGrava()
     filho<QPushButton>(janela, "SpeedButton_Gravar")->click();
     QCOMPARE(s_->dialogos.mostrados.size(), 1);
     QCOMPARE(ler(QStringLiteral("SELECT Cgc FROM Empresa")).toString(), QStringLiteral("11.222.333/0001-00"));
+}
+
+// "Novo" by its Alt letter puts the typing at the start of the CNPJ mask;
+// Enter walks the page as it stands: Cep, "Tipo de Cesta", then the code;
+// a refused code says so once, not at every pass of the field.
+void TestEmpresa::janelaPeloTeclado()
+{
+    using teste::filho;
+    dados().cesta();
+    ui::NavegadorDeTeclas navegador;
+    TForm_Empresa janela(s_->sessao);
+    janela.show();
+    QVERIFY(QTest::qWaitForWindowActive(&janela));
+    QTest::keyClick(&janela, Qt::Key_N, Qt::AltModifier);
+    auto *cgc = filho<QLineEdit>(janela, "DBEdit_Cgc");
+    QTRY_COMPARE(QApplication::focusWidget(), cgc);
+    QTest::keyClicks(cgc, QStringLiteral("11222333000181"));
+    QCOMPARE(cgc->text(), QStringLiteral("11.222.333/0001-81"));
+
+    const auto enter = [] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); };
+    for (const char *campo : {"DBEdit3", "DBEdit4", "DBEdit5", "DBEdit6", "DBEdit7", "DBEdit8", "DBEdit9",
+                              "Edit_TipoCesta", "DBEdit_CodigoDaCesta"}) {
+        enter();
+        QCOMPARE(QApplication::focusWidget()->objectName(), QString::fromLatin1(campo));
+    }
+    QVERIFY(s_->dialogos.mostrados.isEmpty());
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("CESTA"));
+    enter();
+    QCOMPARE(s_->dialogos.mostrados, QStringList{QStringLiteral("Codigo de Cesta não Cadastrado")});
+    // Round the page again past the same code: no second message.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return, Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("DBEdit_CodigoDaCesta"));
+    enter();
+    QCOMPARE(s_->dialogos.mostrados.size(), 1);
 }
 
 QTEST_MAIN(TestEmpresa)

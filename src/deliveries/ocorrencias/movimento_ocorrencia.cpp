@@ -98,7 +98,12 @@ void TForm_MovimentoOcorrencia::showEvent(QShowEvent *evento)
     saida_.focar(MaskEdit_Controle);
 }
 
-void TForm_MovimentoOcorrencia::voltarAoNumero() { saida_.focar(MaskEdit_Controle); }
+// The next number typed or read replaces the one there.
+void TForm_MovimentoOcorrencia::voltarAoNumero()
+{
+    saida_.focar(MaskEdit_Controle);
+    MaskEdit_Controle->selectAll();
+}
 
 void TForm_MovimentoOcorrencia::MaskEdit_ControleExit()
 {
@@ -115,11 +120,16 @@ void TForm_MovimentoOcorrencia::MaskEdit_ControleExit()
         ficha = BuscarFichaDigitada(sessao_.banco(), numero, tipo,
                                     {MensagemNumeroDaFichaErradoOcorrencia, MensagemFichaNaoEncontradaOcorrencia});
     } catch (const Recusa &r) {
+        // The record of an earlier number must not take this occurrence.
+        ficha_->mostrar(std::nullopt);
+        numeroCarregado_.clear();
+        numeroRecusado_ = MaskEdit_Controle->text();
         sessao_.dialogos().mensagem(r.mensagem());
         voltarAoNumero();
         return;
     }
     MaskEdit_Controle->setText(numero);
+    numeroCarregado_ = MaskEdit_Controle->text();
     ficha_->mostrar(ficha);
     if (ficha.entregue()) {
         sessao_.dialogos().aviso(MensagemFichaEntregue);
@@ -139,6 +149,15 @@ std::optional<TipoDeOcorrencia> TForm_MovimentoOcorrencia::tipoEscolhido() const
 
 void TForm_MovimentoOcorrencia::Button1Click()
 {
+    // A number typed but not yet looked up is looked up first: the
+    // occurrence goes to the record whose number the field shows, or to none.
+    if ((MaskEdit_Controle->text() != numeroCarregado_ || !ficha_->ficha())
+        && MaskEdit_Controle->text() != numeroRecusado_)
+        MaskEdit_ControleExit();
+    if (MaskEdit_Controle->text() != numeroCarregado_) {
+        voltarAoNumero();
+        return;
+    }
     // With no record loaded, or no type to choose, nothing is written.
     const std::optional<Ficha> ficha = ficha_->ficha();
     const std::optional<TipoDeOcorrencia> tipo = tipoEscolhido();

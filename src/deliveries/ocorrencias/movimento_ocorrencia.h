@@ -61,6 +61,10 @@ private:
     QPlainTextEdit *Memo_Historico;
     QCheckBox *CheckBox_Email;
     QPushButton *Button1, *SpeedButton_Sair;
+    // The number field's text when the record shown was loaded.
+    QString numeroCarregado_;
+    // The text last refused: confirming on it again only goes back to it.
+    QString numeroRecusado_;
 };
 
 }  // namespace ktrm

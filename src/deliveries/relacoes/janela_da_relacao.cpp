@@ -46,17 +46,17 @@ JanelaDaRelacao::JanelaDaRelacao(Sessao &sessao, const FormaDaJanelaDaRelacao &f
     auto *layout = new QVBoxLayout(this);
 
     auto *barra = new QHBoxLayout;
-    SpeedButton_Imprimir = ui::botaoDaBarra(this, barra, "SpeedButton_Imprimir", QStringLiteral("Impressão"));
+    SpeedButton_Imprimir = ui::botaoDaBarra(this, barra, "SpeedButton_Imprimir", QStringLiteral("&Impressão"));
     SpeedButton_Imprimir->setToolTip(QStringLiteral("Imprimir Relação de Entrega"));
     CheckBox_Sintetico = new QCheckBox(QStringLiteral("Sintético"), this);
     CheckBox_Sintetico->setObjectName(QStringLiteral("CheckBox_Sintetico"));
     barra->addWidget(CheckBox_Sintetico);
     if (forma_.cancela) {
-        SpeedButton_Cancelar = ui::botaoDaBarra(this, barra, "SpeedButton_Cancelar", QStringLiteral("Canelar"));
+        SpeedButton_Cancelar = ui::botaoDaBarra(this, barra, "SpeedButton_Cancelar", QStringLiteral("Cane&lar"));
         SpeedButton_Cancelar->setToolTip(QStringLiteral("Cancela Relação de Entrega"));
     }
     barra->addStretch(1);
-    SpeedButton2 = ui::botaoDaBarra(this, barra, "SpeedButton2", QStringLiteral("Sair"));
+    SpeedButton2 = ui::botaoDaBarra(this, barra, "SpeedButton2", QStringLiteral("&Sair"));
     layout->addLayout(barra);
 
     modeloDasRelacoes_ = new QStandardItemModel(0, 5, this);

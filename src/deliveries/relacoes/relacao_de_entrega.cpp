@@ -65,11 +65,11 @@ TForm_RelacaoDeEntrega::TForm_RelacaoDeEntrega(Sessao &sessao, const VarianteDaR
 
     QWidget *pagina = TabSheet_Manutencao;
     linhaDoNavegador_->addSpacing(20);
-    SpeedButton_Novo_Re = ui::botaoDaBarra(pagina, linhaDoNavegador_, "SpeedButton_Novo_Re", QStringLiteral("Novo"));
+    SpeedButton_Novo_Re = ui::botaoDaBarra(pagina, linhaDoNavegador_, "SpeedButton_Novo_Re", QStringLiteral("&Novo"));
     SpeedButton_Novo_Re->setToolTip(QStringLiteral("Nova Relação de entrega"));
-    SpeedButton_Gravar_Re = ui::botaoDaBarra(pagina, linhaDoNavegador_, "SpeedButton_Gravar_Re", QStringLiteral("Gravar"));
+    SpeedButton_Gravar_Re = ui::botaoDaBarra(pagina, linhaDoNavegador_, "SpeedButton_Gravar_Re", QStringLiteral("&Gravar"));
     SpeedButton_Gravar_Re->setToolTip(QStringLiteral("Confirma inclusões e alterações"));
-    SpeedButton_Cancel_Re = ui::botaoDaBarra(pagina, linhaDoNavegador_, "SpeedButton_Cancel_Re", QStringLiteral("Cancelar"));
+    SpeedButton_Cancel_Re = ui::botaoDaBarra(pagina, linhaDoNavegador_, "SpeedButton_Cancel_Re", QStringLiteral("&Cancelar"));
     SpeedButton_Cancel_Re->setToolTip(QStringLiteral("Cancelar operações"));
     linhaDoNavegador_->addStretch(1);
 
@@ -87,14 +87,14 @@ TForm_RelacaoDeEntrega::TForm_RelacaoDeEntrega(Sessao &sessao, const VarianteDaR
         if (variante_.entradaPorBotao) {
             entrada_ = ui::campoDeTexto(pagina, "Edit_Numero");
             entrada->addWidget(entrada_);
-            BitBtn_Gravar_Ficha = ui::botaoDaBarra(pagina, entrada, "BitBtn_Gravar_Ficha", QStringLiteral("Incluir Ficha"));
+            BitBtn_Gravar_Ficha = ui::botaoDaBarra(pagina, entrada, "BitBtn_Gravar_Ficha", QStringLiteral("Incluir &Ficha"));
         } else {
             entrada_ = ui::campoDeTexto(pagina, "RzEdit_Numero");
             ui::limitarCaracteres(entrada_, 12);
             entrada->addWidget(entrada_);
         }
         SpeedButton_Excluir_Ficha = ui::botaoDaBarra(pagina, entrada, "SpeedButton_Excluir_Ficha",
-                                                     QStringLiteral("Excluir Ficha"));
+                                                     QStringLiteral("&Excluir Ficha"));
         entrada->addStretch(1);
         v->addLayout(entrada);
     });
@@ -391,6 +391,9 @@ void TForm_RelacaoDeEntrega::incluir(const QString &texto)
     if (bipar)
         QApplication::beep();
     tratado_ = entrada_->text();
+    if (!recusas.isEmpty())
+        if (const QString estado = releerCabeca(); !estado.isEmpty())
+            recusas << estado;
     lerFichas();
     for (const QString &recusa : recusas)
         sessao_.dialogos().mensagem(recusa);
@@ -412,10 +415,29 @@ void TForm_RelacaoDeEntrega::SpeedButton_Excluir_FichaClick()
                               controle, textos_);
     } catch (const Recusa &r) {
         recusa = r.mensagem();
+        if (const QString estado = releerCabeca(); !estado.isEmpty())
+            recusa += QLatin1Char('\n') + estado;
     }
     lerFichas();
     if (!recusa.isEmpty())
         sessao_.dialogos().mensagem(recusa);
+}
+
+QString TForm_RelacaoDeEntrega::releerCabeca()
+{
+    if (indice_ < 0 || indice_ >= lista_.size())
+        return {};
+    const CabecaDaRelacao antes = lista_[indice_];
+    const auto lida = LerCabecaDaRelacao(sessao_.banco(), {antes.serie, antes.numero});
+    if (!lida)
+        return {};
+    lista_[indice_] = *lida;
+    mostrarCabeca();
+    habilitar();
+    if (lida->situacao == antes.situacao)
+        return {};
+    return QStringLiteral("A Relação de Entrega ") + lida->numero + QStringLiteral(" está ") + lida->situacao
+           + QStringLiteral(" (alterada em outra estação).");
 }
 
 void TForm_RelacaoDeEntrega::SpeedButton_CancelarClick()

@@ -78,6 +78,9 @@ private:
     bool comecarEdicao() override;
     void irPara(int indice) override;
     void lerFichas() override;
+    // After a refused add or take-off: the head as another workstation may
+    // have left it; the line that tells its new state, empty when unchanged.
+    QString releerCabeca();
     void habilitar() override;
     QString controleAtual() const;
 

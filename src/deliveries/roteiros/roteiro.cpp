@@ -229,6 +229,8 @@ void TForm_Roteiro::BitBtn_IncluirClick()
     } catch (const Recusa &r) {
         sessao_.dialogos().mensagem(r.mensagem());
         saidaDeCampo_.focar(MaskEdit_Ficha);
+        // The next number typed or read replaces the refused one.
+        MaskEdit_Ficha->selectAll();
         return;
     }
     lerRoteiro(roteiro);

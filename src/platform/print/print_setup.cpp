@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPrinterInfo>
 #include <QPushButton>
+#include <QSettings>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -117,7 +118,9 @@ namespace {
 QDialogButtonBox *okCancel(QDialog *dialog)
 {
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
-    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Cancelar"));
+    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("&OK"));
+    buttons->button(QDialogButtonBox::Ok)->setDefault(true);
+    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("&Cancelar"));
     QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
     return buttons;
@@ -146,7 +149,10 @@ PrintSetupDialog::PrintSetupDialog(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(printer_);
     layout->addLayout(pages);
-    layout->addWidget(okCancel(this));
+    auto *buttons = okCancel(this);
+    layout->addWidget(buttons);
+    // Enter prints as set: the choices are already the last ones.
+    buttons->button(QDialogButtonBox::Ok)->setFocus();
 }
 
 void PrintSetupDialog::setJob(const PrintJob &job)
@@ -172,13 +178,48 @@ PrintJob PrintSetupDialog::job() const
     return job;
 }
 
+QString QtPrintSetup::grupoDoRelatorio(const QString &title)
+{
+    QString chave = title.trimmed();
+    // A group name must not open further groups.
+    chave.replace(QLatin1Char('/'), QLatin1Char('_')).replace(QLatin1Char('\\'), QLatin1Char('_'));
+    return QStringLiteral("UltimaImpressao/") + (chave.isEmpty() ? QStringLiteral("_") : chave);
+}
+
+void QtPrintSetup::lembrar(QSettings &settings, const QString &title, PrintJob &job)
+{
+    const QString grupo = grupoDoRelatorio(title);
+    settings.beginGroup(grupo);
+    const bool guardada = settings.contains(QStringLiteral("Destino"));
+    settings.endGroup();
+    if (!guardada)
+        return;
+    job.printer = PrinterSettings::load(settings, grupo);
+    job.model = job.printer.model;
+    job.preview = job.printer.preview;
+}
+
+void QtPrintSetup::guardar(QSettings &settings, const QString &title, const PrintJob &job)
+{
+    PrinterSettings escolhida = job.printer;
+    escolhida.model = job.model;
+    escolhida.preview = job.preview;
+    escolhida.save(settings, grupoDoRelatorio(title));
+    settings.sync();
+}
+
 bool QtPrintSetup::confirm(const QString &title, PrintJob &job)
 {
     PrintSetupDialog dialog(parent_);
     dialog.setWindowTitle(title);
-    dialog.setJob(job);
+    PrintJob proposto = job;
+    if (lembranca_)
+        lembrar(*lembranca_, title, proposto);
+    dialog.setJob(proposto);
     if (dialog.exec() != QDialog::Accepted)
         return false;
+    if (lembranca_)
+        guardar(*lembranca_, title, dialog.job());
     // The installation's own model and preview default stay as they were;
     // the operator's choice holds for this job only.
     PrintJob chosen = dialog.job();

@@ -13,6 +13,7 @@
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
+class QSettings;
 class QSpinBox;
 
 namespace ktrm::print {
@@ -82,14 +83,27 @@ private:
     QSpinBox *lastPage_;
 };
 
-// The Qt setup: shows PrintSetupDialog modally over `parent`.
+// The Qt setup: shows PrintSetupDialog modally over `parent`, with the
+// focus on OK so Enter prints at once. Given the installation's settings,
+// each report (by its title) opens with the printer, model and preview
+// chosen at its last print, and keeps the new choice when confirmed.
 class QtPrintSetup final : public PrintSetup {
 public:
-    explicit QtPrintSetup(QWidget *parent = nullptr) : parent_(parent) {}
+    explicit QtPrintSetup(QWidget *parent = nullptr, QSettings *lembranca = nullptr)
+        : parent_(parent), lembranca_(lembranca)
+    {
+    }
     bool confirm(const QString &title, PrintJob &job) override;
+
+    // Where a report's last choices are kept.
+    static QString grupoDoRelatorio(const QString &title);
+    // `job` with the last choices of the report, when there are any.
+    static void lembrar(QSettings &settings, const QString &title, PrintJob &job);
+    static void guardar(QSettings &settings, const QString &title, const PrintJob &job);
 
 private:
     QWidget *parent_;
+    QSettings *lembranca_;
 };
 
 // The installation's printer ("Impressora"): the caller loads the settings

@@ -6,8 +6,6 @@ namespace ktrm::print {
 
 namespace {
 
-const QString group = QStringLiteral("Impressora");
-
 PrinterKind kindFromName(const QString &name)
 {
     if (name == u"fila")
@@ -61,10 +59,10 @@ QString kindName(PrinterKind kind)
     return QStringLiteral("grafica");
 }
 
-PrinterSettings PrinterSettings::load(QSettings &settings)
+PrinterSettings PrinterSettings::load(QSettings &settings, const QString &grupo)
 {
     PrinterSettings p;
-    settings.beginGroup(group);
+    settings.beginGroup(grupo);
     p.kind = kindFromName(settings.value(QStringLiteral("Destino")).toString());
     p.queue = settings.value(QStringLiteral("Fila")).toString();
     p.device = settings.value(QStringLiteral("Dispositivo")).toString();
@@ -75,9 +73,9 @@ PrinterSettings PrinterSettings::load(QSettings &settings)
     return p;
 }
 
-void PrinterSettings::save(QSettings &settings) const
+void PrinterSettings::save(QSettings &settings, const QString &grupo) const
 {
-    settings.beginGroup(group);
+    settings.beginGroup(grupo);
     settings.setValue(QStringLiteral("Destino"), kindName(kind));
     settings.setValue(QStringLiteral("Fila"), queue);
     settings.setValue(QStringLiteral("Dispositivo"), device);

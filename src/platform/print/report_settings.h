@@ -47,8 +47,9 @@ struct PrinterSettings {
     PrinterModel model = PrinterModel::Epson;
     bool preview = true;
 
-    static PrinterSettings load(QSettings &settings);
-    void save(QSettings &settings) const;
+    // Kept in the group `grupo` of the installation's settings.
+    static PrinterSettings load(QSettings &settings, const QString &grupo = QStringLiteral("Impressora"));
+    void save(QSettings &settings, const QString &grupo = QStringLiteral("Impressora")) const;
     bool operator==(const PrinterSettings &) const = default;
 };
 

@@ -6,6 +6,8 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QIdentityProxyModel>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,6 +20,69 @@ static QWidget *janelaAtiva()
 {
     return QApplication::activeWindow();
 }
+
+namespace {
+
+// The file list as the workstation reads it: kinds in Portuguese (Qt's own
+// translations leave them in English) and dates as dd/MM/yyyy, whatever the
+// machine's locale.
+class ListaDeArquivos final : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    QVariant data(const QModelIndex &indice, int papel) const override
+    {
+        auto *arquivos = qobject_cast<QFileSystemModel *>(sourceModel());
+        if (papel != Qt::DisplayRole || !arquivos || indice.column() < 1)
+            return QIdentityProxyModel::data(indice, papel);
+        const QFileInfo info = arquivos->fileInfo(mapToSource(indice));
+        switch (indice.column()) {
+        case 1:
+            return info.isDir() ? QVariant() : QVariant(QLocale().formattedDataSize(info.size()));
+        case 2:
+            if (info.isDir())
+                return info.isRoot() ? QStringLiteral("Unidade") : QStringLiteral("Pasta");
+            return info.suffix().isEmpty() ? QStringLiteral("Arquivo")
+                                           : QStringLiteral("Arquivo ") + info.suffix().toUpper();
+        case 3:
+            return info.lastModified().toString(QStringLiteral("dd/MM/yyyy HH:mm"));
+        default:
+            return QIdentityProxyModel::data(indice, papel);
+        }
+    }
+
+    QVariant headerData(int secao, Qt::Orientation orientacao, int papel) const override
+    {
+        if (orientacao == Qt::Horizontal && papel == Qt::DisplayRole) {
+            static const QStringList titulos{QStringLiteral("Nome"), QStringLiteral("Tamanho"),
+                                             QStringLiteral("Tipo"), QStringLiteral("Data de modificação")};
+            if (secao >= 0 && secao < titulos.size())
+                return titulos.at(secao);
+        }
+        return QIdentityProxyModel::headerData(secao, orientacao, papel);
+    }
+};
+
+// The program's own file dialog (never the desktop's), so it speaks the
+// workstation's language and Enter on the name accepts.
+std::optional<QString> escolherArquivo(QFileDialog::AcceptMode modo, const QString &titulo, const QString &inicial,
+                                       const QString &filtro)
+{
+    QFileDialog dialogo(janelaAtiva(), titulo, inicial, filtro);
+    dialogo.setObjectName(QStringLiteral("DialogoDeArquivo"));
+    dialogo.setOption(QFileDialog::DontUseNativeDialog);
+    dialogo.setAcceptMode(modo);
+    dialogo.setFileMode(modo == QFileDialog::AcceptSave ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialogo.setProxyModel(new ListaDeArquivos(&dialogo));
+    if (dialogo.exec() != QDialog::Accepted || dialogo.selectedFiles().isEmpty())
+        return std::nullopt;
+    const QString nome = dialogo.selectedFiles().constFirst();
+    if (nome.isEmpty())
+        return std::nullopt;
+    return nome;
+}
+
+}  // namespace
 
 void DialogosQt::mensagem(const QString &texto)
 {
@@ -73,19 +138,13 @@ std::optional<QString> DialogosQt::pedeComMascara(const QString &titulo, const Q
 
 std::optional<QString> DialogosQt::abrirArquivo(const QString &titulo, const QString &filtro)
 {
-    const QString nome = QFileDialog::getOpenFileName(janelaAtiva(), titulo, {}, filtro);
-    if (nome.isEmpty())
-        return std::nullopt;
-    return nome;
+    return escolherArquivo(QFileDialog::AcceptOpen, titulo, {}, filtro);
 }
 
 std::optional<QString> DialogosQt::salvarArquivo(const QString &titulo, const QString &nomeSugerido,
                                                  const QString &filtro)
 {
-    const QString nome = QFileDialog::getSaveFileName(janelaAtiva(), titulo, nomeSugerido, filtro);
-    if (nome.isEmpty())
-        return std::nullopt;
-    return nome;
+    return escolherArquivo(QFileDialog::AcceptSave, titulo, nomeSugerido, filtro);
 }
 
 }  // namespace ktrm::ui

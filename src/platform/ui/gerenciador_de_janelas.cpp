@@ -2,8 +2,11 @@
 
 #include "campos.h"
 
+#include <QAbstractButton>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
+#include <QShortcut>
 
 namespace ktrm::ui {
 
@@ -11,6 +14,12 @@ GerenciadorDeJanelas::GerenciadorDeJanelas(QMdiArea *area, QObject *parent)
     : QObject(parent)
     , area_(area)
 {
+    auto *fechar = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F4), area_);
+    fechar->setObjectName(QStringLiteral("AtalhoFecharJanela"));
+    fechar->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(fechar, &QShortcut::activated, this, &GerenciadorDeJanelas::fecharAtiva);
+    // The MDI frame's own menu carries the same keys (shown, never acting).
+    connect(fechar, &QShortcut::activatedAmbiguously, this, &GerenciadorDeJanelas::fecharAtiva);
 }
 
 void GerenciadorDeJanelas::registrar(const QString &nome, Fabrica fabrica)
@@ -66,6 +75,36 @@ QList<QWidget *> GerenciadorDeJanelas::abertas() const
         if (moldura->widget())
             lista.prepend(moldura->widget());
     return lista;
+}
+
+namespace {
+
+// The button the window itself leaves by, shown and enabled.
+QAbstractButton *botaoDeSaida(QWidget *janela)
+{
+    for (QAbstractButton *b : janela->findChildren<QAbstractButton *>()) {
+        QString texto = b->text();
+        texto.remove(QLatin1Char('&'));
+        if ((texto == QLatin1String("Sair") || texto == QLatin1String("Fechar")) && b->isVisible() && b->isEnabled())
+            return b;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+bool GerenciadorDeJanelas::fecharAtiva()
+{
+    QMdiSubWindow *moldura = area_->activeSubWindow();
+    if (!moldura)
+        return false;
+    QPointer<QMdiSubWindow> guarda(moldura);
+    if (QWidget *janela = moldura->widget())
+        if (QAbstractButton *sair = botaoDeSaida(janela)) {
+            sair->click();
+            return !guarda || !guarda->widget() || !guarda->isVisible();
+        }
+    return moldura->close();
 }
 
 bool GerenciadorDeJanelas::fecharTodas()

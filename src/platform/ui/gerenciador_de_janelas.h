@@ -36,6 +36,10 @@ public:
     QList<QWidget *> abertas() const;
     // Asks every open window to close; false when one refuses.
     bool fecharTodas();
+    // Ctrl+F4: the active window leaves by its own exit ("Sair" or "Fechar",
+    // with its questions and checks), or is closed when it has none. False
+    // when there is no window or it stays open.
+    bool fecharAtiva();
 
 Q_SIGNALS:
     void registrou(const QString &nome);

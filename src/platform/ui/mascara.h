@@ -1,8 +1,17 @@
 #pragma once
-// Edit masks written as the system writes them ("99.999.999/9999-99": '9' an
-// optional digit, '0' a required one) on Qt line edits, where the two are
-// the other way round, and the text of such a field with a blank in every
-// place left empty, which is what the CNPJ/CPF checks count on.
+// Edit masks written as the system writes them ("99.999.999/9999-99",
+// "999-L-L", ">AAl-9999;1;_") on Qt line edits, and the text of such a field
+// with a blank in every place left empty, which is what the CNPJ/CPF checks
+// count on.
+//
+// The system's mask language: L letter required, l letter optional, A letter
+// or digit required, a optional, C any character required, c optional,
+// 0 digit required, 9 digit optional, # digit or sign optional; > upper case
+// from there on, < lower case, <> neither; \ takes the next character as it
+// is; ! (blanks first) has no Qt counterpart and is dropped; _ is a blank.
+// Any other character stands for itself. After the mask, ";1" keeps the
+// literals in the field's text and ";0" leaves them out (kept when not
+// said); a third section names the character shown in empty places ('_').
 
 #include <QString>
 
@@ -10,10 +19,16 @@ class QLineEdit;
 
 namespace ktrm::ui {
 
-// The Qt input mask for a mask of the system, with '_' marking empty places.
+// The Qt input mask for a mask of the system.
 QString mascaraQt(const QString &mascara);
+// Whether the field's text keeps the mask's literals (section ";1" / ";0").
+bool mascaraGuardaLiterais(const QString &mascara);
 void aplicarMascara(QLineEdit &campo, const QString &mascara);
-// The field's text with its literals and a blank in every empty place.
+// The field's text with a blank in every empty place; with its literals
+// unless the mask said ";0".
 QString textoComMascara(const QLineEdit &campo);
+// Where the operator's typing starts: the first empty place of a masked
+// field, 0 on a field without a mask or a full one.
+int primeiraPosicaoVazia(const QLineEdit &campo);
 
 }  // namespace ktrm::ui

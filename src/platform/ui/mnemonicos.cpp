@@ -1,7 +1,10 @@
 #include "mnemonicos.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
+#include <QMenu>
+#include <QSet>
 #include <QShortcutEvent>
 
 namespace ktrm::ui {
@@ -28,7 +31,59 @@ bool antes(const QWidget *escopo, const QAbstractButton *a, const QAbstractButto
     return ra.x() < rb.x();
 }
 
+// The position of the caption's own Alt letter marker, -1 when none.
+qsizetype marcador(const QString &legenda)
+{
+    for (qsizetype i = 0; i + 1 < legenda.size(); ++i) {
+        if (legenda.at(i) != QLatin1Char('&'))
+            continue;
+        if (legenda.at(i + 1) != QLatin1Char('&'))
+            return i;
+        ++i;
+    }
+    return -1;
+}
+
+QString comLetra(const QString &legenda, QSet<QChar> &usadas)
+{
+    if (const qsizetype m = marcador(legenda); m >= 0) {
+        usadas.insert(legenda.at(m + 1).toUpper());
+        return legenda;
+    }
+    QString escapada = legenda;
+    escapada.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    for (qsizetype i = 0; i < escapada.size(); ++i) {
+        const QChar c = escapada.at(i);
+        if (c == QLatin1Char('&')) {
+            ++i;
+            continue;
+        }
+        // Letters a keyboard gives without a dead key: Alt+í is not one.
+        const bool teclavel = c.unicode() < 128 && c.isLetterOrNumber();
+        if (!teclavel || usadas.contains(c.toUpper()))
+            continue;
+        usadas.insert(c.toUpper());
+        return escapada.insert(i, QLatin1Char('&'));
+    }
+    return escapada;
+}
+
 }  // namespace
+
+void atribuirMnemonicos(QWidget *barraOuMenu)
+{
+    QSet<QChar> usadas;
+    for (QAction *acao : barraOuMenu->actions()) {
+        if (acao->isSeparator())
+            continue;
+        if (QMenu *sub = acao->menu()) {
+            sub->setTitle(comLetra(sub->title(), usadas));
+            atribuirMnemonicos(sub);
+        } else {
+            acao->setText(comLetra(acao->text(), usadas));
+        }
+    }
+}
 
 MnemonicosCompartilhados::MnemonicosCompartilhados(QObject *parent)
     : QObject(parent)

@@ -14,6 +14,13 @@ class QWidget;
 
 namespace ktrm::ui {
 
+// Gives every caption of a menu bar or menu (and of its submenus) an Alt
+// letter the way the old window platform did by itself: the first letter of
+// the caption not yet taken at that level, else its next letter, and so on.
+// The shown text stays the same ("&&" keeps a real ampersand); captions that
+// already carry one keep it.
+void atribuirMnemonicos(QWidget *barraOuMenu);
+
 class MnemonicosCompartilhados : public QObject {
     Q_OBJECT
 public:

@@ -1,11 +1,14 @@
 #include "navegador_de_teclas.h"
 
+#include "mascara.h"
+
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QFileDialog>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -44,6 +47,22 @@ using MoverFoco = bool (QWidget::*)(bool);
 MoverFoco moverFoco() { return &AcessoAoFoco::focusNextPrevChild; }
 
 }  // namespace
+
+// What is typed next replaces the text; a masked field with room left takes
+// the typing at its first empty place, so no digit falls past the end.
+void prepararCampoFocado(QLineEdit *campo)
+{
+    if (campo->isReadOnly())
+        return;
+    if (!campo->inputMask().isEmpty()) {
+        const int vazia = primeiraPosicaoVazia(*campo);
+        if (vazia > 0 || campo->displayText().indexOf(campo->inputMask().back()) == 0) {
+            campo->setCursorPosition(vazia);
+            return;
+        }
+    }
+    campo->selectAll();
+}
 
 NavegadorDeTeclas::NavegadorDeTeclas(QObject *parent)
     : QObject(parent)
@@ -160,6 +179,9 @@ bool NavegadorDeTeclas::eventFilter(QObject *objeto, QEvent *evento)
 {
     if (evento->type() == QEvent::FocusIn && objeto->isWidgetType()) {
         const Qt::FocusReason razao = static_cast<QFocusEvent *>(evento)->reason();
+        if (razao == Qt::OtherFocusReason)
+            if (auto *campo = qobject_cast<QLineEdit *>(objeto))
+                prepararCampoFocado(campo);
         return (razao == Qt::TabFocusReason || razao == Qt::BacktabFocusReason)
                && passarCampoSomenteLeitura(static_cast<QWidget *>(objeto), razao);
     }
@@ -168,8 +190,9 @@ bool NavegadorDeTeclas::eventFilter(QObject *objeto, QEvent *evento)
     QWidget *foco = QApplication::focusWidget();
     if (!foco || objeto != foco)
         return false;
-    // An open drop-down list, calendar or completion list keeps its keys.
-    if (foco->window()->windowType() == Qt::Popup)
+    // An open drop-down list, calendar or completion list keeps its keys;
+    // so does the file dialog, where Enter on the name accepts.
+    if (foco->window()->windowType() == Qt::Popup || qobject_cast<QFileDialog *>(foco->window()))
         return false;
     // The line edit inside a combo box or spin box counts as its owner.
     QWidget *controle = foco;
@@ -179,6 +202,14 @@ bool NavegadorDeTeclas::eventFilter(QObject *objeto, QEvent *evento)
     const QString classe = classeDe(controle);
 
     auto *tecla = static_cast<QKeyEvent *>(evento);
+    // Alt with a letter no button of the window answers to reaches the
+    // field as a plain letter: it would change the record (and start an
+    // edit) while the operator meant a command.
+    if (tecla->modifiers() == Qt::AltModifier || tecla->modifiers() == (Qt::AltModifier | Qt::ShiftModifier)) {
+        const QString texto = tecla->text();
+        if (!texto.isEmpty() && texto.at(0).isPrint())
+            return true;
+    }
     bool avancar = false;
     switch (tecla->key()) {
     case Qt::Key_Left:

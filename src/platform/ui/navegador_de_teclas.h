@@ -11,9 +11,15 @@
 #include <QObject>
 #include <QStringList>
 
+class QLineEdit;
 class QWidget;
 
 namespace ktrm::ui {
+
+// A field the program puts the focus on takes the typing as if the operator
+// had tabbed in: its whole text selected, or, on a masked field with room
+// left, the cursor on its first empty place.
+void prepararCampoFocado(QLineEdit *campo);
 
 class NavegadorDeTeclas : public QObject {
     Q_OBJECT

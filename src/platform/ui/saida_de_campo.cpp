@@ -1,5 +1,7 @@
 #include "saida_de_campo.h"
 
+#include "navegador_de_teclas.h"
+
 #include <QApplication>
 #include <QFocusEvent>
 #include <QLineEdit>
@@ -61,7 +63,11 @@ void SaidaDeCampo::esquecer(QLineEdit *campo)
 void SaidaDeCampo::focar(QWidget *controle)
 {
     const Ocupado ocupado(ocupado_);
+    const bool jaTinha = controle->hasFocus();
     controle->setFocus(Qt::OtherFocusReason);
+    // Focus it already had brings no focus event: prepared here.
+    if (auto *campo = qobject_cast<QLineEdit *>(controle); campo && jaTinha)
+        prepararCampoFocado(campo);
 }
 
 bool SaidaDeCampo::eventFilter(QObject *objeto, QEvent *evento)
@@ -91,7 +97,10 @@ bool SaidaDeCampo::eventFilter(QObject *objeto, QEvent *evento)
         return false;
     const Ocupado ocupado(ocupado_);
     (*acao)();
-    return false;
+    // The handler put the focus back (a refusal): the field already had its
+    // focus again, and this leaving is over. Let through, it would drop the
+    // selection the refusal made for the next typing.
+    return QApplication::focusWidget() == objeto;
 }
 
 }  // namespace ktrm::ui

@@ -344,7 +344,10 @@ TForm_ConsultarFicha::TForm_ConsultarFicha(Sessao &sessao, QWidget *parent)
     }
 
     saidaDeCampo_.aoSair(Edit_Consultar, [this] { Edit_ConsultarExit(); });
-    connect(ComboBox_Opcao, &QComboBox::activated, this, [this] { saidaDeCampo_.focar(Edit_Consultar); });
+    connect(ComboBox_Opcao, &QComboBox::activated, this, [this] {
+        recusado_.clear();
+        saidaDeCampo_.focar(Edit_Consultar);
+    });
     connect(ComboBox_Opcao, &QComboBox::currentTextChanged, this, [this](const QString &opcao) {
         const bool curto = opcao == OpcaoControle || opcao == OpcaoRegistro || opcao == OpcaoCodigoBarra;
         Edit_Consultar->setFixedWidth(curto ? 100 : 300);
@@ -450,12 +453,14 @@ bool TForm_ConsultarFicha::CarregarFichasDoUsuario()
 void TForm_ConsultarFicha::Edit_ConsultarExit()
 {
     QString texto = Edit_Consultar->text().trimmed();
-    if (texto.isEmpty())
-        return;
     const QString opcao = ComboBox_Opcao->currentText();
-    const auto recusar = [this](const QString &mensagem) {
+    if (texto.isEmpty() || opcao + QLatin1Char('\n') + Edit_Consultar->text() == recusado_)
+        return;
+    const auto recusar = [this, opcao](const QString &mensagem) {
+        recusado_ = opcao + QLatin1Char('\n') + Edit_Consultar->text();
         sessao_.dialogos().mensagem(mensagem);
         saidaDeCampo_.focar(Edit_Consultar);
+        Edit_Consultar->selectAll();
     };
     // A record found by number or bar code: it alone, its employee in the list.
     const auto mostrarFicha = [this](db::ModeloDeLinhas &achada) {

@@ -54,6 +54,9 @@ private:
 
     Sessao &sessao_;
     ui::SaidaDeCampo saidaDeCampo_;
+    // The text (and option) last refused: leaving it again says nothing,
+    // so "Consultar por" stays reachable until the text changes.
+    QString recusado_;
     bool mudandoAba_ = false;
     TForm_FichaOcorrencia *Form_FichaOcorrencia;
     std::unique_ptr<db::ModeloPaginado> usuarios_;

@@ -90,8 +90,21 @@ void CarregarFichasParaImpressao(db::Banco &banco, const SelecaoDeImpressao &s, 
         ordenacao = ordem(s.ordem);
         break;
     case TipoDeSelecao::PorIntervaloDePagina:
-        condicao = ImpressoNulo + QStringLiteral(" AND U.Pagina >= :paginaInicial AND U.Pagina <= :paginaFinal");
-        parametros = {{QStringLiteral("paginaInicial"), s.paginaInicial}, {QStringLiteral("paginaFinal"), s.paginaFinal}};
+    {
+        // Places of the page mask left empty ("013- - ") bound nothing: the
+        // final page takes in every page that starts with what was typed.
+        const auto digitado = [](QString pagina) {
+            while (!pagina.isEmpty() && (pagina.back() == QLatin1Char(' ') || pagina.back() == QLatin1Char('-')))
+                pagina.chop(1);
+            return pagina;
+        };
+        const QString final_ = digitado(s.paginaFinal);
+        condicao = ImpressoNulo
+                   + QStringLiteral(" AND U.Pagina >= :paginaInicial AND SUBSTR(U.Pagina, 1, :tamanho) <= :paginaFinal");
+        parametros = {{QStringLiteral("paginaInicial"), digitado(s.paginaInicial)},
+                      {QStringLiteral("paginaFinal"), final_},
+                      {QStringLiteral("tamanho"), qMax(1, int(final_.size()))}};
+    }
         ordenacao = PorPagina;
         break;
     }

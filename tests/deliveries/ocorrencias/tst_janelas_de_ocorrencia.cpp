@@ -5,6 +5,7 @@
 #include "platform/db/gravador.h"
 #include "platform/print/print_setup.h"
 #include "platform/print/report_destination.h"
+#include "platform/ui/navegador_de_teclas.h"
 #include "records/fichas/conferir_numero_da_ficha.h"
 #include "records/fichas/excluir_ficha.h"
 #include "support/caso_de_banco.h"
@@ -35,6 +36,7 @@ private Q_SLOTS:
     void confirmar();
     void numeroDaFicha_data();
     void numeroDaFicha();
+    void numeroPeloTecladoSoNaFichaMostrada();
     void somenteEmail();
     void liberarEExcluir();
 
@@ -176,6 +178,53 @@ void TestJanelasDeOcorrencia::numeroDaFicha()
     }
     for (const char *tabela : {"MovimentoOcorrencia", "MovimentoHistorico", "OcorrenciaFicha", "EnvioEmailOcorrencia"})
         QCOMPARE(contar(QString::fromLatin1(tabela)), 0);
+}
+
+// The operator's keys: after each confirm or refusal the number is selected
+// whole, so the next number typed replaces it; a refused number leaves no
+// record loaded for the next confirm.
+void TestJanelasDeOcorrencia::numeroPeloTecladoSoNaFichaMostrada()
+{
+    ui::NavegadorDeTeclas navegador;
+    TForm_MovimentoOcorrencia janela(s_->sessao);
+    janela.show();
+    QVERIFY(QTest::qWaitForWindowActive(&janela));
+    auto *campo = teste::filho<QLineEdit>(janela, "MaskEdit_Controle");
+    QTRY_COMPARE(QApplication::focusWidget(), campo);
+    QTest::keyClicks(campo, ficha_);
+    QTest::keyClick(campo, Qt::Key_Return);
+    QCOMPARE(mostrado(janela, "DBEdit_Nome"), QStringLiteral("MARIA DA SILVA"));
+    escolher(janela, "DBGrid2", 1);
+    s_->dialogos.sim();
+    teste::filho<QPushButton>(janela, "Button1")->click();
+    QCOMPARE(s_->dialogos.mostrados, (QStringList{PerguntaOcorrencia, MensagemOcorrenciaIncluida}));
+    const int historico = contar(QStringLiteral("MovimentoHistorico"));
+    QCOMPARE(QApplication::focusWidget(), campo);
+    QCOMPARE(campo->selectedText(), ficha_);
+
+    // A short number typed over it, refused: nothing of the earlier record stays.
+    s_->dialogos.mostrados.clear();
+    QTest::keyClicks(campo, QStringLiteral("12343"));
+    QCOMPARE(campo->text(), QStringLiteral("12343"));
+    QTest::keyClick(campo, Qt::Key_Return);
+    QCOMPARE(s_->dialogos.mostrados, QStringList{MensagemFichaNaoEncontradaOcorrencia});
+    QCOMPARE(mostrado(janela, "DBEdit_Nome"), QString());
+    QCOMPARE(QApplication::focusWidget(), campo);
+    QCOMPARE(campo->selectedText(), campo->displayText());
+    teste::filho<QPushButton>(janela, "Button1")->click();
+    QCOMPARE(contar(QStringLiteral("MovimentoHistorico")), historico);
+
+    QCOMPARE(s_->dialogos.mostrados, QStringList{MensagemFichaNaoEncontradaOcorrencia});
+
+    // Typed but not yet looked up: the confirm looks it up first, and the
+    // occurrence goes to that record.
+    s_->dialogos.mostrados.clear();
+    QTest::keyClicks(campo, ficha_);
+    s_->dialogos.sim();
+    teste::filho<QPushButton>(janela, "Button1")->click();
+    QCOMPARE(s_->dialogos.mostrados, (QStringList{PerguntaOcorrencia, MensagemOcorrenciaIncluida}));
+    QCOMPARE(mostrado(janela, "DBEdit_Nome"), QStringLiteral("MARIA DA SILVA"));
+    QVERIFY(contar(QStringLiteral("MovimentoHistorico")) > historico);
 }
 
 void TestJanelasDeOcorrencia::somenteEmail()

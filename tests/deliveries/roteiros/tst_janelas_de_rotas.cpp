@@ -11,6 +11,7 @@
 #include "platform/print/report_destination.h"
 #include "platform/print/report_frame.h"
 #include "platform/print/text_page.h"
+#include "platform/ui/navegador_de_teclas.h"
 #include "support/caso_de_banco.h"
 #include "support/controles.h"
 #include "support/golden.h"
@@ -72,6 +73,7 @@ private Q_SLOTS:
     void folhaDoRoteiro();
     void roteiroPelaJanela();
     void relacaoPelaJanela();
+    void relacaoPeloTeclado();
     void segundaRelacaoDoVeiculoPedeSenha();
     void navegadorDasFichas();
     void preRelacaoPelaJanela();
@@ -259,6 +261,58 @@ void TestJanelasDeRotas::relacaoPelaJanela()
     QCOMPARE(s_->dialogos.mostrados.takeLast(), MensagemRelacaoNaoEncontrada);
 }
 
+// The list window by keys: a record number selected whole after it is
+// added, Alt+I in a head field never starts an edit, and a list written off
+// elsewhere refuses the next record with its new state read again.
+void TestJanelasDeRotas::relacaoPeloTeclado()
+{
+    const QString placa = dados().veiculo();
+    ui::NavegadorDeTeclas navegador;
+    TForm_RelacaoDeEntrega janela(s_->sessao);
+    QStringList impressas;
+    janela.imprimirRelacao = [&](const QString &serie, const QString &numero, bool) { impressas << serie + numero; };
+    janela.show();
+    QVERIFY(QTest::qWaitForWindowActive(&janela));
+    janela.findChild<QTabWidget *>(QStringLiteral("PageControl_Entrega"))
+        ->setCurrentWidget(filho<QWidget>(janela, "TabSheet_Manutencao"));
+
+    auto *placaEdit = filho<QLineEdit>(janela, "DBEdit_Placa");
+    filho<QPushButton>(janela, "SpeedButton_Novo_Re")->click();
+    QCOMPARE(janela.estado(), TForm_RelacaoDeEntrega::Estado::Inserindo);
+    QTRY_COMPARE(QApplication::focusWidget(), placaEdit);
+    QTest::keyClicks(placaEdit, placa);
+    filho<QPushButton>(janela, "SpeedButton_Gravar_Re")->click();
+    QCOMPARE(janela.estado(), TForm_RelacaoDeEntrega::Estado::Navegando);
+    QCOMPARE(contar(QStringLiteral("RelacaoDeEntrega"), QStringLiteral("Situacao = 'Aberta'")), 1);
+
+    auto *entrada = filho<QLineEdit>(janela, "RzEdit_Numero");
+    QTRY_COMPARE(QApplication::focusWidget(), entrada);
+    QTest::keyClicks(entrada, fichas_[0]);
+    QCOMPARE(filho<QLineEdit>(janela, "DBEdit5")->text(), QStringLiteral("1"));
+    QCOMPARE(entrada->selectedText(), fichas_[0]);
+
+    auto *saida = filho<QLineEdit>(janela, "DBEdit_Saida");
+    saida->setFocus();
+    const QString saidaAntes = saida->text();
+    QTest::keyClick(saida, Qt::Key_I, Qt::AltModifier);
+    QCOMPARE(saida->text(), saidaAntes);
+    QCOMPARE(janela.estado(), TForm_RelacaoDeEntrega::Estado::Navegando);
+
+    // Another workstation writes the list off.
+    db::atualizar(*banco_, QStringLiteral("RelacaoDeEntrega"), {{QStringLiteral("Situacao"), QStringLiteral("Baixada")}},
+                  QStringLiteral("RelacaoEntrega = :n"), {{QStringLiteral("n"), QStringLiteral("000001")}});
+    entrada->setFocus();
+    entrada->selectAll();
+    s_->dialogos.mostrados.clear();
+    QTest::keyClicks(entrada, fichas_[1]);
+    // The refusal, then why: the list's state as it is now.
+    QCOMPARE(s_->dialogos.mostrados.size(), 2);
+    QCOMPARE(s_->dialogos.mostrados.last(),
+             QStringLiteral("A Relação de Entrega 000001 está Baixada (alterada em outra estação)."));
+    QVERIFY(!entrada->isEnabled());
+    QCOMPARE(contar(QStringLiteral("RelacaoDeEntregaMovimento")), 1);
+}
+
 // A vehicle with an open list: a new one asks for the code of the day; a
 // wrong code abandons the head, its number stays taken.
 void TestJanelasDeRotas::segundaRelacaoDoVeiculoPedeSenha()
@@ -352,7 +406,7 @@ void TestJanelasDeRotas::preRelacaoPelaJanela()
 
     auto *entrada = filho<QLineEdit>(janela, "Edit_Numero");
     auto *incluir = filho<QPushButton>(janela, "BitBtn_Gravar_Ficha");
-    QCOMPARE(incluir->text(), QStringLiteral("Incluir Ficha"));
+    QCOMPARE(incluir->text(), QStringLiteral("Incluir &Ficha"));
     QVERIFY(entrada->isEnabled() && incluir->isEnabled());
     // Typed, then the button: one add; leaving the field afterwards adds nothing.
     QTest::keyClicks(entrada, fichas_[0]);

@@ -7,9 +7,13 @@
 #include "platform/print/preview_window.h"
 #include "platform/print/text_painter.h"
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
 #include <QApplication>
@@ -93,6 +97,7 @@ private slots:
     void setupDecidesTheJob();
     void closeWithoutSetupStillPrints();
     void qtSetupDialogConfirmsOrCancels();
+    void qtSetupRemembersEachReportAndEnterPrints();
 
     void textFileHoldsFullPages();
     void printerSettingsRoundTrip();
@@ -358,6 +363,58 @@ void TstPrintText::qtSetupDialogConfirmsOrCancels()
     PrintJob expected = proposed;
     expected.copies = 2;
     QCOMPARE(job, expected);  // the report's model and preview shown and kept
+}
+
+// Keys on the dialog once it is up: the focus must be on OK.
+static void whenSetupShows(std::function<void(PrintSetupDialog *)> keys)
+{
+    QTimer::singleShot(0, [keys] {
+        auto *dialog = qobject_cast<PrintSetupDialog *>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        QTRY_VERIFY(QApplication::focusWidget());
+        auto *ok = qobject_cast<QPushButton *>(QApplication::focusWidget());
+        QVERIFY(ok);
+        QCOMPARE(ok->text(), QStringLiteral("&OK"));
+        keys(dialog);
+    });
+}
+
+void TstPrintText::qtSetupRemembersEachReportAndEnterPrints()
+{
+    QTemporaryDir dir;
+    QSettings ini(dir.filePath(QStringLiteral("KTRM.Ini")), QSettings::IniFormat);
+    QtPrintSetup setup(nullptr, &ini);
+    PrintJob proposed;   // graphic printer, preview
+    proposed.preview = true;
+
+    // First print: the operator picks the device and leaves the preview.
+    PrintJob job = proposed;
+    whenSetupShows([](PrintSetupDialog *dialog) {
+        dialog->findChild<QComboBox *>(QStringLiteral("ComboBox_Destino"))->setCurrentIndex(1);
+        dialog->findChild<QLineEdit *>(QStringLiteral("Edit_Dispositivo"))->setText(QStringLiteral("/dev/usb/lp1"));
+        dialog->findChild<QCheckBox *>(QStringLiteral("CheckBox_Visualizar"))->setChecked(false);
+        dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    });
+    QVERIFY(setup.confirm(QStringLiteral("Relação de Entrega"), job));
+    QCOMPARE(job.printer.kind, PrinterKind::Device);
+
+    // Next print of that report: Enter alone prints as last time.
+    job = proposed;
+    whenSetupShows([](PrintSetupDialog *) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); });
+    QVERIFY(setup.confirm(QStringLiteral("Relação de Entrega"), job));
+    QCOMPARE(job.printer.kind, PrinterKind::Device);
+    QCOMPARE(job.printer.device, QStringLiteral("/dev/usb/lp1"));
+    QCOMPARE(job.preview, false);
+
+    // Another report keeps its own (none yet); Alt+C cancels.
+    job = proposed;
+    whenSetupShows([](PrintSetupDialog *dialog) {
+        QCOMPARE(dialog->findChild<QComboBox *>(QStringLiteral("ComboBox_Destino"))->currentIndex(), 2);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::AltModifier);
+    });
+    QVERIFY(!setup.confirm(QStringLiteral("Resumo Geral"), job));
+    QCOMPARE(job, proposed);
 }
 
 void TstPrintText::textFileHoldsFullPages()

@@ -1,4 +1,5 @@
 #include "platform/ui/campos.h"
+#include "platform/ui/mascara.h"
 #include "platform/ui/navegador_de_teclas.h"
 
 #include <QComboBox>
@@ -28,6 +29,8 @@ private Q_SLOTS:
     void camposSomenteLeituraFicamForaDoCaminho_data();
     void camposSomenteLeituraFicamForaDoCaminho();
     void listaAbertaFicaComAsSetas();
+    void focoDadoPeloProgramaRecebeADigitacao_data();
+    void focoDadoPeloProgramaRecebeADigitacao();
 
 private:
     QWidget *w(const char *nome) { return janela_->findChild<QWidget *>(QString::fromLatin1(nome)); }
@@ -236,6 +239,49 @@ void TestNavegadorDeTeclas::listaAbertaFicaComAsSetas()
     // Closed again, the arrows move between fields.
     QTest::keyClick(combo, Qt::Key_Down);
     QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("DateTimePicker1"));
+}
+
+// Focus put by the program (after "Novo", a refusal) takes the typing as if
+// the operator had tabbed in: a plain field is replaced, a masked one fills
+// from its first empty place; Alt with a letter no button answers types
+// nothing.
+void TestNavegadorDeTeclas::focoDadoPeloProgramaRecebeADigitacao_data()
+{
+    QTest::addColumn<QString>("mascara");
+    QTest::addColumn<QString>("antes");
+    QTest::addColumn<QString>("teclas");
+    QTest::addColumn<bool>("comAlt");
+    QTest::addColumn<QString>("depois");
+    QTest::newRow("texto substituido") << QString() << QStringLiteral("EMPRESA VELHA") << QStringLiteral("NOVA") << false
+                                       << QStringLiteral("NOVA");
+    QTest::newRow("mascara vazia") << QStringLiteral("99/9999") << QString() << QStringLiteral("122026") << false
+                                   << QStringLiteral("12/2026");
+    QTest::newRow("mascara pela metade") << QStringLiteral("99/9999") << QStringLiteral("12") << QStringLiteral("2026")
+                                         << false << QStringLiteral("12/2026");
+    QTest::newRow("mascara cheia substituida") << QStringLiteral("99.999.999/9999-99")
+                                               << QStringLiteral("11222333000181") << QStringLiteral("4")
+                                               << false << QStringLiteral("4 .   .   /    -  ");
+    QTest::newRow("alt com letra nao digita") << QString() << QStringLiteral("ABC") << QStringLiteral("i") << true
+                                              << QStringLiteral("ABC");
+}
+
+void TestNavegadorDeTeclas::focoDadoPeloProgramaRecebeADigitacao()
+{
+    QFETCH(QString, mascara);
+    QFETCH(QString, antes);
+    QFETCH(QString, teclas);
+    QFETCH(bool, comAlt);
+    QFETCH(QString, depois);
+    auto *campo = static_cast<QLineEdit *>(w("Edit1"));
+    if (!mascara.isEmpty())
+        aplicarMascara(*campo, mascara);
+    campo->setText(antes);
+    campo->end(false);
+    focar("Button1");
+    campo->setFocus();
+    QCOMPARE(QApplication::focusWidget(), campo);
+    QTest::keyClicks(campo, teclas, comAlt ? Qt::AltModifier : Qt::NoModifier);
+    QCOMPARE(textoComMascara(*campo), depois);
 }
 
 QTEST_MAIN(TestNavegadorDeTeclas)

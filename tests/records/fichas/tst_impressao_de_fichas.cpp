@@ -408,6 +408,23 @@ void TestImpressaoDeFichas::intervaloDePaginaVazio()
     QCOMPARE(s_->dialogos.mostrados.size(), 1);
     QCOMPARE(teste::filho<QLineEdit>(janela, "RxCalcEdit_Reg")->text(), QStringLiteral("2"));
     QVERIFY(teste::filho<QPushButton>(janela, "BitBtn_Imprimir")->isEnabled());
+
+    // Only the page number typed, in both: every square of that page.
+    for (const char *campo : {"MaskEdit_PaginaInicial", "MaskEdit_PaginaFinal"}) {
+        teste::filho<QLineEdit>(janela, campo)->clear();
+        QTest::keyClicks(teste::filho<QLineEdit>(janela, campo), QStringLiteral("123"));
+    }
+    teste::filho<QPushButton>(janela, "BitBtn_Pesquisar")->click();
+    QCOMPARE(s_->dialogos.mostrados.size(), 1);
+    QCOMPARE(teste::filho<QLineEdit>(janela, "RxCalcEdit_Reg")->text(), QStringLiteral("2"));
+    // A letter typed narrows it: "123-A" takes in "123-A-B", "122-Z" does not.
+    QTest::keyClicks(teste::filho<QLineEdit>(janela, "MaskEdit_PaginaFinal"), QStringLiteral("A"));
+    teste::filho<QPushButton>(janela, "BitBtn_Pesquisar")->click();
+    QCOMPARE(teste::filho<QLineEdit>(janela, "RxCalcEdit_Reg")->text(), QStringLiteral("2"));
+    teste::filho<QLineEdit>(janela, "MaskEdit_PaginaFinal")->clear();
+    QTest::keyClicks(teste::filho<QLineEdit>(janela, "MaskEdit_PaginaFinal"), QStringLiteral("122Z"));
+    teste::filho<QPushButton>(janela, "BitBtn_Pesquisar")->click();
+    QCOMPARE(s_->dialogos.mostrados.size(), 2);
 }
 
 void TestImpressaoDeFichas::fichaInicialCompletadaECopiada()
