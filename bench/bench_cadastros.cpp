@@ -1,7 +1,8 @@
 // The street guide and the employees at scale: the "Nome Rua" prefix search
 // (count and first page) over a million streets, the employee name search,
 // spreadsheet export and complete report over 200,000 employees, each beside
-// the bare engine doing the same reads. KTRM_BENCH_N scales the streets
+// the bare engine doing the same reads (and, for the spreadsheet, writing the
+// same workbook). KTRM_BENCH_N scales the streets
 // (1,000,000; employees are a fifth).
 
 #include "base_bench.h"
@@ -12,8 +13,11 @@
 #include "registers/usuarios_impressao.h"
 #include "support/dados_de_teste.h"
 
+#include <QDir>
+#include <QFile>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <xlsxwriter.h>
 
 using namespace ktrm;
 using namespace ktrm::bench;
@@ -75,8 +79,8 @@ void pesquisas(const QString &assunto, int n, int digitos, const std::function<v
     comparar(c);
 }
 
-// The bare engine reading a company's employees in the report's order.
-void lerUsuarios(db::Banco &banco, const db::ConsultaPaginada &c)
+// A list's whole statement on the bare engine, forward only.
+QSqlQuery executarLista(db::Banco &banco, const db::ConsultaPaginada &c)
 {
     QSqlQuery q(banco.conexao());
     q.setForwardOnly(true);
@@ -84,11 +88,48 @@ void lerUsuarios(db::Banco &banco, const db::ConsultaPaginada &c)
     for (const auto &[nome, valor] : c.parametros)
         q.bindValue(QLatin1Char(':') + nome, valor);
     q.exec();
+    return q;
+}
+
+// The bare engine reading a company's employees in the report's order.
+void lerUsuarios(db::Banco &banco, const db::ConsultaPaginada &c)
+{
+    QSqlQuery q = executarLista(banco, c);
     qint64 tamanho = 0;
     while (q.next())
         for (int i = 0; i < 19; ++i)
             tamanho += q.value(i).toString().size();
     if (tamanho == 0)
+        std::abort();
+}
+
+// The bare engine writing the same workbook: the list's statement, and the
+// nine columns of each row written as text cells by the spreadsheet library
+// alone, so the ratio measures the layer and not the file format.
+void planilhaPura(db::Banco &banco, const db::ConsultaPaginada &c, const QString &pasta)
+{
+    QSqlQuery q = executarLista(banco, c);
+    const QByteArray arquivo = QFile::encodeName(QDir(pasta).filePath(QStringLiteral("puro.xls")));
+    QByteArray temporaria = QFile::encodeName(pasta);
+    lxw_workbook_options opcoes{};
+    opcoes.constant_memory = LXW_TRUE;
+    opcoes.tmpdir = temporaria.data();
+    lxw_workbook *livro = workbook_new_opt(arquivo.constData(), &opcoes);
+    lxw_worksheet *folha = workbook_add_worksheet(livro, "Usuarios");
+    static const char *const titulos[] = {"Registro", "Ativo", "Nome", "Endereco", "Bairro",
+                                          "Cidade",   "Uf",    "Cep",  "Pagina"};
+    // Their positions in the list's select.
+    static const int posicoes[] = {2, 9, 3, 4, 5, 6, 7, 8, 10};
+    for (lxw_col_t col = 0; col < 9; ++col)
+        worksheet_write_string(folha, 0, col, titulos[col], nullptr);
+    lxw_row_t linha = 0;
+    while (q.next()) {
+        ++linha;
+        for (lxw_col_t col = 0; col < 9; ++col)
+            worksheet_write_string(folha, linha, col, q.value(posicoes[col]).toString().trimmed().toUtf8().constData(),
+                                   nullptr);
+    }
+    if (workbook_close(livro) != LXW_NO_ERROR)
         std::abort();
 }
 
@@ -128,13 +169,14 @@ int main(int argc, char **argv)
     exportacao.assunto = L("usuarios_planilha");
     exportacao.unidade = "funcionários";
     exportacao.n = usuarios;
-    exportacao.meta = 3.0;
+    exportacao.meta = 1.5;
     exportacao.baseComum = encherUsuarios;
     exportacao.camada.executar = [&](db::Banco &banco) { ExportarUsuarios(banco, listaDaEmpresa(banco), pasta.path()); };
-    exportacao.puro.executar = [&](db::Banco &banco) { lerUsuarios(banco, listaDaEmpresa(banco)); };
+    exportacao.puro.executar = [&](db::Banco &banco) { planilhaPura(banco, listaDaEmpresa(banco), pasta.path()); };
     comparar(exportacao);
 
     Comparacao relatorio = exportacao;
+    relatorio.puro.executar = [&](db::Banco &banco) { lerUsuarios(banco, listaDaEmpresa(banco)); };
     relatorio.assunto = L("usuarios_relatorio_completo");
     relatorio.meta = 2.0;
     relatorio.camada.executar = [&](db::Banco &banco) {

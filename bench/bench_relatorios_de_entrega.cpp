@@ -53,7 +53,8 @@ int main(int argc, char **argv)
     const Amostra a(v);
     const QString mes = a.mesDeReferencia(v.periodosPorEmpresa - 1);
     const QDate hoje(2026, 12, 17);
-    const double meta = 3.0;
+    // Batch paths: the layer within 1.5 times the bare statement.
+    const double meta = 1.5;
 
     for (db::Motor motor : motores()) {
         auto banco = novaBase(motor, QStringLiteral("relatorios_de_entrega"));
@@ -77,11 +78,11 @@ int main(int argc, char **argv)
             cab.dataDoServidor = cab.hoje = hoje;
             cab.dias = 200;
             cab.firma = QStringLiteral("FIRMA");
-            const auto imprimir = [&] {
+            const auto imprimir = [&](bool medir) {
                 const QList<FichaDoRelatorio> fichas = CarregarFichasPorSituacao(*banco, selecao);
                 return imprimirMedindo(ConfiguracaoDeFichasPorSituacao(situacao), [&](print::TextReport &r) {
                     ComporFichasPorSituacao(r, situacao, fichas, cab);
-                });
+                }, medir);
             };
             const ConsultaDeRelatorio consulta = ConsultaDeFichasPorSituacao(selecao);
             const qint64 linhas = executarPuro(*banco, consulta);
@@ -94,46 +95,60 @@ int main(int argc, char **argv)
                 });
                 std::printf("%s %s: carga %.3f s, composição %.3f s\n", qPrintable(nome), qPrintable(m), carga, composicao);
             }
-            medirRelatorio(nome, *banco, consulta, imprimir, meta, linhas);
+            compararNaBase(nome, *banco, linhas, [&] { imprimir(false); }, [&] { executarPuro(*banco, consulta); }, meta);
+            mostrarMedida(nome, m, imprimir(true));
+            mostrarPlano(nome, *banco, consulta);
         }
 
         {
-            const auto imprimir = [&] {
+            const auto imprimir = [&](bool medir) {
                 const QList<PeriodoEmitido> periodos = CarregarPeriodosDoMes(*banco, mes, std::nullopt);
                 return imprimirMedindo(ConfiguracaoDeFichasEmitidas(), [&](print::TextReport &r) {
                     ComporFichasEmitidasSintetico(r, periodos, mes, hoje);
-                });
+                }, medir);
             };
             const ConsultaDeRelatorio consulta = ConsultaDePeriodosDoMes(mes, std::nullopt);
             const QString nome = QStringLiteral("emitidas sintetico");
-            medirRelatorio(nome, *banco, consulta, imprimir, meta);
+            compararNaBase(nome, *banco, executarPuro(*banco, consulta), [&] { imprimir(false); },
+                           [&] { executarPuro(*banco, consulta); }, meta);
+            mostrarMedida(nome, m, imprimir(true));
+            mostrarPlano(nome, *banco, consulta);
         }
         {
             // Every period of the fixture holds as many records; the first company's is taken.
             const QString periodo = a.periodo(1, v.periodosPorEmpresa - 1);
-            const auto imprimir = [&] {
+            const auto imprimir = [&](bool medir) {
                 const QList<FichaEmitida> fichas = CarregarFichasDoPeriodo(*banco, periodo, OrdemDasFichas::Nome);
                 CabecalhoDoPeriodo cab;
                 cab.dataDoServidor = hoje;
                 std::tie(cab.primeira, cab.ultima) = PrimeiraEUltimaFicha(fichas);
                 return imprimirMedindo(ConfiguracaoDeFichasEmitidas(), [&](print::TextReport &r) {
                     ComporFichasEmitidasAnalitico(r, fichas, cab);
-                });
+                }, medir);
             };
             const ConsultaDeRelatorio consulta = ConsultaDeFichasDoPeriodo(periodo, OrdemDasFichas::Nome);
             const QString nome = QStringLiteral("emitidas analitico");
-            medirRelatorio(nome, *banco, consulta, imprimir, meta);
+            compararNaBase(nome, *banco, executarPuro(*banco, consulta), [&] { imprimir(false); },
+                           [&] { executarPuro(*banco, consulta); }, meta);
+            mostrarMedida(nome, m, imprimir(true));
+            mostrarPlano(nome, *banco, consulta);
         }
         for (const QString &mesDasListas : {mes, a.mesDeReferencia(0)}) {
-            const auto imprimir = [&] {
+            const auto imprimir = [&](bool medir) {
                 const QList<RelacaoDaEmpresa> relacoes = CarregarFichasEmRelacoes(*banco, mesDasListas, std::nullopt);
                 return imprimirMedindo(ConfiguracaoDeFichasEmRelacoes(), [&](print::TextReport &r) {
                     ComporFichasEmRelacoes(r, relacoes, hoje);
-                });
+                }, medir);
             };
             const ConsultaDeRelatorio consulta = ConsultaDeFichasEmRelacoes(mesDasListas, std::nullopt);
             const QString nome = QStringLiteral("fichas em RE ") + mesDasListas;
-            medirRelatorio(nome, *banco, consulta, imprimir, meta);
+            const double segundos = compararNaBase(nome, *banco, executarPuro(*banco, consulta),
+                                                   [&] { imprimir(false); }, [&] { executarPuro(*banco, consulta); }, meta);
+            // The operator waits for the whole month's report.
+            std::printf("%s %s: camada mediana %.3f s, meta ≤ 3 s: %s\n", qPrintable(nome), qPrintable(m), segundos,
+                        conferir(segundos, 3.0));
+            mostrarMedida(nome, m, imprimir(true));
+            mostrarPlano(nome, *banco, consulta);
         }
     }
     return 0;

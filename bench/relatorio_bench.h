@@ -60,17 +60,20 @@ struct MedidaDoRelatorio {
 };
 
 // Loads and composes as a print does, keeping the delivered report until
-// measured.
+// measured. The heap is measured only when asked: reading it walks the
+// allocator's free lists, which a timed run must not pay.
 template <class Compor>
-MedidaDoRelatorio imprimirMedindo(const print::ReportSettings &config, Compor &&compor)
+MedidaDoRelatorio imprimirMedindo(const print::ReportSettings &config, Compor &&compor, bool medir = true)
 {
     print::CapturingDestination destino;
-    const double heapAntes = heapMb();
+    const double heapAntes = medir ? heapMb() : 0;
     print::printReport(print::Printing{{}, nullptr, &destino}, config, compor);
     MedidaDoRelatorio m;
     m.paginas = destino.deliveries.isEmpty() ? 0 : int(destino.deliveries.first().document.pages.size());
-    m.picoMb = picoKb() / 1024.0;
-    m.paginasMb = heapMb() - heapAntes;
+    if (medir) {
+        m.picoMb = picoKb() / 1024.0;
+        m.paginasMb = heapMb() - heapAntes;
+    }
     return m;
 }
 
@@ -94,8 +97,8 @@ inline void mostrarPlano(const QString &relatorio, db::Banco &banco, const Consu
 
 // Like comparar(), on a database already filled and shared by many
 // reports: the layer and the bare side alternately, KTRM_BENCH_RODADAS
-// times each, one result line.
-inline void compararNaBase(const QString &assunto, db::Banco &banco, qint64 linhas,
+// times each, one result line. Returns the layer's median in seconds.
+inline double compararNaBase(const QString &assunto, db::Banco &banco, qint64 linhas,
                            const std::function<void()> &camada, const std::function<void()> &puro, double meta)
 {
     Tempos tc, tp;
@@ -111,6 +114,7 @@ inline void compararNaBase(const QString &assunto, db::Banco &banco, qint64 linh
                 qPrintable(assunto), qPrintable(db::nomeDoMotor(banco.motor())), linhas, tc.mediana(), tc.minimo(),
                 tp.mediana(), tp.minimo(), razao, tc.minimo() / tp.minimo(), meta, conferir(razao, meta));
     std::fflush(stdout);
+    return tc.mediana();
 }
 
 // One report on the filled database: timed beside its bare statement, then

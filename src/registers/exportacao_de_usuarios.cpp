@@ -102,11 +102,15 @@ QString ExportarUsuarios(db::Banco &banco, const db::ConsultaPaginada &consulta,
         for (const auto &[nome, valor] : consulta.parametros)
             c.bind(nome, valor);
         c.executar();
+        // The names made once, not once a cell.
+        QStringList nomes;
+        for (const char *coluna : colunas)
+            nomes << QString::fromLatin1(coluna);
         lxw_row_t linha = 0;
         while (c.proxima()) {
             ++linha;
             for (lxw_col_t col = 0; col < 9; ++col)
-                planilha.escrever(linha, col, c.texto(QString::fromLatin1(colunas[col])));
+                planilha.escrever(linha, col, c.texto(nomes.at(col)));
         }
         planilha.fechar();
     } catch (...) {

@@ -26,23 +26,30 @@ QList<db::ColunaDoModelo> colunas()
             {L("DESDOBR"), L("Desdobramento")}};
 }
 
+QString semNulo(const QString &coluna) { return L("COALESCE(%1, '')").arg(coluna); }
+
 // Listed in the order of the searched column's index (so a page is an
 // index range); the table has no key, so a page follows the last row by
 // every column after it, each in COALESCE because the import leaves some
-// columns empty and a NULL order value cannot be compared.
+// columns empty and a NULL order value cannot be compared. The shown
+// columns are selected the same way, so the list reads those order values
+// from them instead of selecting each column twice.
 db::ConsultaPaginada consulta(const db::Dialeto &dialeto, const QString &colunaDaOrdem, const QString &condicao,
                               const QList<QPair<QString, QVariant>> &parametros)
 {
     db::ConsultaPaginada c;
     c.colunas = colunas();
-    c.selecao = L("CEP, PG, LOGR, NOME, BAIRRO, LOCALIDADE, NOMEPOP, NOMECLASS, TRAT1, TRAT2, DESDOBR");
+    QStringList selecao;
+    for (const db::ColunaDoModelo &coluna : std::as_const(c.colunas))
+        selecao << semNulo(coluna.nome);
+    c.selecao = selecao.join(L(", "));
     c.origem = L("Cartoplam");
     c.condicao = condicao;
     c.parametros = parametros;
     c.ordem << db::OrdemDaLista{dialeto.expressaoDeBusca(colunaDaOrdem)};
     for (const char *coluna : {"NOME", "CEP", "PG", "PA", "CODIGO", "NOMECLASS", "NOMEPOP", "LOCALIDADE", "BAIRRO",
                                "TRAT1", "TRAT2", "LOGR", "DESDOBR"})
-        c.ordem << db::OrdemDaLista{L("COALESCE(%1, '')").arg(L(coluna))};
+        c.ordem << db::OrdemDaLista{semNulo(L(coluna))};
     return c;
 }
 

@@ -188,7 +188,9 @@ db::Catalogo montar()
                  nomes({"Controle"}),
                  {indice("IX_Movimento_EmpresaPeriodoUsuario", {"Empresa", "CodigoDoPeriodo", "Usuario"}),
                   indice("IX_Movimento_Usuario", {"Usuario", "MesReferencia"}),
-                  indice("IX_Movimento_Relacao", {"SerieRelacaoEntrega", "RelacaoEntrega"}),
+                  // A list's records; with the company, a list's count per company
+                  // is read from the index alone.
+                  indice("IX_Movimento_RelacaoEmpresa", {"SerieRelacaoEntrega", "RelacaoEntrega", "Empresa"}),
                   indice("IX_Movimento_Romaneio", {"SerieRomaneio", "Romaneio"}),
                   indice("IX_Movimento_CodigoBarra", {"CodigoBarra"}),
                   // The voucher firm's result file: one month's bar-coded records.
@@ -200,10 +202,12 @@ db::Catalogo montar()
                   indice("IX_Movimento_OcorrenciaPendente", {"OcorrenciaPendente"}),
                   // The print window: unprinted records, all or one company's.
                   indice("IX_Movimento_ImpressoEmpresa", {"Impresso", "Empresa"}),
-                  // Reports: a period's records of a month; a month's records by company;
+                  // Reports: a period's records of a month; a month's records by company,
+                  // and the lists they name read from the index alone;
                   // the general summary by delivery window.
                   indice("IX_Movimento_PeriodoMes", {"CodigoDoPeriodo", "MesReferencia"}),
-                  indice("IX_Movimento_MesEmpresa", {"MesReferencia", "Empresa"}),
+                  indice("IX_Movimento_MesEmpresaRelacao",
+                         {"MesReferencia", "Empresa", "SerieRelacaoEntrega", "RelacaoEntrega"}),
                   indice("IX_Movimento_DataEntregaInicial", {"DataEntregaInicial"})}});
     {
         Tabela layout{QStringLiteral("UsuarioImportar"), {T("Codigo", 5), T("Descricao", 30)}, nomes({"Codigo"})};

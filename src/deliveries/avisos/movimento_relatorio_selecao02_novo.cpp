@@ -30,7 +30,7 @@ const QString Regua(136, QLatin1Char('-'));
 
 QString dia(const QDateTime &d)
 {
-    return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString();
+    return print::dateText(d);
 }
 
 QString janela(const FichaEmbarcada &f)

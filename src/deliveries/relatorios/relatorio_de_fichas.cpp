@@ -11,12 +11,12 @@ namespace {
 
 QString data(const QDateTime &d)
 {
-    return d.isValid() ? d.date().toString(QStringLiteral("dd/MM/yyyy")) : QString();
+    return print::dateText(d);
 }
 
 QString data(const QDate &d)
 {
-    return d.toString(QStringLiteral("dd/MM/yyyy"));
+    return print::dateText(d);
 }
 
 struct Layout {

@@ -73,7 +73,7 @@ void ComporFichasEmRelacoes(print::TextReport &r, const QList<RelacaoDaEmpresa> 
                 }
                 l.write(80, NumeroDaRelacao(it->serie, it->relacao));
                 if (it->emissao.isValid())
-                    l.write(106, it->emissao.date().toString(QStringLiteral("dd/MM/yyyy")));
+                    l.write(106, print::dateText(it->emissao.date()));
                 l.writeRight(136, QString::number(it->fichas));
                 fichasDoGrupo += it->fichas;
                 fichasDoRelatorio += it->fichas;

@@ -7,8 +7,8 @@ namespace ktrm {
 
 namespace {
 
-QString data(const QDate &d) { return d.toString(QStringLiteral("dd/MM/yyyy")); }
-QString data(const QDateTime &d) { return d.isValid() ? data(d.date()) : QString(); }
+QString data(const QDate &d) { return print::dateText(d); }
+QString data(const QDateTime &d) { return print::dateText(d); }
 
 const QString Titulo = QStringLiteral("RELATORIO DE FICHAS EMITIDAS POR PERIODO");
 

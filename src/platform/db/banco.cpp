@@ -9,6 +9,8 @@
 #include <QRegularExpression>
 #include <QSqlRecord>
 #include <QThread>
+#include <iterator>
+#include <utility>
 
 #include <sys/stat.h>
 
@@ -602,6 +604,33 @@ QDate comoData(const QVariant &valor)
     return QDate::fromString(texto.left(10), QStringLiteral("yyyy-MM-dd"));
 }
 
+namespace {
+
+// Rows read one after another repeat their dates (a period's delivery
+// window on each of its records), and making a local date-time looks the
+// time zone up: the last few texts read are kept with their values.
+class DatasHorasRecentes {
+public:
+    const QDateTime *procurar(const QString &texto) const
+    {
+        for (const auto &[t, v] : itens_)
+            if (t == texto)
+                return &v;
+        return nullptr;
+    }
+    void guardar(const QString &texto, const QDateTime &valor)
+    {
+        itens_[proximo_] = {texto, valor};
+        proximo_ = (proximo_ + 1) % int(std::size(itens_));
+    }
+
+private:
+    std::pair<QString, QDateTime> itens_[4];
+    int proximo_ = 0;
+};
+
+}  // namespace
+
 QDateTime comoDataHora(const QVariant &valor)
 {
     if (valor.isNull())
@@ -615,11 +644,17 @@ QDateTime comoDataHora(const QVariant &valor)
         const QStringView t(texto);
         if (t.size() >= 19 && (t[10] == u' ' || t[10] == u'T') && t[13] == u':' && t[16] == u':'
             && (t.size() == 19 || t[19] == u'.')) {
+            thread_local DatasHorasRecentes recentes;
+            if (const QDateTime *lida = recentes.procurar(texto))
+                return *lida;
             const QDate d = dataIso(t);
             const int h = digitos(t, 11, 2), mi = digitos(t, 14, 2), seg = digitos(t, 17, 2);
             const QTime hora = h < 0 || mi < 0 || seg < 0 ? QTime() : QTime(h, mi, seg);
-            if (d.isValid() && hora.isValid())
-                return QDateTime(d, hora);
+            if (d.isValid() && hora.isValid()) {
+                const QDateTime lida(d, hora);
+                recentes.guardar(texto, lida);
+                return lida;
+            }
         }
     }
     QString texto = valor.toString().trimmed();

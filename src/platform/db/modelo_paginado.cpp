@@ -11,7 +11,49 @@ QString nomeDaChave(QChar uso, int i)
     return QStringLiteral("PaginaChave%1%2").arg(uso).arg(i);
 }
 
+// The select list's items, split at the commas outside parentheses.
+QStringList itensDaSelecao(const QString &selecao)
+{
+    QStringList itens;
+    int nivel = 0;
+    qsizetype inicio = 0;
+    for (qsizetype i = 0; i <= selecao.size(); ++i) {
+        if (i == selecao.size() || (selecao.at(i) == u',' && nivel == 0)) {
+            itens << selecao.mid(inicio, i - inicio).trimmed();
+            inicio = i + 1;
+        } else if (selecao.at(i) == u'(') {
+            ++nivel;
+        } else if (selecao.at(i) == u')') {
+            --nivel;
+        }
+    }
+    return itens;
+}
+
 }  // namespace
+
+// Where each order value is read: an order expression the select list
+// already holds is read from there; the others are added after the shown
+// columns. The driver converts every column of every row it steps, so a
+// key written twice costs on each row of each page.
+QList<int> ModeloPaginado::posicoesDasChaves(QStringList *acrescentadas) const
+{
+    const QStringList itens = itensDaSelecao(consulta_.selecao);
+    const int mostradas = int(consulta_.colunas.size());
+    QList<int> posicoes;
+    int extras = 0;
+    for (const OrdemDaLista &o : consulta_.ordem) {
+        const qsizetype i = itens.size() == mostradas ? itens.indexOf(o.expressao.trimmed()) : -1;
+        if (i >= 0) {
+            posicoes << int(i);
+        } else {
+            posicoes << mostradas + extras++;
+            if (acrescentadas)
+                *acrescentadas << o.expressao;
+        }
+    }
+    return posicoes;
+}
 
 ModeloPaginado::ModeloPaginado(Banco &banco, ConsultaPaginada consulta, int tamanhoDaPagina, QObject *parent)
     : QAbstractTableModel(parent)
@@ -98,9 +140,11 @@ QString ModeloPaginado::sqlDaPagina(bool porChave) const
         }
     }
 
+    QStringList acrescentadas;
+    posicoesDasChaves(&acrescentadas);
     QString sql = QStringLiteral("SELECT ") + consulta_.selecao;
-    if (!expressoes.isEmpty())
-        sql += QStringLiteral(", ") + expressoes.join(QStringLiteral(", "));
+    if (!acrescentadas.isEmpty())
+        sql += QStringLiteral(", ") + acrescentadas.join(QStringLiteral(", "));
     sql += QStringLiteral(" FROM ") + consulta_.origem;
     if (!condicoes.isEmpty())
         sql += QStringLiteral(" WHERE ") + condicoes.join(QStringLiteral(" AND "));
@@ -130,7 +174,7 @@ void ModeloPaginado::lerPagina()
     c.executar();
 
     const int mostradas = int(consulta_.colunas.size());
-    const int chaves = int(consulta_.ordem.size());
+    const QList<int> chaves = posicoesDasChaves(nullptr);
     QList<QVariantList> pagina;
     QVariantList ultima;
     QSqlQuery &q = c.query();
@@ -140,9 +184,11 @@ void ModeloPaginado::lerPagina()
         for (int i = 0; i < mostradas; ++i)
             linha << valorLido(consulta_.colunas.at(i), q.value(i));
         pagina << std::move(linha);
-        ultima.clear();
-        for (int i = 0; i < chaves; ++i)
-            ultima << q.value(mostradas + i);
+        // Only a full page has a page after it, so only its last row's
+        // order values are ever needed.
+        if (pagina.size() == tamanho_)
+            for (int posicao : chaves)
+                ultima << q.value(posicao);
     }
     ++paginasLidas_;
 

@@ -10,6 +10,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 namespace ktrm::db {
@@ -72,6 +73,7 @@ private:
     void lerPagina();
     QString sqlDaPagina(bool porChave) const;
     bool mesmoSentido() const;
+    QList<int> posicoesDasChaves(QStringList *acrescentadas) const;
 
     Banco &banco_;
     ConsultaPaginada consulta_;

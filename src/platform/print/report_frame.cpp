@@ -7,6 +7,33 @@ QString pageNumberText(int page)
     return QStringLiteral("%1").arg(page, 3, 10, QLatin1Char('0'));
 }
 
+QString dateText(const QDate &date)
+{
+    int year = 0, month = 0, day = 0;
+    date.getDate(&year, &month, &day);
+    if (!date.isValid() || year < 1 || year > 9999)
+        return date.toString(QStringLiteral("dd/MM/yyyy"));
+    QString text(10, Qt::Uninitialized);
+    QChar *c = text.data();
+    const auto digit = [](int n) { return QChar(char16_t(u'0' + n % 10)); };
+    c[0] = digit(day / 10);
+    c[1] = digit(day);
+    c[2] = u'/';
+    c[3] = digit(month / 10);
+    c[4] = digit(month);
+    c[5] = u'/';
+    c[6] = digit(year / 1000);
+    c[7] = digit(year / 100);
+    c[8] = digit(year / 10);
+    c[9] = digit(year);
+    return text;
+}
+
+QString dateText(const QDateTime &dateTime)
+{
+    return dateTime.isValid() ? dateText(dateTime.date()) : QString();
+}
+
 std::function<void(ReportLine, int count)> countLine(const QString &label, int lastColumn)
 {
     return [label, lastColumn](ReportLine line, int count) {

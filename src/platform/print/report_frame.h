@@ -17,6 +17,7 @@
 
 #include "platform/print/text_report.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QStringView>
@@ -28,6 +29,12 @@ namespace ktrm::print {
 // A page number as the reports print it: three digits with leading zeros,
 // more from page 1000 on ("007", "1000").
 QString pageNumberText(int page);
+
+// A date as the reports print it, dd/MM/yyyy whatever the locale; empty when
+// there is none. Written digit by digit: a listing prints two or three dates
+// a line, and the format parser cost more than the rest of the line.
+QString dateText(const QDate &date);
+QString dateText(const QDateTime &dateTime);
 
 // Shows the setup dialog, composes the report and sends it out. false when
 // the setup was cancelled (nothing composed, nothing printed).

@@ -60,7 +60,8 @@ qint64 ExportarUsuarios(db::Banco &banco, const QString &empresa, SituacaoDoUsua
         int lidas = 0;
         while (c.proxima()) {
             ++lidas;
-            if (registro) {
+            // The next page starts after a full page's last row; no other row's keys are needed.
+            if (registro && lidas == TamanhoDaPagina) {
                 *registro = c.valor(0).toString();
                 *usuario = c.valor(2).toString();
             }

@@ -22,6 +22,7 @@ private Q_SLOTS:
     void init();
     void mesmosValoresQueALeituraDoDriver();
     void ordemDasColunasDeCadaComando();
+    void datasHorasRepetidas();
     void colunaAusenteEhErroComONome();
 
 private:
@@ -87,6 +88,23 @@ void TestLeitor::mesmosValoresQueALeituraDoDriver()
     QCOMPARE(db::comoDataHora(c.valor(QStringLiteral("Momento"))), QDateTime(QDate(2026, 3, 1), QTime(23, 59, 58)));
     QCOMPARE(c.valor(QStringLiteral("Quantia")).toDouble(), 1234.125);
     QCOMPARE(c.valor(QStringLiteral("Binario")).toByteArray(), QByteArray("\x00\x01\xff", 3));
+}
+
+// Texts read again give their own value, also after more distinct texts
+// than the reader keeps came between.
+void TestLeitor::datasHorasRepetidas()
+{
+    QList<QDateTime> esperadas;
+    for (int i = 0; i < 6; ++i)
+        esperadas << QDateTime(QDate(2026, 1, 1).addDays(i * 40), QTime(i, 30, i));
+    for (int volta = 0; volta < 3; ++volta)
+        for (int i = 0; i < esperadas.size(); i += volta + 1) {
+            const QString texto = esperadas.at(i).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+            QCOMPARE(db::comoDataHora(texto), esperadas.at(i));
+            QCOMPARE(db::comoDataHora(texto), esperadas.at(i));
+        }
+    QVERIFY(!db::comoDataHora(QStringLiteral("2026-02-30 10:00:00")).isValid());
+    QVERIFY(!db::comoDataHora(QStringLiteral("2026-02-30 10:00:00")).isValid());
 }
 
 void TestLeitor::ordemDasColunasDeCadaComando()

@@ -204,6 +204,10 @@ void TestModelos::paginasSeguemAOrdemComDesempate_data()
                                                       {QStringLiteral("Descricao"), true},
                                                       {QStringLiteral("CodigoDaCesta")}}
                            << QStringLiteral("Ativo, Descricao DESC, CodigoDaCesta");
+    // One order value selected for the page, the tiebreak read from the shown columns.
+    QTest::newRow("fora da seleção")
+        << QList<db::OrdemDaLista>{{QStringLiteral("COALESCE(Ativo, '') || Descricao")}, {QStringLiteral("CodigoDaCesta")}}
+        << QStringLiteral("COALESCE(Ativo, '') || Descricao, CodigoDaCesta");
 }
 
 void TestModelos::paginasSeguemAOrdemComDesempate()

@@ -82,6 +82,8 @@ private slots:
     void groupedListing();
     void pageNumbers_data();
     void pageNumbers();
+    void dates_data();
+    void dates();
     void bodyBreaksUnderEveryHead();
 };
 
@@ -132,6 +134,27 @@ void TstReportFrame::pageNumbers()
     QFETCH(int, page);
     QFETCH(QString, text);
     QCOMPARE(pageNumberText(page), text);
+}
+
+// The digit-by-digit writer against the format parser it replaces, at the
+// edges where a short year or a missing date could come out differently.
+void TstReportFrame::dates_data()
+{
+    QTest::addColumn<QDate>("date");
+    QTest::newRow("ordinary") << QDate(2026, 12, 7);
+    QTest::newRow("first day") << QDate(2000, 1, 1);
+    QTest::newRow("short year") << QDate(999, 3, 4);
+    QTest::newRow("year 9999") << QDate(9999, 12, 31);
+    QTest::newRow("before year 1") << QDate(-44, 3, 15);
+    QTest::newRow("none") << QDate();
+}
+
+void TstReportFrame::dates()
+{
+    QFETCH(QDate, date);
+    QCOMPARE(dateText(date), date.toString(QStringLiteral("dd/MM/yyyy")));
+    const QDateTime dateTime = date.isValid() ? QDateTime(date, QTime(23, 59, 59)) : QDateTime();
+    QCOMPARE(dateText(dateTime), date.isValid() ? date.toString(QStringLiteral("dd/MM/yyyy")) : QString());
 }
 
 // 1,000 pages of one body line each: every page has its head with its own
