@@ -149,6 +149,9 @@ void TestImpressaoDaRelacao::folhaComposta_data()
     QTest::newRow("totais em duas paginas") << 140 << 70 << 4 << false
                                             << QString(100, QLatin1Char('O')) + QStringLiteral("FIM")
                                             << "relacao_totais_longos.txt";
+    // 40 companies: the grand total on line 57, and the foot (17 lines under
+    // it) whole on page 2 under the head.
+    QTest::newRow("rodape em nova pagina") << 40 << 1 << 40 << false << "" << "relacao_rodape_em_nova_pagina.txt";
 }
 
 void TestImpressaoDaRelacao::folhaComposta()
