@@ -32,6 +32,8 @@ public:
 
 protected:
     bool eventFilter(QObject *objeto, QEvent *evento) override;
+    // At left 30, top 7 each time it is activated.
+    void showEvent(QShowEvent *evento) override;
 
 private:
     Sessao &sessao_;

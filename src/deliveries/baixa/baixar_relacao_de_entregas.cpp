@@ -8,6 +8,7 @@
 #include "platform/ui/campos.h"
 #include "platform/ui/dialogos.h"
 #include "platform/ui/escolha.h"
+#include "platform/ui/posicao_na_area.h"
 #include "shell/recusa.h"
 #include "shell/sessao.h"
 
@@ -293,6 +294,7 @@ TForm_BaixarRelacaoDeEntregas::TForm_BaixarRelacaoDeEntregas(Sessao &sessao, QWi
 void TForm_BaixarRelacaoDeEntregas::showEvent(QShowEvent *evento)
 {
     QWidget::showEvent(evento);
+    ui::colocarNaAreaAoAtivar(*this, 40, 8);
     focarData();
 }
 
