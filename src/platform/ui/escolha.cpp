@@ -9,6 +9,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <limits>
+
 namespace ktrm::ui {
 
 // ---------------------------------------------------------------------------
@@ -162,7 +164,9 @@ private:
     {
         if (naturais_.size() != (grade_->model() ? grade_->model()->columnCount() : 0))
             return;
-        const int limite = qMax(grade_->viewport()->width(), 80);
+        // A grid not shown yet has no width of its own: its columns keep
+        // their natural widths until it shows.
+        const int limite = grade_->isVisible() ? qMax(grade_->viewport()->width(), 80) : std::numeric_limits<int>::max();
         int total = 0;
         for (qsizetype i = 0; i < naturais_.size(); ++i) {
             if (grade_->isColumnHidden(int(i)))
@@ -170,7 +174,7 @@ private:
             grade_->setColumnWidth(int(i), qMin(naturais_.at(i), limite));
             total += qMin(naturais_.at(i), limite);
         }
-        if (decisiva_ >= 0 && total < limite)
+        if (decisiva_ >= 0 && grade_->isVisible() && total < limite)
             grade_->setColumnWidth(decisiva_, qMin(naturais_.at(decisiva_), limite) + limite - total);
     }
 
