@@ -167,8 +167,9 @@ void TestImpressaoDaRelacao::folhaComposta()
 void TestImpressaoDaRelacao::folhaDoBanco()
 {
     // A list with two companies, a record that moved on to another list
-    // (still on this sheet: it is the list's history) and a pre-list of the
-    // same number, whose record must not show.
+    // (not on the open list's sheet; back on it once the list is written
+    // off, as its history) and a pre-list of the same number, whose record
+    // must not show.
     doze(20, 20);
     auto d = dados();
     const QString outra = d.ficha(a_.periodo, d.usuario(a_, {.nome = "ZULMIRA NA PRE"}));
@@ -177,6 +178,16 @@ void TestImpressaoDaRelacao::folhaDoBanco()
         ler(QStringLiteral("SELECT MIN(Controle) FROM RelacaoDeEntregaMovimento WHERE SerieRelacaoEntrega = 'ENT'"))
             .toString();
     teste::alterarFicha(*banco_, seguiu, {{QStringLiteral("RelacaoEntrega"), QStringLiteral("000009")}});
+    const auto aberta = CarregarFolhaDaRelacao(*banco_, QStringLiteral("ENT"), QStringLiteral("000001"));
+    QVERIFY(aberta);
+    QCOMPARE(aberta->fichas.size(), 11);
+    QCOMPARE(aberta->total, 11);
+    QCOMPARE(aberta->porEmpresa[0].quantidade, 7);
+    for (const FichaDaFolha &f : aberta->fichas)
+        QVERIFY(f.controle != seguiu);
+    db::Comando(*banco_, QStringLiteral("UPDATE RelacaoDeEntrega SET Situacao = 'Baixada' "
+                                        "WHERE SerieRelacaoEntrega = 'ENT' AND RelacaoEntrega = '000001'"))
+        .executar();
     const auto folha = CarregarFolhaDaRelacao(*banco_, QStringLiteral("ENT"), QStringLiteral("000001"));
     QVERIFY(folha);
     QCOMPARE(folha->fichas.size(), 12);
