@@ -271,11 +271,7 @@ TForm_BaixarRelacaoDeEntregas::TForm_BaixarRelacaoDeEntregas(Sessao &sessao, QWi
     connect(BitBtn_GeraReIndividual, &QPushButton::clicked, this, &TForm_BaixarRelacaoDeEntregas::GerarNovaRelacao);
     connect(BitBtn_Processar, &QPushButton::clicked, this, &TForm_BaixarRelacaoDeEntregas::BitBtn_ProcessarClick);
     for (QLineEdit *placa : {MaskEdit_PlacaIndividual, MaskEdit_Placa})
-        saida_.aoSair(placa, [this, placa] {
-            // A plate not typed yet is no plate to look for.
-            if (!placa->text().remove(QLatin1Char('-')).trimmed().isEmpty())
-                VerificarVeiculo(placa);
-        });
+        saida_.aoSair(placa, [this, placa] { VerificarVeiculo(placa); });
     connect(PageControl_Re, &QTabWidget::currentChanged, this, [this] {
         if (PageControl_Re->currentWidget() == TabSheet_Re)
             focarData();
