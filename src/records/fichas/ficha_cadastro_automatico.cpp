@@ -107,27 +107,58 @@ void TForm_FichaCadastroAutomatico::BitBtn_OkClick()
         sessao_.dialogos().mensagem(MensagemEmpresaSemPeriodoAtivo);
         return;
     }
+    const QString periodo = selecao_->periodo()->codigo;
+    // After an interruption the operator chooses: go on with the employees
+    // not reached, or a whole second run, which issues again for everyone.
+    std::optional<QStringList> pendentes;
+    if (interrompida_ && interrompida_->empresa == empresa && interrompida_->periodo == periodo
+        && sessao_.dialogos().confirma(textoDaContinuacao(interrompida_->pendentes, true)))
+        pendentes = interrompida_->pendentes;
+    gerar(empresa, periodo, pendentes);
+}
+
+QString TForm_FichaCadastroAutomatico::textoDaContinuacao(const QStringList &pendentes, bool novaGeracao) const
+{
+    QString nome;
+    for (int i = 0; i < usuarios_->rowCount(); ++i)
+        if (usuarios_->valor(i, QStringLiteral("Usuario")).toString().trimmed() == pendentes.value(0).trimmed())
+            nome = QStringLiteral(" - ") + usuarios_->valor(i, QStringLiteral("Nome")).toString().trimmed();
+    const QString continuar = QStringLiteral("Continuar a partir do funcionário %1%2 (%3 funcionário(s) sem fichas)?")
+                                  .arg(pendentes.value(0).trimmed(), nome)
+                                  .arg(pendentes.size());
+    if (!novaGeracao)
+        return continuar;
+    return QStringLiteral("A última geração desta empresa foi interrompida.\n") + continuar
+           + QStringLiteral("\nNão: gerar novamente para todos os funcionários.");
+}
+
+void TForm_FichaCadastroAutomatico::gerar(const QString &empresa, const QString &periodo,
+                                          const std::optional<QStringList> &pendentes)
+{
     gerando_ = true;
+    interrompida_.reset();
     BitBtn_Ok->setEnabled(false);
     selecao_->campo()->setEnabled(false);
     Panel_Resumo->show();
     ProgressBar->show();
-    ProgressBar->setRange(0, usuarios_->rowCount());
+    ProgressBar->setRange(0, pendentes ? int(pendentes->size()) : usuarios_->rowCount());
     ProgressBar->setValue(0);
     RxCalcEdit_FichasLancadas->setText(QStringLiteral("0"));
     RxCalcEdit_FichasRecusadas->setText(QStringLiteral("0"));
     QString mensagem;
     ResultadoDaGeracao resultado;
+    const auto progresso = [this](int feitos, int total) {
+        ProgressBar->setMaximum(total);
+        ProgressBar->setValue(feitos);
+        // Painted, but no click or key gets through meanwhile.
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    };
     try {
-        resultado = GerarFichasAutomaticas(sessao_.banco(), empresa, selecao_->periodo()->codigo,
-                                           sessao_.usuario().login, sessao_.relogio().hoje(),
-                                           [this](int feitos, int total) {
-                                               ProgressBar->setMaximum(total);
-                                               ProgressBar->setValue(feitos);
-                                               // Painted, but no click or key gets through meanwhile.
-                                               QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-                                           });
-        mensagem = resultado.interrupcao;
+        const QString login = sessao_.usuario().login;
+        const QDate hoje = sessao_.relogio().hoje();
+        resultado = pendentes ? ContinuarFichasAutomaticas(sessao_.banco(), empresa, periodo, *pendentes, login, hoje,
+                                                           progresso)
+                              : GerarFichasAutomaticas(sessao_.banco(), empresa, periodo, login, hoje, progresso);
     } catch (const Recusa &r) {
         mensagem = r.mensagem();
     } catch (const db::ErroBanco &e) {
@@ -135,13 +166,30 @@ void TForm_FichaCadastroAutomatico::BitBtn_OkClick()
     }
     RxCalcEdit_FichasLancadas->setText(QString::number(resultado.lancadas));
     RxCalcEdit_FichasRecusadas->setText(QString::number(resultado.recusadas));
+    const QString contagem = QStringLiteral("Fichas lançadas: %1\nFichas recusadas: %2")
+                                 .arg(resultado.lancadas)
+                                 .arg(resultado.recusadas);
+    if (!resultado.interrupcao.isEmpty()) {
+        interrompida_ = Interrompida{empresa, periodo, resultado.pendentes};
+        mensagem = QStringLiteral("Geração interrompida: ") + resultado.interrupcao + QLatin1Char('\n') + contagem;
+    } else if (!resultado.falhaDaConfirmacao.isEmpty()) {
+        mensagem = contagem + QLatin1Char('\n') + resultado.falhaDaConfirmacao;
+    }
     gerando_ = false;
     selecao_->campo()->setEnabled(true);
-    // The employees' counts went back to zero.
-    CarregarUsuariosAtivos(sessao_.banco(), empresa, *usuarios_);
-    usuariosMudaram();
+    // The employees' counts went back to zero. A lost connection may still
+    // be down: the list then stays as it was.
+    try {
+        CarregarUsuariosAtivos(sessao_.banco(), empresa, *usuarios_);
+        usuariosMudaram();
+    } catch (const db::ErroBanco &) {
+        BitBtn_Ok->setEnabled(usuarios_->rowCount() > 0);
+    }
     if (!mensagem.isEmpty())
         sessao_.dialogos().mensagem(mensagem);
+    if (interrompida_ && !interrompida_->pendentes.isEmpty()
+        && sessao_.dialogos().confirma(textoDaContinuacao(interrompida_->pendentes, false)))
+        gerar(empresa, periodo, interrompida_->pendentes);
 }
 
 }  // namespace ktrm

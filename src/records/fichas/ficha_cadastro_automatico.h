@@ -4,7 +4,9 @@
 
 #include "platform/ui/saida_de_campo.h"
 
+#include <QStringList>
 #include <QWidget>
+#include <optional>
 
 class QLabel;
 class QLineEdit;
@@ -32,6 +34,10 @@ protected:
 
 private:
     void BitBtn_OkClick();
+    // One run: every employee, or the ones an interrupted run left.
+    void gerar(const QString &empresa, const QString &periodo, const std::optional<QStringList> &pendentes);
+    // The offer to go on; `novaGeracao`: asked when "Gerar Fichas" is pressed again.
+    QString textoDaContinuacao(const QStringList &pendentes, bool novaGeracao) const;
     void empresaMudou();
     void usuariosMudaram();
 
@@ -39,6 +45,13 @@ private:
     ui::SaidaDeCampo saidaDeCampo_;
     SelecaoDaEmpresaDaFicha *selecao_;
     bool gerando_ = false;
+    // An interrupted run the operator may go on with.
+    struct Interrompida {
+        QString empresa;
+        QString periodo;
+        QStringList pendentes;
+    };
+    std::optional<Interrompida> interrompida_;
     db::ModeloDeLinhas *usuarios_;
     QLabel *Label_Usuarios;
     QLineEdit *RxCalcEdit_Usuarios, *RxCalcEdit_FichasLancadas, *RxCalcEdit_FichasRecusadas;

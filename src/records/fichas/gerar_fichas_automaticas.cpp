@@ -59,47 +59,75 @@ int PrevisaoDeFichas(db::Banco &banco, const QString &empresa)
     return c.valor(0).toInt() + c.valor(1).toInt() - c.valor(2).toInt();
 }
 
-ResultadoDaGeracao GerarFichasAutomaticas(db::Banco &banco, const QString &empresa, const QString &periodo,
-                                          const QString &login, const QDate &hoje, const ProgressoDaGeracao &progresso)
+namespace {
+
+void conferirAntesDeGerar(db::Banco &banco, const QString &empresa, const QString &periodo)
 {
-    {
-        db::Comando confirmacao(banco, QStringLiteral("SELECT CadastroConfirmado FROM ConfirmacaoCesta WHERE Empresa = :e"));
-        confirmacao.bind(QStringLiteral("e"), empresa);
-        if (confirmacao.primeira() && confirmacao.texto(0) == QLatin1String("NAO"))
-            throw Recusa(MensagemCadastroNaoConfirmado);
-    }
+    db::Comando confirmacao(banco, QStringLiteral("SELECT CadastroConfirmado FROM ConfirmacaoCesta WHERE Empresa = :e"));
+    confirmacao.bind(QStringLiteral("e"), empresa);
+    if (confirmacao.primeira() && confirmacao.texto(0) == QLatin1String("NAO"))
+        throw Recusa(MensagemCadastroNaoConfirmado);
     if (!LerPeriodoAtivo(banco, empresa, periodo))
         throw Recusa(MensagemEmpresaSemPeriodoAtivo);
+}
 
-    QStringList usuarios;
-    {
-        db::Comando lista(banco, QStringLiteral("SELECT Usuario FROM Usuario WHERE Empresa = :e AND Ativo = 'SIM' "
-                                                "ORDER BY Pagina, Nome, Registro, Usuario"));
-        lista.bind(QStringLiteral("e"), empresa).executar();
-        while (lista.proxima())
-            usuarios << lista.texto(0);
-    }
-
+ResultadoDaGeracao gerar(db::Banco &banco, const QString &empresa, const QString &periodo, const QStringList &usuarios,
+                         const QString &login, const QDate &hoje, const ProgressoDaGeracao &progresso)
+{
     ResultadoDaGeracao resultado;
     for (qsizetype i = 0; i < usuarios.size(); ++i) {
         try {
             resultado.lancadas += emitirDoUsuario(banco, empresa, periodo, usuarios.at(i), login, hoje);
         } catch (const PeriodoEncerrado &) {
             resultado.interrupcao = MensagemEmpresaSemPeriodoAtivo;
-            return resultado;
         } catch (const db::ErroBanco &erro) {
-            if (erro.tipo() == db::TipoDeErro::Conexao) {
+            if (erro.tipo() == db::TipoDeErro::Conexao)
                 resultado.interrupcao = erro.textoDoServidor();
-                return resultado;
-            }
-            ++resultado.recusadas;
+            else
+                ++resultado.recusadas;
+        }
+        if (!resultado.interrupcao.isEmpty()) {
+            resultado.pendentes = usuarios.mid(i);
+            return resultado;
         }
         if (progresso)
             progresso(int(i + 1), int(usuarios.size()));
     }
-    db::Comando marcar(banco, QStringLiteral("UPDATE ConfirmacaoCesta SET FichaImpressa = 'SIM' WHERE Empresa = :e"));
-    marcar.bind(QStringLiteral("e"), empresa).executar();
+    try {
+        db::Comando marcar(banco, QStringLiteral("UPDATE ConfirmacaoCesta SET FichaImpressa = 'SIM' WHERE Empresa = :e"));
+        marcar.bind(QStringLiteral("e"), empresa).executar();
+    } catch (const db::ErroBanco &erro) {
+        resultado.falhaDaConfirmacao = erro.textoDoServidor();
+    }
     return resultado;
+}
+
+}  // namespace
+
+ResultadoDaGeracao GerarFichasAutomaticas(db::Banco &banco, const QString &empresa, const QString &periodo,
+                                          const QString &login, const QDate &hoje, const ProgressoDaGeracao &progresso)
+{
+    conferirAntesDeGerar(banco, empresa, periodo);
+    QStringList usuarios;
+    {
+        // COALESCE: an employee without page or name comes first on both
+        // engines (PostgreSQL would put NULL last).
+        db::Comando lista(banco, QStringLiteral("SELECT Usuario FROM Usuario WHERE Empresa = :e AND Ativo = 'SIM' "
+                                                "ORDER BY COALESCE(Pagina, ''), COALESCE(Nome, ''), "
+                                                "COALESCE(Registro, ''), Usuario"));
+        lista.bind(QStringLiteral("e"), empresa).executar();
+        while (lista.proxima())
+            usuarios << lista.texto(0);
+    }
+    return gerar(banco, empresa, periodo, usuarios, login, hoje, progresso);
+}
+
+ResultadoDaGeracao ContinuarFichasAutomaticas(db::Banco &banco, const QString &empresa, const QString &periodo,
+                                              const QStringList &pendentes, const QString &login, const QDate &hoje,
+                                              const ProgressoDaGeracao &progresso)
+{
+    conferirAntesDeGerar(banco, empresa, periodo);
+    return gerar(banco, empresa, periodo, pendentes, login, hoje, progresso);
 }
 
 }  // namespace ktrm

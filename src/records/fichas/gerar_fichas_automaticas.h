@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 namespace ktrm {
@@ -24,6 +25,12 @@ struct ResultadoDaGeracao {
     // Why the run stopped before its end (the connection was lost, the period
     // is no longer active); empty when it went through. What committed stays.
     QString interrupcao;
+    // The employees an interrupted run did not reach, in the run's order,
+    // from the one it stopped at: what ContinuarFichasAutomaticas issues.
+    QStringList pendentes;
+    // The run went through but marking the company's confirmation row
+    // failed: the server's text. The records issued stay.
+    QString falhaDaConfirmacao;
 };
 
 // Called after each employee with the number done and the run's size.
@@ -36,8 +43,17 @@ using ProgressoDaGeracao = std::function<void(int feitos, int total)>;
 // cannot be written is rolled back and counted once as refused; a lost
 // connection or a period deactivated meanwhile stops the run. A run that went
 // through marks the company's confirmation row FichaImpressa "SIM".
+// Employees go by page, name, registration and code, an empty page or name
+// first on every engine.
 ResultadoDaGeracao GerarFichasAutomaticas(db::Banco &banco, const QString &empresa, const QString &periodo,
                                           const QString &login, const QDate &hoje,
                                           const ProgressoDaGeracao &progresso = {});
+
+// Goes on with an interrupted run: the same refusals and the same issue, for
+// the employees it left (`ResultadoDaGeracao::pendentes`) in that order.
+// Those who meanwhile left the company or the active list are skipped.
+ResultadoDaGeracao ContinuarFichasAutomaticas(db::Banco &banco, const QString &empresa, const QString &periodo,
+                                              const QStringList &pendentes, const QString &login, const QDate &hoje,
+                                              const ProgressoDaGeracao &progresso = {});
 
 }  // namespace ktrm

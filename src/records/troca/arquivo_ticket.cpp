@@ -174,8 +174,9 @@ ResultadoDasFichasTicket GerarFichasTicket(db::Banco &banco, const QString &empr
         throw Recusa(MensagemEmpresaSemPeriodoAtivo);
     QStringList usuarios;
     {
+        // An employee without a name first on both engines.
         db::Comando lista(banco, QStringLiteral("SELECT Usuario FROM Usuario WHERE Empresa = :e AND Ativo = 'SIM' "
-                                                "ORDER BY Nome, Usuario"));
+                                                "ORDER BY COALESCE(Nome, ''), Usuario"));
         lista.bind(QStringLiteral("e"), empresa).executar();
         while (lista.proxima())
             usuarios << lista.texto(0);
