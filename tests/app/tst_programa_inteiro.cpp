@@ -267,6 +267,8 @@ void TestProgramaInteiro::preparar()
     if (!smtp_)
         smtp_ = std::make_unique<teste::ServidorSmtpDeTeste>();
     QVERIFY(smtp_->iniciado());
+    // The test mail server is the local relay the installation allows without TLS.
+    s_->configuracao.definir(QStringLiteral("Email/ServidorSemTLS"), QStringLiteral("127.0.0.1"));
     montarDados();
     pasta_ = std::make_unique<QTemporaryDir>();
     QVERIFY(QFile(pasta_->filePath(QStringLiteral("vazio.txt"))).open(QIODevice::WriteOnly));
