@@ -148,11 +148,11 @@ EstornoDaRelacao EstornarRelacaoDeEntrega(db::Banco &banco, const QString &login
         db::Transacao transacao(banco);
         const auto cabeca = travarCabeca(banco, serie, numero);
         if (!cabeca)
-            throw Recusa(MensagemEstornoNaoEfetuado);
+            throw Recusa(MensagemEstornoDaRelacaoNaoEfetuado);
         travarFichas(banco, serie, numero);
         estorno.porCesta = marcarEstornados(banco, login, hoje, serie, numero);
         if (estorno.porCesta.isEmpty())
-            throw Recusa(MensagemEstornoNaoEfetuado);
+            throw Recusa(MensagemEstornoDaRelacaoNaoEfetuado);
         BloquearEstoque(banco);
         const QString descricao = QStringLiteral("Estorno da RE NR %1 - Veiculo Placa - %2 - Motorista - %3")
                                       .arg(numero, cabeca->placa, cabeca->motorista);
@@ -166,7 +166,7 @@ EstornoDaRelacao EstornarRelacaoDeEntrega(db::Banco &banco, const QString &login
                                     .quantidade = double(i.value())});
         transacao.confirmar();
     } catch (const db::ErroBanco &erro) {
-        throw Recusa(MensagemEstornoNaoEfetuado + QLatin1Char('\n') + erro.textoDoServidor());
+        throw Recusa(MensagemEstornoDaRelacaoNaoEfetuado + QLatin1Char('\n') + erro.textoDoServidor());
     }
     return estorno;
 }

@@ -15,7 +15,7 @@ namespace db {
 class Banco;
 }
 
-inline const QString MensagemEstornoNaoEfetuado = QStringLiteral("Relação de Entrega não pode ser Estornada...");
+inline const QString MensagemEstornoDaRelacaoNaoEfetuado = QStringLiteral("Relação de Entrega não pode ser Estornada...");
 inline const QString MensagemSemEstornosDaRelacao =
     QStringLiteral("Não foi Encontrado Estornos para esta Relação de Entrega...");
 inline const QString MensagemNenhumaRelacaoAEstornar =
@@ -57,7 +57,7 @@ struct EstornoDaRelacao {
 // basket type of that count. So two workstations, or a basket going back
 // with its record on a new list meanwhile, never bring a basket in twice.
 // Nothing left to mark, a missing list or any failure rolls everything back
-// and throws Recusa with MensagemEstornoNaoEfetuado (a failure adds a line
+// and throws Recusa with MensagemEstornoDaRelacaoNaoEfetuado (a failure adds a line
 // break and the server's text).
 EstornoDaRelacao EstornarRelacaoDeEntrega(db::Banco &banco, const QString &login, const QDate &hoje,
                                           const QString &serie, const QString &numero);

@@ -136,7 +136,7 @@ void TestEstornoDeRetornos::umEstornoPorTipoDeCesta()
 
     // Nothing left on that list: a second reversal is refused and writes nothing.
     const int linhas = contar(QStringLiteral("ProdutoItem"));
-    QCOMPARE(estornar(*banco_, serie), MensagemEstornoNaoEfetuado);
+    QCOMPARE(estornar(*banco_, serie), MensagemEstornoDaRelacaoNaoEfetuado);
     QCOMPARE(contar(QStringLiteral("ProdutoItem")), linhas);
 }
 
@@ -168,7 +168,7 @@ void TestEstornoDeRetornos::recusado()
 
     const QString recusa = estornar(*banco_, QStringLiteral("ENT"));
 
-    QCOMPARE(recusa.section(QLatin1Char('\n'), 0, 0), MensagemEstornoNaoEfetuado);
+    QCOMPARE(recusa.section(QLatin1Char('\n'), 0, 0), MensagemEstornoDaRelacaoNaoEfetuado);
     QCOMPARE(recusa.contains(QLatin1Char('\n')), comTextoDoServidor);
     QCOMPARE(lerLinhas(QStringLiteral("SELECT Controle, Situacao, DataDoEstorno FROM Retorno ORDER BY Controle")), antes);
     QCOMPARE(movimentos(a_.cesta), QStringList{});
@@ -217,7 +217,7 @@ void TestEstornoDeRetornos::duasEstacoesEstornamAMesmaRelacao()
         const QString recusa = estornar(banco, QStringLiteral("ENT"));
         if (recusa.isEmpty())
             ++feitas;
-        else if (recusa == MensagemEstornoNaoEfetuado)
+        else if (recusa == MensagemEstornoDaRelacaoNaoEfetuado)
             ++recusadas;
         else
             throw std::runtime_error(recusa.toStdString());

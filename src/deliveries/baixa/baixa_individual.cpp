@@ -124,18 +124,18 @@ void EstornarEntrega(db::Banco &banco, const QuemLanca &quem, const QString &con
     try {
         db::Transacao transacao(banco);
         const FichaLida ficha = travarFichaESuaRelacao(
-            banco, controle, {QStringLiteral("Ficha não encontrada"), MensagemEstornoNaoEfetuado});
+            banco, controle, {QStringLiteral("Ficha não encontrada"), MensagemEstornoDeEntregaNaoEfetuado});
         db::Comando c(banco, QStringLiteral("UPDATE Movimento SET Re = NULL, Entrega = NULL, TipoDeBaixa = NULL "
                                             "WHERE Controle = :c AND Entrega IS NOT NULL"));
         c.bind(QStringLiteral("c"), controle).executar();
         if (c.linhasAfetadas() == 0)
-            throw Recusa(MensagemEstornoNaoEfetuado);
+            throw Recusa(MensagemEstornoDeEntregaNaoEfetuado);
         RegistrarOcorrenciaFicha(banco, controle, evento::EntregaEstornadaIndividualmente, quem.login);
         gravarHistorico(banco, quem, controle, QStringLiteral("Estornado a Data de Entrega por: "), memo);
         reabrirRelacao(banco, ficha);
         transacao.confirmar();
     } catch (const db::ErroBanco &erro) {
-        throw Recusa(comTextoDoServidor(MensagemEstornoNaoEfetuado, erro));
+        throw Recusa(comTextoDoServidor(MensagemEstornoDeEntregaNaoEfetuado, erro));
     }
 }
 

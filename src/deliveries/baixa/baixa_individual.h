@@ -5,6 +5,7 @@
 // update: a second workstation doing the same finds nothing to change and is
 // refused, nothing written.
 
+#include "deliveries/baixa/baixa_da_relacao.h"
 #include "deliveries/ocorrencias/ocorrencia_na_ficha.h"
 
 #include <QDateTime>
@@ -21,9 +22,8 @@ inline const QString MensagemFichaJaBaixada = QStringLiteral("Ficha já Baixada"
 inline const QString MensagemFichaComOcorrenciaPendente = QStringLiteral("Ficha está com Ocorrencia Pendente");
 inline const QString MensagemDataInvalida = QStringLiteral("Data Inválida");
 inline const QString MensagemBaixaNaoEfetuada = QStringLiteral("Baixa não Efetuada");
-inline const QString MensagemEstornoNaoEfetuado = QStringLiteral("Estorno não efetuado");
+inline const QString MensagemEstornoDeEntregaNaoEfetuado = QStringLiteral("Estorno não efetuado");
 inline const QString TipoDeBaixaIndividual = QStringLiteral("INDIVIDUAL");
-inline const QString TipoDeBaixaNaRelacao = QStringLiteral("NA R.E");
 
 // Writes the record off on `entrega` (date and time kept) as "INDIVIDUAL",
 // with an event line, the history lines (author, then `memo` line by line,

@@ -236,7 +236,7 @@ void TestBaixaIndividual::estornar()
 
 void TestBaixaIndividual::estornoDeFichaNaoEntregue()
 {
-    QCOMPARE(recusa([&] { EstornarEntrega(*banco_, Quem, fichas_[0], MemoVazio); }), MensagemEstornoNaoEfetuado);
+    QCOMPARE(recusa([&] { EstornarEntrega(*banco_, Quem, fichas_[0], MemoVazio); }), MensagemEstornoDeEntregaNaoEfetuado);
     nadaGravado();
 }
 
@@ -337,7 +337,7 @@ void TestBaixaIndividual::duasEstacoes_data()
     QTest::addColumn<int>("eventos");
     QTest::addColumn<int>("historico");
     QTest::newRow("baixa individual") << "baixa" << MensagemFichaJaBaixada << 1 << 2;
-    QTest::newRow("estorno") << "estorno" << MensagemEstornoNaoEfetuado << 1 << 2;
+    QTest::newRow("estorno") << "estorno" << MensagemEstornoDeEntregaNaoEfetuado << 1 << 2;
     QTest::newRow("ativacao") << "ativacao" << MensagemRelacaoNaoAtivada << 3 << 0;
 }
 
