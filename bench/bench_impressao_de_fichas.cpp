@@ -1,16 +1,16 @@
-// Printing delivery records through ImprimirFichas beside bare prepared
-// statements doing the same writes:
-// - dot-matrix: each record composed on the pre-printed form, delivered to a
-//   capturing destination, then marked and logged; bare: per record one
-//   transaction with the event insert and the record update;
-// - laser: the sheets drawn to a PDF file, then one transaction marking
-//   every record; bare: one transaction with the pairs and the UltimaNota
-//   update.
-// KTRM_BENCH_N sets the count (2000).
+// Printing delivery records through ImprimirFichas beside bare statements
+// doing the same work: the run's records read by one statement per 500, their
+// pages composed by the same layouts (the dot-matrix form onto a capturing
+// destination, the laser sheets into a PDF file), then, once the pages went
+// out, one transaction marking every record set-based (on PostgreSQL the
+// records locked by Controle first) with its event lines, and for the laser
+// path the UltimaNota update. The laser sheet's drawing is timed on its own
+// as well and printed per page. KTRM_BENCH_N sets the count (2000).
 
 #include "base_bench.h"
 
 #include "platform/db/gravador.h"
+#include "platform/print/graphic_page.h"
 #include "platform/print/graphic_printing.h"
 #include "platform/print/report_destination.h"
 #include "records/fichas/ficha_imprimir.h"
@@ -18,7 +18,10 @@
 #include "records/fichas/imprimir_fichas.h"
 
 #include <QApplication>
+#include <QPrinter>
 #include <QSqlQuery>
+#include <map>
+#include <memory>
 
 using namespace ktrm;
 using namespace ktrm::bench;
@@ -84,31 +87,163 @@ void imprimir(db::Banco &banco, int n, print::Printing impressao)
         qFatal("impressão incompleta: %s", qPrintable(r.erro));
 }
 
-struct Puro {
-    QSqlQuery inicio, evento, marca, fim;
-    explicit Puro(db::Banco &banco)
-        : inicio(banco.conexao()), evento(banco.conexao()), marca(banco.conexao()), fim(banco.conexao())
+// The bare side: the same statements through QSqlQuery, prepared once.
+class Puro {
+public:
+    explicit Puro(db::Banco &banco) : banco_(banco) {}
+
+    // The records of the run, read by positions.
+    QList<FichaDeImpressao> ler(const QStringList &todos)
     {
-        evento.prepare(QStringLiteral("INSERT INTO OcorrenciaFicha (Ficha, HoraMovimento, HistoricoMovimento, Operador) "
-                                      "VALUES (?, ?, ?, ?)"));
-        marca.prepare(QStringLiteral("UPDATE Movimento SET Impresso = 'SIM', "
-                                     "QuantidadeDeImpressao = COALESCE(QuantidadeDeImpressao, 0) + 1 WHERE Controle = ?"));
+        QList<FichaDeImpressao> fichas;
+        emPartes(todos, [&](const QStringList &parte) {
+            QSqlQuery &q = preparada(QStringLiteral(
+                "SELECT M.Controle, M.Cadastro, M.Empresa, M.Usuario, M.MesReferencia, M.Ordem, "
+                "M.DataEntregaInicial, M.DataEntregaFinal, M.CodigoDoPeriodo, M.Impresso, "
+                "M.QuantidadeDeImpressao, U.Registro, U.Nome, U.Endereco, U.Bairro, U.Cidade, U.Uf, U.Cep, "
+                "U.Pagina, U.Fone, U.Referencia1, U.Referencia2, U.Referencia3, U.PessoaAutorizada, "
+                "E.RazaoSocial, E.Cgc, P.NomeDaCesta "
+                "FROM Movimento M JOIN Usuario U ON U.Usuario = M.Usuario "
+                "JOIN Empresa E ON E.Empresa = M.Empresa "
+                "JOIN EmpresaPeriodo P ON P.CodigoDoPeriodo = M.CodigoDoPeriodo WHERE M.Controle IN (%1)"),
+                                         parte);
+            q.exec();
+            while (q.next()) {
+                FichaDeImpressao f;
+                f.controle = q.value(0).toString();
+                f.empresa = q.value(2).toString();
+                f.usuario = q.value(3).toString();
+                f.mesReferencia = q.value(4).toString();
+                f.ordem = q.value(5).toString();
+                f.entregaInicial = db::comoDataHora(q.value(6)).date();
+                f.entregaFinal = db::comoDataHora(q.value(7)).date();
+                f.codigoDoPeriodo = q.value(8).toString();
+                f.impresso = q.value(9).toString();
+                f.quantidadeDeImpressao = q.value(10);
+                f.registro = q.value(11).toString();
+                f.nome = q.value(12).toString();
+                f.endereco = q.value(13).toString();
+                f.bairro = q.value(14).toString();
+                f.cidade = q.value(15).toString();
+                f.uf = q.value(16).toString();
+                f.cep = q.value(17).toString();
+                f.pagina = q.value(18).toString();
+                f.fone = q.value(19).toString();
+                f.referencia1 = q.value(20).toString();
+                f.referencia2 = q.value(21).toString();
+                f.referencia3 = q.value(22).toString();
+                f.pessoaAutorizada = q.value(23).toString();
+                f.razaoSocial = q.value(24).toString();
+                f.cgc = q.value(25).toString();
+                f.nomeDaCesta = q.value(26).toString();
+                fichas << f;
+            }
+        });
+        return fichas;
     }
-    void marcar(const QString &controle)
+
+    // The marks of the records that went out, in one transaction.
+    void marcar(const QStringList &todos, bool laser)
     {
-        evento.addBindValue(controle);
-        evento.addBindValue(QStringLiteral("10:00:00"));
-        evento.addBindValue(QStringLiteral("Ficha Impressa"));
-        evento.addBindValue(QStringLiteral("BENCH"));
-        evento.exec();
-        marca.addBindValue(controle);
-        marca.exec();
+        QSqlQuery inicio(banco_.conexao());
+        inicio.exec(banco_.motor() == db::Motor::SQLite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
+        emPartes(todos, [&](const QStringList &parte) {
+            if (banco_.motor() == db::Motor::PostgreSQL) {
+                preparada(QStringLiteral("SELECT Controle FROM Movimento WHERE Controle IN (%1) ORDER BY Controle FOR UPDATE"),
+                          parte)
+                    .exec();
+            }
+            QSqlQuery &u = preparada(QStringLiteral("UPDATE Movimento SET Impresso = 'SIM', QuantidadeDeImpressao = "
+                                                    "COALESCE(QuantidadeDeImpressao, 0) + 1 WHERE Controle IN (%1) "
+                                                    "AND Impresso IS NULL RETURNING Controle"),
+                                     parte);
+            u.exec();
+            QStringList marcadas;
+            while (u.next())
+                marcadas << u.value(0).toString();
+            if (marcadas.isEmpty())
+                return;
+            QSqlQuery &e = preparada(QStringLiteral("INSERT INTO OcorrenciaFicha (Ficha, HoraMovimento, HistoricoMovimento, "
+                                                    "Operador) SELECT Controle, '10:00:00', 'Ficha Impressa', 'BENCH' "
+                                                    "FROM Movimento WHERE Controle IN (%1)"),
+                                     marcadas);
+            e.exec();
+        });
+        if (laser) {
+            QSqlQuery nota(banco_.conexao());
+            nota.prepare(QStringLiteral("UPDATE LicencaNaMolvaric SET UltimaNota = ?"));
+            nota.addBindValue(QString::number(100 + todos.size()));
+            nota.exec();
+        }
+        inicio.exec(QStringLiteral("COMMIT"));
     }
+
+private:
+    template <class F>
+    static void emPartes(const QStringList &todos, F f)
+    {
+        for (qsizetype i = 0; i < todos.size(); i += 500)
+            f(todos.mid(i, 500));
+    }
+    // One prepared statement per text, its IN list as long as the part.
+    QSqlQuery &preparada(const QString &modelo, const QStringList &valores)
+    {
+        QStringList marcas(valores.size(), QStringLiteral("?"));
+        const QString sql = modelo.arg(marcas.join(QLatin1Char(',')));
+        auto q = preparadas_.find(sql);
+        if (q == preparadas_.end()) {
+            q = preparadas_.emplace(sql, std::make_unique<QSqlQuery>(banco_.conexao())).first;
+            q->second->prepare(sql);
+        }
+        for (qsizetype i = 0; i < valores.size(); ++i)
+            q->second->bindValue(int(i), valores.at(i));
+        return *q->second;
+    }
+
+    db::Banco &banco_;
+    std::map<QString, std::unique_ptr<QSqlQuery>> preparadas_;
 };
 
-QString comeco(db::Banco &banco)
+void matricialPura(db::Banco &banco, int n)
 {
-    return banco.motor() == db::Motor::SQLite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN");
+    Puro p(banco);
+    const QList<FichaDeImpressao> fichas = p.ler(controles(n));
+    print::CapturingDestination destino;
+    print::TextReport paginas({{}, nullptr, &destino, nullptr}, TForm_FichaImprimirNova::ConfiguracaoDaFichaNova());
+    QStringList enviadas;
+    for (const FichaDeImpressao &f : fichas) {
+        if (!enviadas.isEmpty())
+            paginas.newPage();
+        TForm_FichaImprimirNova::ComporFichaNova(paginas, f);
+        enviadas << f.controle;
+    }
+    paginas.close();
+    p.marcar(enviadas, false);
+}
+
+// The sheets of `fichas` drawn into one PDF document.
+void desenharFolhas(print::PdfPrinting &pdf, const QList<FichaDeImpressao> &fichas)
+{
+    std::unique_ptr<QPrinter> impressora = pdf.setup(TituloDaImpressaoDeFichas);
+    print::GraphicPages paginas(*impressora);
+    bool ok = paginas.begin();
+    for (qsizetype i = 0; ok && i < fichas.size(); i += 3) {
+        if (i > 0)
+            paginas.newPage();
+        TForm_FichaImprimirNova::ComporFolha(paginas, fichas.mid(i, 3));
+    }
+    pdf.finish(*impressora, ok && paginas.end());
+}
+
+void laserPuro(db::Banco &banco, int n, print::PdfPrinting &pdf)
+{
+    Puro p(banco);
+    const QList<FichaDeImpressao> fichas = p.ler(controles(n));
+    desenharFolhas(pdf, fichas);
+    QStringList enviadas;
+    for (const FichaDeImpressao &f : fichas)
+        enviadas << f.controle;
+    p.marcar(enviadas, true);
 }
 
 }  // namespace
@@ -134,36 +269,57 @@ int main(int argc, char **argv)
         comparar(c);
     };
 
-    comparacao("impressao_matricial", false, 3.0,
+    comparacao("impressao_matricial", false, 1.5,
                [n](db::Banco &banco) {
                    print::CapturingDestination destino;
                    imprimir(banco, n, {{}, nullptr, &destino, nullptr});
                },
-               [n](db::Banco &banco) {
-                   Puro p(banco);
-                   for (const QString &c : controles(n)) {
-                       p.inicio.exec(comeco(banco));
-                       p.marcar(c);
-                       p.fim.exec(QStringLiteral("COMMIT"));
-                   }
-               });
+               [n](db::Banco &banco) { matricialPura(banco, n); });
 
     QTemporaryDir pdfs;
-    comparacao("impressao_laser", true, 10.0,
+    comparacao("impressao_laser", true, 1.5,
                [n, &pdfs](db::Banco &banco) {
                    print::PdfPrinting pdf(pdfs.path());
                    imprimir(banco, n, {{}, nullptr, nullptr, &pdf});
                },
-               [n](db::Banco &banco) {
-                   Puro p(banco);
-                   p.inicio.exec(comeco(banco));
-                   for (const QString &c : controles(n))
-                       p.marcar(c);
-                   QSqlQuery nota(banco.conexao());
-                   nota.prepare(QStringLiteral("UPDATE LicencaNaMolvaric SET UltimaNota = ?"));
-                   nota.addBindValue(QString::number(100 + n));
-                   nota.exec();
-                   p.fim.exec(QStringLiteral("COMMIT"));
+               [n, &pdfs](db::Banco &banco) {
+                   print::PdfPrinting pdf(pdfs.path());
+                   laserPuro(banco, n, pdf);
                });
+
+    // The drawing alone: sheets of records already in memory, into a PDF.
+    {
+        QList<FichaDeImpressao> fichas;
+        for (const QString &c : controles(n)) {
+            FichaDeImpressao f;
+            f.controle = c;
+            f.razaoSocial = QStringLiteral("METALURGICA DE BANCADA LTDA");
+            f.cgc = QStringLiteral("11.222.333/0001-81");
+            f.nome = QStringLiteral("FUNCIONARIO ") + c;
+            f.registro = c.right(8);
+            f.endereco = QStringLiteral("RUA DAS FLORES, 100");
+            f.mesReferencia = QStringLiteral("12/2026");
+            f.referencia1 = QStringLiteral("PROXIMO A PADARIA");
+            f.bairro = QStringLiteral("CENTRO");
+            f.cep = QStringLiteral("01001000");
+            f.cidade = QStringLiteral("SAO PAULO");
+            f.uf = QStringLiteral("SP");
+            f.pagina = QStringLiteral("123-A-B");
+            f.fone = QStringLiteral("(11) 5555-0000");
+            f.entregaInicial = QDate(2026, 12, 1);
+            f.entregaFinal = QDate(2026, 12, 15);
+            fichas << f;
+        }
+        Tempos desenho;
+        for (int r = 0; r < rodadas(); ++r)
+            desenho.segundos.push_back(cronometrar([&] {
+                print::PdfPrinting pdf(pdfs.path());
+                desenharFolhas(pdf, fichas);
+            }));
+        const int folhas = int((fichas.size() + 2) / 3);
+        std::printf("impressao_laser desenho: %d folhas, mediana %.3f s, %.2f ms por folha\n", folhas,
+                    desenho.mediana(), desenho.mediana() * 1000 / qMax(folhas, 1));
+        std::fflush(stdout);
+    }
     return 0;
 }

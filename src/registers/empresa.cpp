@@ -130,6 +130,7 @@ void TForm_Empresa::montarPeriodos()
     paginaPeriodo_ = new QWidget;
     paginaPeriodo_->setObjectName(L("TabSheet_Periodo"));
     paginas()->addTab(paginaPeriodo_, L("          Período          "));
+    paginaComBotoesProprios(paginaPeriodo_);
     auto *layout = new QVBoxLayout(paginaPeriodo_);
 
     gradePeriodo_ = new QTableView(paginaPeriodo_);

@@ -51,14 +51,25 @@ JanelaDeCadastro::JanelaDeCadastro(Sessao &sessao, DescricaoDeCadastro cadastro,
     layout->addWidget(paginas_);
     montarConsulta(consultar_);
     montarManutencao(manutencao_);
-    auto *barra = new QHBoxLayout;
+    barra_ = new QWidget(this);
+    barra_->setObjectName(QStringLiteral("Panel_Botoes"));
+    auto *barra = new QHBoxLayout(barra_);
+    barra->setContentsMargins(0, 0, 0, 0);
     montarBotoes(barra);
-    layout->addLayout(barra);
+    layout->addWidget(barra_);
+    connect(paginas_, &QTabWidget::currentChanged, this,
+            [this] { barra_->setVisible(!paginasComBotoes_.contains(paginas_->currentWidget())); });
 
     cadastro_.abrir();
     paginas_->setCurrentWidget(consultar_);
     mostrarBuffer();
     atualizarTela();
+}
+
+void JanelaDeCadastro::paginaComBotoesProprios(QWidget *pagina)
+{
+    paginasComBotoes_ << pagina;
+    barra_->setVisible(paginas_->currentWidget() != pagina);
 }
 
 void JanelaDeCadastro::montarConsulta(QWidget *pagina)
@@ -163,7 +174,7 @@ void JanelaDeCadastro::montarBotoes(QBoxLayout *layout)
     // Like tool buttons, they take no focus: a click never runs the search
     // field's exit by itself.
     auto botao = [&](const QString &objeto, const QString &texto) {
-        auto *b = new QPushButton(texto, this);
+        auto *b = new QPushButton(texto, barra_);
         b->setObjectName(objeto);
         b->setFocusPolicy(Qt::NoFocus);
         layout->addWidget(b);
@@ -176,7 +187,7 @@ void JanelaDeCadastro::montarBotoes(QBoxLayout *layout)
     if (janela_.imprime)
         imprimir_ = botao(QStringLiteral("SpeedButton_Imprimir"), QStringLiteral("&Imprimir"));
     sair_ = botao(janela_.botaoSair, QStringLiteral("&Sair"));
-    navegador_ = new ui::Navegador(grade_, this);
+    navegador_ = new ui::Navegador(grade_, barra_);
     navegador_->setObjectName(QStringLiteral("DBNavigator1"));
     layout->addWidget(navegador_);
 

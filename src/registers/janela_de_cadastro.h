@@ -86,6 +86,9 @@ protected:
     QWidget *paginaDeManutencao() const { return manutencao_; }
     QFormLayout *formularioDeManutencao() const;
     QPushButton *botaoImprimir() const { return imprimir_; }
+    // A page of the register's own with a button bar of its own: the
+    // template's bar is hidden while it is shown, so one bar shows at a time.
+    void paginaComBotoesProprios(QWidget *pagina);
     // Shows a rule's refusal and puts the focus on the control it names.
     void mostrarRecusa(const Recusa &recusa);
     Sessao &sessao_;
@@ -106,6 +109,8 @@ private:
     Cadastro cadastro_;
     DescricaoDaJanela janela_;
     QTabWidget *paginas_ = nullptr;
+    QWidget *barra_ = nullptr;
+    QList<QWidget *> paginasComBotoes_;
     QWidget *consultar_ = nullptr;
     QWidget *manutencao_ = nullptr;
     QTableView *grade_ = nullptr;

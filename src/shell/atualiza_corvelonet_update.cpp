@@ -126,6 +126,7 @@ TForm_AtualizaCorveloNetUpDate::TForm_AtualizaCorveloNetUpDate(Sessao &sessao, Q
 
     connect(conectar_, &QPushButton::clicked, this, &TForm_AtualizaCorveloNetUpDate::Button_ConectarClick);
     connect(baixar_, &QPushButton::clicked, this, &TForm_AtualizaCorveloNetUpDate::BitBtn_DownloadClick);
+    connect(finalizar_, &QPushButton::clicked, this, &TForm_AtualizaCorveloNetUpDate::Button_FinalizarClick);
     connect(abort_, &QPushButton::clicked, this, &TForm_AtualizaCorveloNetUpDate::AbortButtonClick);
 }
 
@@ -157,9 +158,12 @@ DownloadDoAtualizador::Eventos TForm_AtualizaCorveloNetUpDate::eventos()
                 progresso_->setValue(int(recebidos * 1000 / total));
         });
     };
-    e.fim = [this](bool) {
-        naJanela([this] {
+    e.fim = [this](bool completa) {
+        naJanela([this, completa] {
             abort_->setEnabled(false);
+            // The archive is here: the finish follows by itself, and
+            // "Finalizar" stays for trying it again.
+            finalizar_->setEnabled(completa);
             progresso_->setRange(0, 1000);
             progresso_->setValue(0);
             animacao_->hide();
@@ -204,12 +208,17 @@ void TForm_AtualizaCorveloNetUpDate::registro(const QString &linha)
 
 void TForm_AtualizaCorveloNetUpDate::Button_ConectarClick()
 {
-    executar(true);
+    executar([this] { return download_.conectar(); });
 }
 
 void TForm_AtualizaCorveloNetUpDate::BitBtn_DownloadClick()
 {
-    executar(false);
+    executar([this] { return download_.baixar(); });
+}
+
+void TForm_AtualizaCorveloNetUpDate::Button_FinalizarClick()
+{
+    executar([this] { return download_.finalizar(); });
 }
 
 void TForm_AtualizaCorveloNetUpDate::AbortButtonClick()
@@ -217,7 +226,7 @@ void TForm_AtualizaCorveloNetUpDate::AbortButtonClick()
     download_.cancelar();
 }
 
-void TForm_AtualizaCorveloNetUpDate::executar(bool conectar)
+void TForm_AtualizaCorveloNetUpDate::executar(std::function<DownloadDoAtualizador::Resultado()> passo)
 {
     if (trabalho_)
         return;
@@ -226,9 +235,7 @@ void TForm_AtualizaCorveloNetUpDate::executar(bool conectar)
     finalizar_->setEnabled(false);
     abort_->setEnabled(true);
     auto resultado = std::make_shared<DownloadDoAtualizador::Resultado>();
-    trabalho_ = QThread::create([this, conectar, resultado] {
-        *resultado = conectar ? download_.conectar() : download_.baixar();
-    });
+    trabalho_ = QThread::create([passo = std::move(passo), resultado] { *resultado = passo(); });
     connect(trabalho_, &QThread::finished, this, [this, resultado] {
         trabalho_->deleteLater();
         trabalho_ = nullptr;
@@ -244,7 +251,7 @@ void TForm_AtualizaCorveloNetUpDate::terminou(const DownloadDoAtualizador::Resul
     abort_->setEnabled(false);
     conectar_->setEnabled(!r.conectado && !r.fecharJanela && !r.encerrado);
     baixar_->setEnabled(r.conectado && !r.fecharJanela && !r.encerrado);
-    finalizar_->setEnabled(false);
+    finalizar_->setEnabled(r.podeFinalizar && !r.fecharJanela);
     QPointer<TForm_AtualizaCorveloNetUpDate> viva(this);
     if (r.erro)
         sessao_.dialogos().erro(r.mensagem);

@@ -32,13 +32,14 @@ public:
 
     void Button_ConectarClick();
     void BitBtn_DownloadClick();
+    void Button_FinalizarClick();
     void AbortButtonClick();
 
     void reject() override;
 
 private:
     DownloadDoAtualizador::Eventos eventos();
-    void executar(bool conectar);
+    void executar(std::function<DownloadDoAtualizador::Resultado()> passo);
     void terminou(const DownloadDoAtualizador::Resultado &r);
     void naJanela(std::function<void()> f);
     void status(const QString &texto);

@@ -70,7 +70,13 @@ DownloadDoAtualizador::Resultado DownloadDoAtualizador::baixar()
     }
     if (eventos_.status)
         eventos_.status(net::texto::TransferenciaCompleta);
+    arquivo_ = r.arquivo;
     return finalizar(r.arquivo);
+}
+
+DownloadDoAtualizador::Resultado DownloadDoAtualizador::finalizar()
+{
+    return finalizar(arquivo_);
 }
 
 DownloadDoAtualizador::Resultado DownloadDoAtualizador::finalizar(const QString &arquivo)
@@ -84,7 +90,7 @@ DownloadDoAtualizador::Resultado DownloadDoAtualizador::finalizar(const QString 
                                 destino, eventos_.extracao);
     switch (s.situacao) {
     case net::ResultadoDaSubstituicao::ProgramaAberto:
-        return {net::texto::fecharModulo(atualizador::Nome), false, false, false};
+        return {net::texto::fecharModulo(atualizador::Nome), false, false, false, false, true};
     case net::ResultadoDaSubstituicao::FalhaNaExtracao:
         return {net::texto::naoFoiPossivelAtualizar(atualizador::Nome, s.causa), true, false, false, true};
     case net::ResultadoDaSubstituicao::Substituido:

@@ -50,6 +50,7 @@ public:
         bool fecharJanela = false;
         bool conectado = false;
         bool encerrado = false;     // only the window's close button is left
+        bool podeFinalizar = false; // the archive is here but not yet unpacked: "Finalizar" may try again
     };
 
     DownloadDoAtualizador(net::ConfiguracaoDeAtualizacao configuracao, QString pasta, Eventos eventos);
@@ -61,9 +62,12 @@ public:
     Resultado baixar();
     void cancelar() { acompanhamento_.cancelar = true; }
     void desconectar();
+    // "Finalizar": unpacks the archive the last download brought.
+    Resultado finalizar();
 
 private:
     Resultado finalizar(const QString &arquivo);
+    QString arquivo_;   // the archive of the last complete download
 
     net::ConfiguracaoDeAtualizacao configuracao_;
     QString pasta_;

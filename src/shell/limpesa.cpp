@@ -184,6 +184,8 @@ void TForm_Limpesa::SpeedButton_ProcessarClick()
             sessao_.dialogos().mensagem(QStringLiteral("Processo Cancelado pelo Usuário...") + contagens(c));
         else
             sessao_.dialogos().mensagem(QStringLiteral("Processo Concluido com Sucesso...") + contagens(c));
+        // A run that went through gives every control back, "Processar" included.
+        SpeedButton_Processar->setEnabled(!c.cancelada);
     } catch (const FalhaNaLimpeza &falha) {
         emExecucao(true);
         SpeedButton_Cancelar->setEnabled(false);

@@ -171,4 +171,45 @@ EstornoDaRelacao EstornarRelacaoDeEntrega(db::Banco &banco, const QString &login
     return estorno;
 }
 
+bool MarcarRetornoEstornado(db::Banco &banco, const QString &login, const QDate &hoje, const QString &controle,
+                            const QString &serie, const QString &numero)
+{
+    db::Comando u(banco, QStringLiteral("UPDATE Retorno SET Situacao = 'Estornado', DataDoEstorno = :d, Login_Estorno = :l "
+                                        "WHERE Controle = :c AND SerieRelacaoDeEntrega = :s AND RelacaoDeEntrega = :n "
+                                        "AND Situacao = 'Nao Estornado'"),
+                  QStringLiteral("Retorno"));
+    u.bind(QStringLiteral("d"), hoje)
+        .bind(QStringLiteral("l"), login)
+        .bind(QStringLiteral("c"), controle)
+        .bind(QStringLiteral("s"), serie)
+        .bind(QStringLiteral("n"), numero)
+        .executar();
+    return u.linhasAfetadas() == 1;
+}
+
+bool CestaDaFichaVolta(db::Banco &banco, const QString &login, const QDate &hoje, const QString &controle,
+                       const QString &serie, const QString &numero)
+{
+    db::Comando r(banco, QStringLiteral("SELECT Situacao FROM Retorno WHERE Controle = :c AND SerieRelacaoDeEntrega = :s "
+                                        "AND RelacaoDeEntrega = :n")
+                             + banco.dialeto().paraAtualizar());
+    r.bind(QStringLiteral("c"), controle).bind(QStringLiteral("s"), serie).bind(QStringLiteral("n"), numero);
+    if (!r.primeira())
+        return true;
+    if (r.texto(0) != QLatin1String("Nao Estornado"))
+        return false;
+    return MarcarRetornoEstornado(banco, login, hoje, controle, serie, numero);
+}
+
+MovimentoEstoque EntradaDeEstornoDaRelacao(const QString &cesta, const QString &numero, const QString &descricao,
+                                           int quantidade)
+{
+    return {.codigoDaCesta = cesta,
+            .tipo = tipo_estoque::Estorno,
+            .documento = QStringLiteral("RE ") + numero,
+            .descricao = descricao,
+            .sentido = Sentido::Entrada,
+            .quantidade = double(quantidade)};
+}
+
 }  // namespace ktrm

@@ -3,6 +3,7 @@
 // lists still holding baskets to reverse, their baskets, and the reversal
 // that marks them and writes one "ESTORNO" per basket type.
 
+#include "estoque.h"
 #include "platform/db/modelo_de_linhas.h"
 
 #include <QDate>
@@ -61,5 +62,21 @@ struct EstornoDaRelacao {
 // break and the server's text).
 EstornoDaRelacao EstornarRelacaoDeEntrega(db::Banco &banco, const QString &login, const QDate &hoje,
                                           const QString &serie, const QString &numero);
+
+// Marks the record's returned basket of the list back ("Nao Estornado" to
+// "Estornado", guarded): false when it was already, so it counts once.
+bool MarcarRetornoEstornado(db::Banco &banco, const QString &login, const QDate &hoje, const QString &controle,
+                            const QString &serie, const QString &numero);
+
+// A record leaves a printed list undelivered: does its basket go back into
+// stock? Not when this list's returned basket of it is already back; a
+// return still waiting is marked back here. Inside the caller's
+// transaction, after the list head and the record are locked.
+bool CestaDaFichaVolta(db::Banco &banco, const QString &login, const QDate &hoje, const QString &controle,
+                       const QString &serie, const QString &numero);
+
+// The "ESTORNO" entry of baskets coming back from the list `numero`.
+MovimentoEstoque EntradaDeEstornoDaRelacao(const QString &cesta, const QString &numero, const QString &descricao,
+                                           int quantidade = 1);
 
 }  // namespace ktrm

@@ -90,7 +90,7 @@ void TForm_Produto::montarEmpresas()
     gradeEmpresas_->setModel(ui::visaoDeColunas(&produtoEmpresa_,
                                                 {{QStringLiteral("Empresa"), QStringLiteral("Empresa")},
                                                  {QStringLiteral("Fantasia"), QStringLiteral("Fantasia"), 183},
-                                                 {QStringLiteral("RazaoSocial"), QStringLiteral("RazaoSocial"), 300}},
+                                                 {QStringLiteral("RazaoSocial"), QStringLiteral("Razão Social"), 300}},
                                                 this));
     ui::aplicarLarguras(gradeEmpresas_);
     layout->addWidget(gradeEmpresas_);

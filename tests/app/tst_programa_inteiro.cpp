@@ -25,12 +25,15 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QFile>
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPointer>
 #include <QProgressDialog>
 #include <QTemporaryDir>
+#include <QTableView>
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
@@ -68,6 +71,58 @@ private:
 };
 
 AplicacaoDoTeste *aplicacao() { return static_cast<AplicacaoDoTeste *>(qApp); }
+
+// What the operator cannot reach or read in a window just opened in the
+// main window's area: an enabled field or button outside the part of the
+// area it shows (unless a scroll area holds it), and a text column of a
+// filled grid narrower than its text, up to the width the grid shows.
+QStringList foraDaVista(QWidget *janela, QMdiArea *area)
+{
+    QStringList falhas;
+    for (QWidget *w : janela->findChildren<QWidget *>()) {
+        const bool controle = qobject_cast<QLineEdit *>(w) || qobject_cast<QComboBox *>(w)
+                              || qobject_cast<QAbstractSpinBox *>(w) || qobject_cast<QAbstractButton *>(w)
+                              || qobject_cast<QTableView *>(w);
+        if (!controle || !w->isVisibleTo(janela) || !w->isEnabled() || w->objectName().isEmpty())
+            continue;
+        // Shown whole by every widget it lies in, up to the area; a scroll
+        // area on the way can bring it into view.
+        bool cortado = false;
+        for (QWidget *p = w->parentWidget(); p; p = p->parentWidget()) {
+            auto *rolagem = qobject_cast<QAbstractScrollArea *>(p->parentWidget());
+            if (p != area->viewport() && rolagem && rolagem->viewport() == p)
+                break;
+            cortado = !p->rect().contains(QRect(w->mapTo(p, QPoint(0, 0)), w->size()));
+            if (cortado || p == area->viewport())
+                break;
+        }
+        if (cortado) {
+            const QRect onde(w->mapTo(area->viewport(), QPoint(0, 0)), w->size());
+            falhas << QStringLiteral("%1 fora da vista (%2,%3 %4x%5)")
+                          .arg(w->objectName())
+                          .arg(onde.x())
+                          .arg(onde.y())
+                          .arg(onde.width())
+                          .arg(onde.height());
+        }
+    }
+    for (QTableView *grade : janela->findChildren<QTableView *>()) {
+        if (!grade->isVisibleTo(janela) || !grade->model() || grade->model()->rowCount() == 0)
+            continue;
+        const int limite = grade->viewport()->width();
+        for (int c = 0; c < grade->model()->columnCount(); ++c) {
+            if (grade->isColumnHidden(c) || grade->model()->index(0, c).data().typeId() != QMetaType::QString)
+                continue;
+            const int precisa = qMax(static_cast<QAbstractItemView *>(grade)->sizeHintForColumn(c), grade->horizontalHeader()->sectionSizeHint(c));
+            if (grade->columnWidth(c) + 2 < qMin(precisa, limite))
+                falhas << QStringLiteral("%1: coluna \"%2\" com %3 de %4")
+                              .arg(grade->objectName(), grade->model()->headerData(c, Qt::Horizontal).toString())
+                              .arg(grade->columnWidth(c))
+                              .arg(precisa);
+        }
+    }
+    return falhas;
+}
 
 // What a row does in its window besides opening and closing it.
 struct Roteiro {
@@ -428,6 +483,10 @@ void TestProgramaInteiro::cadaItemDoMenuEBotaoDaBarra()
         QVERIFY2(aberta, qPrintable(QStringLiteral("não abriu ") + janela));
         QCOMPARE(aberta->objectName(), janela);
         QTRY_VERIFY(aberta->isVisible());
+        // Opened in the main window's default size, every field, button
+        // and deciding column shows.
+        const QStringList escondidos = foraDaVista(aberta, principal_->area());
+        QVERIFY2(escondidos.isEmpty(), qPrintable(escondidos.join(QLatin1Char('\n'))));
         preencher(*aberta, campos);
         if (QTest::currentTestFailed())
             return;

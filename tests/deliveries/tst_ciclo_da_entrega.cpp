@@ -5,6 +5,7 @@
 // ledger, the list membership and one record's event log must all agree.
 
 #include "deliveries/baixa/baixa_da_relacao.h"
+#include "deliveries/relacoes/folhas_da_relacao.h"
 #include "deliveries/relacoes/baixa_na_impressao.h"
 #include "deliveries/relacoes/cabeca_da_relacao.h"
 #include "deliveries/relacoes/lancamento_na_relacao.h"
@@ -12,6 +13,7 @@
 #include "deliveries/ocorrencias/ocorrencia_na_ficha.h"
 #include "deliveries/roteiros/regras_do_roteiro.h"
 #include "platform/db/banco.h"
+#include "platform/db/modelo_de_linhas.h"
 #include "records/fichas/emissao_de_fichas.h"
 #include "shell/ocorrencia_ficha.h"
 #include "shell/numero.h"
@@ -22,6 +24,12 @@
 #include <QtTest>
 
 using namespace ktrm;
+
+namespace ktrm::teste {
+// The delivery reversal rule, from a file of its own: its header and the
+// write-off's both name a "NA R.E" constant.
+void estornarEntregaNoCiclo(db::Banco &banco, const QuemLanca &quem, const QString &controle);
+}  // namespace ktrm::teste
 
 namespace {
 
@@ -196,6 +204,40 @@ private Q_SLOTS:
                      1);
         }
         QCOMPARE(contar(QStringLiteral("Movimento"), QStringLiteral("Entrega IS NOT NULL AND TipoDeBaixa = 'NA R.E'")), 4);
+
+        // A delivery reversed on the old list reopens it; the two records the
+        // write-off moved are the new list's now, so the reopened list
+        // neither counts nor prints nor works on them, while the new list
+        // holds them.
+        const QString estornada = fichas[2];
+        teste::estornarEntregaNoCiclo(*banco_, quem, estornada);
+        QCOMPARE(ler(QStringLiteral("SELECT Situacao FROM RelacaoDeEntrega WHERE SerieRelacaoEntrega = 'ENT' "
+                                    "AND RelacaoEntrega = :n"),
+                     {{QStringLiteral("n"), numero}})
+                     .toString(),
+                 QStringLiteral("Aberta"));
+        const TotaisDaRelacao totais = CalcularTotais(*banco_, antiga);
+        QCOMPARE(totais.fichas, 4);
+        QCOMPARE(totais.retidas, 0);
+        QCOMPARE(totais.naoBaixadas, 1);
+        QCOMPARE(totais.jaBaixadas, 3);
+        QCOMPARE(ContarRelacao(*banco_, antiga).fichas, 4);
+        QCOMPARE(FichasDaRelacao(*banco_, antiga, false).size(), 4);
+        const auto folha = CarregarFolhaDaRelacao(*banco_, antiga.serie, numero);
+        QVERIFY(folha);
+        QStringList naFolha;
+        for (const FichaDaFolha &f : folha->fichas)
+            naFolha += f.controle;
+        naFolha.sort();
+        QCOMPARE(naFolha, fichas.mid(2));
+        QCOMPARE(folha->total, 4);
+        db::ModeloDeLinhas trabalho(colunasDasFichasNaoEntregues());
+        CarregarFichasNaoEntregues(*banco_, antiga, trabalho);
+        QCOMPARE(trabalho.rowCount(), 1);
+        QCOMPARE(trabalho.valor(0, QStringLiteral("Controle")).toString(), estornada);
+        const Relacao daNovaRelacao{QStringLiteral("ENT"), nova.numero};
+        QCOMPARE(CalcularTotais(*banco_, daNovaRelacao).fichas, 2);
+        QCOMPARE(CarregarFolhaDaRelacao(*banco_, daNovaRelacao.serie, nova.numero)->total, 2);
     }
 };
 

@@ -406,6 +406,12 @@ void TestEmpresa::janelaMostraEmpresasEPeriodos()
     QCOMPARE(janela.periodos().linhas().rowCount(), 2);
     paginas->setCurrentIndex(1);
     QCOMPARE(filho<QLineEdit>(janela, "Edit_TipoCesta")->text(), QStringLiteral("CESTA BASICA"));
+    // One button bar at a time: the period page shows its own only.
+    paginas->setCurrentIndex(2);
+    QVERIFY(!filho<QPushButton>(janela, "SpeedButton_Gravar")->isVisibleTo(&janela));
+    QVERIFY(filho<QPushButton>(janela, "SpeedButton_GravarPeriodo")->isVisibleTo(&janela));
+    paginas->setCurrentIndex(1);
+    QVERIFY(filho<QPushButton>(janela, "SpeedButton_Gravar")->isVisibleTo(&janela));
 
     auto *novoPeriodo = filho<QPushButton>(janela, "SpeedButton_NovoPeriodo");
     QVERIFY(novoPeriodo->isEnabled());

@@ -246,6 +246,7 @@ void TestJanelasDeOperador::limpezaPelaJanela()
     QCOMPARE(s_->dialogos.mostrados[1].section(QLatin1Char('\n'), 0, 1),
              QStringLiteral("Processo Concluido com Sucesso...\nFichas apagadas: 1"));
     QVERIFY(filho<QPushButton>(&janela, "SpeedButton_Ok")->isEnabled());
+    QVERIFY(processar->isEnabled());
 }
 
 QTEST_MAIN(TestJanelasDeOperador)

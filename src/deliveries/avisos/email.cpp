@@ -3,6 +3,7 @@
 #include "platform/db/banco.h"
 #include "platform/ui/dialogos.h"
 #include "platform/ui/escolha.h"
+#include "platform/ui/posicao_na_area.h"
 #include "shell/recusa.h"
 #include "shell/sessao.h"
 
@@ -18,6 +19,12 @@
 #include <QVBoxLayout>
 
 namespace ktrm {
+
+void TForm_Email::showEvent(QShowEvent *evento)
+{
+    QWidget::showEvent(evento);
+    ui::colocarNaAreaAoAtivar(*this, 30, 7);
+}
 
 TForm_Email::TForm_Email(Sessao &sessao, QWidget *parent)
     : QWidget(parent)

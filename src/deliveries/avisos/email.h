@@ -35,6 +35,8 @@ protected:
     bool eventFilter(QObject *objeto, QEvent *evento) override;
     // While a notice is on its way the window stays: closing it cancels.
     void closeEvent(QCloseEvent *evento) override;
+    // At left 30, top 7 each time it is activated.
+    void showEvent(QShowEvent *evento) override;
 
 private:
     Sessao &sessao_;

@@ -97,7 +97,9 @@ TForm_Resumo::TForm_Resumo(Sessao &sessao, QWidget *parent)
     setObjectName(QStringLiteral("Form_Resumo"));
     setWindowTitle(QStringLiteral("Resumo Geral"));
     lista_ = new TForm_MovimentoRelatorioSelecao01Empresa(this);
-    empresa_ = new EmpresaDoRelatorio(sessao_, *this, saida_, lista_, {});
+    EmpresaDoRelatorio::Variante variante;
+    variante.cancelarMantemAEscolhida = true;
+    empresa_ = new EmpresaDoRelatorio(sessao_, *this, saida_, lista_, variante);
     connect(empresa_, &EmpresaDoRelatorio::escolhida, this,
             [this] { destino_->setText(EmailsDaEmpresa(sessao_.banco(), empresa_->codigo())); });
 

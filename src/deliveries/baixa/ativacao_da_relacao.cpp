@@ -56,16 +56,7 @@ int AtivarRelacao(db::Banco &banco, const QString &login, const QString &numero,
         }
 
         const QString hora = banco.horaServidor();
-        QStringList fichas;
-        {
-            db::Comando c(banco, QStringLiteral("SELECT L.Controle FROM RelacaoDeEntregaMovimento L "
-                                                "JOIN Movimento M ON M.Controle = L.Controle "
-                                                "WHERE L.SerieRelacaoEntrega = :s AND L.NumeroRelacaoEntrega = :n "
-                                                "ORDER BY L.Controle"));
-            c.bind(QStringLiteral("s"), relacao.serie).bind(QStringLiteral("n"), relacao.numero).executar();
-            while (c.proxima())
-                fichas << c.texto(0);
-        }
+        const QStringList fichas = FichasLigadasARelacao(banco, relacao);
         const QString texto = EventoDaAtivacao(escolha) + relacao.numero;
         for (const QString &ficha : fichas)
             RegistrarOcorrenciaFicha(banco, ficha, texto, login, hora);

@@ -93,7 +93,7 @@ TotaisDaRelacao CalcularTotais(db::Banco &banco, const Relacao &relacao)
         "SUM(CASE WHEN M.OcorrenciaLivre IS NOT NULL THEN 1 ELSE 0 END), "
         "SUM(CASE WHEN M.Entrega IS NULL THEN 1 ELSE 0 END) "
         "FROM RelacaoDeEntregaMovimento L JOIN Movimento M ON M.Controle = L.Controle "
-        "WHERE L.SerieRelacaoEntrega = :s AND L.NumeroRelacaoEntrega = :n"));
+        "WHERE L.SerieRelacaoEntrega = :s AND L.NumeroRelacaoEntrega = :n AND ") + FichaContaNaRelacao());
     TotaisDaRelacao t;
     if (!daRelacao(c, relacao).primeira())
         return t;

@@ -49,7 +49,8 @@ struct RelacoesEncontradas {
 // are letters.
 RelacoesEncontradas BuscarRelacoesAbertas(db::Banco &banco, const std::optional<PesquisaDeRelacoes> &pesquisa = {});
 
-// The five counters of a list, over its link rows and their records.
+// The five counters of a list, over the link rows that count for it
+// (FichaContaNaRelacao) and their records.
 struct TotaisDaRelacao {
     int fichas = 0;          // "Total de Fichas"
     int retidas = 0;         // "Ocorrências Retidas": OcorrenciaPendente set

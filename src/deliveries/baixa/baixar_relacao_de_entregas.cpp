@@ -8,6 +8,7 @@
 #include "platform/ui/campos.h"
 #include "platform/ui/dialogos.h"
 #include "platform/ui/escolha.h"
+#include "platform/ui/posicao_na_area.h"
 #include "shell/recusa.h"
 #include "shell/sessao.h"
 
@@ -271,11 +272,7 @@ TForm_BaixarRelacaoDeEntregas::TForm_BaixarRelacaoDeEntregas(Sessao &sessao, QWi
     connect(BitBtn_GeraReIndividual, &QPushButton::clicked, this, &TForm_BaixarRelacaoDeEntregas::GerarNovaRelacao);
     connect(BitBtn_Processar, &QPushButton::clicked, this, &TForm_BaixarRelacaoDeEntregas::BitBtn_ProcessarClick);
     for (QLineEdit *placa : {MaskEdit_PlacaIndividual, MaskEdit_Placa})
-        saida_.aoSair(placa, [this, placa] {
-            // A plate not typed yet is no plate to look for.
-            if (!placa->text().remove(QLatin1Char('-')).trimmed().isEmpty())
-                VerificarVeiculo(placa);
-        });
+        saida_.aoSair(placa, [this, placa] { VerificarVeiculo(placa); });
     connect(PageControl_Re, &QTabWidget::currentChanged, this, [this] {
         if (PageControl_Re->currentWidget() == TabSheet_Re)
             focarData();
@@ -293,6 +290,7 @@ TForm_BaixarRelacaoDeEntregas::TForm_BaixarRelacaoDeEntregas(Sessao &sessao, QWi
 void TForm_BaixarRelacaoDeEntregas::showEvent(QShowEvent *evento)
 {
     QWidget::showEvent(evento);
+    ui::colocarNaAreaAoAtivar(*this, 40, 8);
     focarData();
 }
 

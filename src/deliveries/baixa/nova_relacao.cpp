@@ -112,8 +112,9 @@ QString CriarNovaRelacao(db::Banco &banco, const DadosDaNovaRelacao &dados)
         CabecaDaRelacao cabeca = NovaCabeca(SerieDaNovaRelacao, numero, dados.hoje, dados.login);
         cabeca.placa = dados.placa.trimmed();
         cabeca.observacoes = dados.observacao.trimmed();
-        // Released: the vehicle's old list is still open until the write-off that follows.
-        InserirCabecaDaRelacao(banco, cabeca, true);
+        // Released: the vehicle's old list is still open until the write-off
+        // that follows. The vehicle check approved it, driver's name or not.
+        InserirCabecaDaRelacao(banco, cabeca, true, true);
         return numero;
     });
 }

@@ -67,8 +67,8 @@ struct DadosDaNovaRelacao {
 };
 
 // The new list, in one transaction: the next "ENTREGA" number (taken before
-// any list head is locked), the vehicle row locked and required, the head
-// "ENT" "Aberta" not printed. Refused (Recusa): "O Sistema não conseguiu
+// any list head is locked), the vehicle row locked and required (its
+// driver's name not), the head "ENT" "Aberta" not printed. Refused (Recusa): "O Sistema não conseguiu
 // gerar a Relação de Entrega...", a line break and the reason; the number is
 // given back. Returns the new number.
 QString CriarNovaRelacao(db::Banco &banco, const DadosDaNovaRelacao &dados);

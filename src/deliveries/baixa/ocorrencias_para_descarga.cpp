@@ -109,9 +109,9 @@ void TForm_OcorrenciasParaDescarga::compor(print::TextReport &r, const FolhaDaRe
     };
     const int soma = secao(QStringLiteral("Totais por Tipo De Cesta: "), folha.porPeriodo, false);
     c = soma + 2;
-    const int t = secao(QStringLiteral("Totais por Empresas     : "), folha.porEmpresa, true);
-
-    // The foot runs on past the form on a long list, as the list sheet's does.
+    // The foot keeps its distances from the sum, whole on a new page under
+    // the head when it would run past the form.
+    const int t = quadro.keepOnPage(secao(QStringLiteral("Totais por Empresas     : "), folha.porEmpresa, true), 5, 17);
     quadro.at(t + 5).write(1, u"Obsercacoes.............: ");
     for (int i = 6; i <= 10; ++i)
         quadro.at(t + i).write(27, QString(106, QLatin1Char('_')));

@@ -37,7 +37,7 @@ Ficha BuscarFichaDigitada(db::Banco &banco, QString &numero, NumeroDaFicha tipo,
             throw Recusa(textos.naoEncontrada);
         }
         db::ModeloDeLinhas achadas(ColunasDaFicha());
-        if (CarregarFichaPeloCodigoBarra(banco, numero, achadas))
+        if (CarregarFichaAEntregarPeloCodigoBarra(banco, numero, achadas))
             ficha = LerFicha(banco, achadas.valor(0, QStringLiteral("Controle")).toString());
     }
     if (!ficha)

@@ -33,11 +33,11 @@ int contar(db::Banco &banco, const QString &sql, const Relacao &r)
 
 // Locks the vehicle row and checks it can take a list: a driver's name, and
 // no other open list unless released.
-void conferirVeiculo(db::Banco &banco, const CabecaDaRelacao &cabeca, bool liberada)
+void conferirVeiculo(db::Banco &banco, const CabecaDaRelacao &cabeca, bool liberada, bool semMotorista = false)
 {
     db::Comando v(banco, QStringLiteral("SELECT MotNome FROM Veiculo WHERE Placa = :p") + banco.dialeto().paraAtualizar());
     v.bind(QStringLiteral("p"), cabeca.placa.trimmed());
-    if (!v.primeira() || v.texto(0).isEmpty())
+    if (!v.primeira() || (v.texto(0).isEmpty() && !semMotorista))
         throw Recusa(MensagemVeiculoNaoCadastrado, QStringLiteral("DBEdit_Placa"));
     if (!liberada && OutraRelacaoAberta(banco, cabeca.placa, {cabeca.serie, cabeca.numero}))
         throw OutraRelacaoDoVeiculo();
@@ -122,9 +122,9 @@ bool OutraRelacaoAberta(db::Banco &banco, const QString &placa, const Relacao &p
     return c.primeira() && c.valor(0).toInt() > 0;
 }
 
-void InserirCabecaDaRelacao(db::Banco &banco, const CabecaDaRelacao &cabeca, bool liberada)
+void InserirCabecaDaRelacao(db::Banco &banco, const CabecaDaRelacao &cabeca, bool liberada, bool semMotorista)
 {
-    conferirVeiculo(banco, cabeca, liberada);
+    conferirVeiculo(banco, cabeca, liberada, semMotorista);
     db::Comando c(banco,
                   QStringLiteral("INSERT INTO RelacaoDeEntrega (SerieRelacaoEntrega, RelacaoEntrega, Placa, Emissao, "
                                  "Saida, Observacoes, Login, Situacao, Impresso) "
@@ -177,8 +177,14 @@ void GravarAlteracaoDaRelacao(db::Banco &banco, const CabecaDaRelacao &cabeca, b
 ContadoresDaRelacao ContarRelacao(db::Banco &banco, const Relacao &r)
 {
     ContadoresDaRelacao c;
-    c.fichas = contar(banco, QStringLiteral("SELECT COUNT(*) FROM RelacaoDeEntregaMovimento "
-                                            "WHERE SerieRelacaoEntrega = :s AND NumeroRelacaoEntrega = :n"), r);
+    c.fichas = contar(banco, QStringLiteral("SELECT COUNT(*) FROM RelacaoDeEntregaMovimento L "
+                                            "JOIN Movimento M ON M.Controle = L.Controle "
+                                            "WHERE L.SerieRelacaoEntrega = :s AND L.NumeroRelacaoEntrega = :n AND ")
+                                 + FichaContaNaRelacao(), r);
+    // The counters follow the records grid: a list without records (a
+    // cancelled one) reads 0 in all three.
+    if (c.fichas == 0)
+        return c;
     c.retornos = contar(banco, QStringLiteral("SELECT COUNT(*) FROM Retorno WHERE SerieRelacaoDeEntrega = :s "
                                               "AND RelacaoDeEntrega = :n AND Situacao = 'Estornado'"), r);
     c.aRetornar = contar(banco, QStringLiteral("SELECT COUNT(*) FROM Retorno WHERE SerieRelacaoDeEntrega = :s "
@@ -191,8 +197,8 @@ QList<FichaDaRelacao> FichasDaRelacao(db::Banco &banco, const Relacao &relacao, 
     db::Comando c(banco, QStringLiteral("SELECT L.Controle, L.FichaEstorno, U.Usuario, U.Nome FROM RelacaoDeEntregaMovimento L "
                                         "JOIN Movimento M ON M.Controle = L.Controle "
                                         "JOIN Usuario U ON U.Usuario = M.Usuario "
-                                        "WHERE L.SerieRelacaoEntrega = :s AND L.NumeroRelacaoEntrega = :n ORDER BY %1")
-                             .arg(porNome ? QStringLiteral("U.Nome, L.Controle") : QStringLiteral("L.Controle")));
+                                        "WHERE L.SerieRelacaoEntrega = :s AND L.NumeroRelacaoEntrega = :n AND %2 ORDER BY %1")
+                             .arg(porNome ? QStringLiteral("U.Nome, L.Controle") : QStringLiteral("L.Controle"), FichaContaNaRelacao()));
     c.bind(QStringLiteral("s"), relacao.serie).bind(QStringLiteral("n"), relacao.numero).executar();
     QList<FichaDaRelacao> fichas;
     while (c.proxima())

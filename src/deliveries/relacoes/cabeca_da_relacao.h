@@ -86,7 +86,9 @@ void GravarNovaRelacao(db::Banco &banco, const CabecaDaRelacao &cabeca, bool lib
 
 // The same checks and insert inside the caller's transaction, which has
 // taken the list's number (series rows come before the vehicle row).
-void InserirCabecaDaRelacao(db::Banco &banco, const CabecaDaRelacao &cabeca, bool liberada);
+// `semMotorista`: a vehicle without a driver's name is accepted (the new
+// list at write-off, whose vehicle check asks only for the vehicle).
+void InserirCabecaDaRelacao(db::Banco &banco, const CabecaDaRelacao &cabeca, bool liberada, bool semMotorista = false);
 
 // Changes plate, exit date and observations of an "Aberta" list: the same
 // vehicle checks for a changed plate; a list no longer "Aberta": "Relação de
@@ -94,16 +96,16 @@ void InserirCabecaDaRelacao(db::Banco &banco, const CabecaDaRelacao &cabeca, boo
 // line break and the server's text.
 void GravarAlteracaoDaRelacao(db::Banco &banco, const CabecaDaRelacao &cabeca, bool liberada);
 
-// The counters of the list window.
+// The counters of the list window; all 0 when the list has no records.
 struct ContadoresDaRelacao {
-    int fichas = 0;       // link rows of the list
+    int fichas = 0;       // link rows that count for the list (FichaContaNaRelacao)
     int retornos = 0;     // Retorno "Estornado"
     int aRetornar = 0;    // Retorno "Nao Estornado"
 };
 ContadoresDaRelacao ContarRelacao(db::Banco &banco, const Relacao &relacao);
 
-// The records grid of the list: link rows joined with their record and
-// employee, by Controle or by the employee's name.
+// The records grid of the list: link rows that count for it joined with
+// their record and employee, by Controle or by the employee's name.
 struct FichaDaRelacao {
     QString controle;
     QString fichaEstorno;

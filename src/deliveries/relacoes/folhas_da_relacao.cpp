@@ -1,5 +1,6 @@
 #include "folhas_da_relacao.h"
 
+#include "lancamento_na_relacao.h"
 #include "platform/db/banco.h"
 
 namespace ktrm {
@@ -77,7 +78,8 @@ std::optional<FolhaDaRelacao> CarregarFolhaDaRelacao(db::Banco &banco, const QSt
     if (!cabecalho)
         return std::nullopt;
     FolhaDaRelacao folha{*cabecalho, {}, {}, {}, 0};
-    const QString daLista = QStringLiteral(" WHERE L.SerieRelacaoEntrega = :Serie AND L.NumeroRelacaoEntrega = :Numero ");
+    const QString daLista = QStringLiteral(" WHERE L.SerieRelacaoEntrega = :Serie AND L.NumeroRelacaoEntrega = :Numero AND ")
+                            + FichaContaNaRelacao() + QLatin1Char(' ');
     // By basket name and company name as the sheet has always listed them;
     // the codes keep two companies of one name apart.
     db::Comando fichas(banco, colunasDaFicha + daLista

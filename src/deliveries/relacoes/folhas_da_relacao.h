@@ -64,8 +64,9 @@ struct FolhaDaRelacao {
 // The head of the list and its vehicle; none when either is missing.
 std::optional<CabecalhoDaRelacao> LerCabecalhoDaRelacao(db::Banco &banco, const QString &serie, const QString &numero);
 
-// The list sheet: every link row of the list, so a list written off keeps
-// its history. The record lines need the employee, company and period rows;
+// The list sheet: the link rows that count for the list (an open list's
+// records that still name it; every link row of any other list, so a list
+// written off keeps its history). The record lines need the employee, company and period rows;
 // the counts need only the record.
 std::optional<FolhaDaRelacao> CarregarFolhaDaRelacao(db::Banco &banco, const QString &serie, const QString &numero);
 

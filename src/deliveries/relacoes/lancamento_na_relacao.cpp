@@ -7,6 +7,7 @@
 #include "shell/ocorrencia_ficha.h"
 #include "shell/recusa.h"
 #include "stock/estoque.h"
+#include "stock/estorno_de_retornos.h"
 
 #include <QMap>
 #include <optional>
@@ -108,34 +109,6 @@ bool juntar(db::Banco &banco, const Relacao &relacao, const QString &controle, b
     return c.linhasAfetadas() == 1;
 }
 
-// A return not yet back in stock is marked back; false when it was already
-// (another workstation, or an earlier rule): its basket must not come twice.
-bool marcarEstornado(db::Banco &banco, const Operador &operador, const QString &controle, const Relacao &relacao)
-{
-    db::Comando u(banco, QStringLiteral("UPDATE Retorno SET Situacao = 'Estornado', DataDoEstorno = :d, Login_Estorno = :l "
-                                        "WHERE Controle = :c AND SerieRelacaoDeEntrega = :s AND RelacaoDeEntrega = :n "
-                                        "AND Situacao = 'Nao Estornado'"),
-                  QStringLiteral("Retorno"));
-    u.bind(QStringLiteral("d"), operador.hoje)
-        .bind(QStringLiteral("l"), operador.login)
-        .bind(QStringLiteral("c"), controle)
-        .bind(QStringLiteral("s"), relacao.serie)
-        .bind(QStringLiteral("n"), relacao.numero)
-        .executar();
-    return u.linhasAfetadas() == 1;
-}
-
-// Baskets coming back into stock from the list `numero`.
-MovimentoEstoque entradaDeEstorno(const QString &cesta, const QString &numero, const QString &descricao, int quantidade = 1)
-{
-    return {.codigoDaCesta = cesta,
-            .tipo = tipo_estoque::Estorno,
-            .documento = QStringLiteral("RE ") + numero,
-            .descricao = descricao,
-            .sentido = Sentido::Entrada,
-            .quantidade = double(quantidade)};
-}
-
 // A returned basket of an earlier list of the same vehicle, not yet back in
 // stock, goes back now. Returns the movement to write at the end.
 std::optional<MovimentoEstoque> estornoAutomatico(db::Banco &banco, const Operador &operador, const Relacao &relacao,
@@ -156,9 +129,9 @@ std::optional<MovimentoEstoque> estornoAutomatico(db::Banco &banco, const Operad
             cesta = r.texto(2);
             break;
         }
-    if (numero.isEmpty() || !marcarEstornado(banco, operador, controle, {serie, numero}))
+    if (numero.isEmpty() || !MarcarRetornoEstornado(banco, operador.login, operador.hoje, controle, serie, numero))
         return std::nullopt;
-    return entradaDeEstorno(cesta, numero,
+    return EntradaDeEstornoDaRelacao(cesta, numero,
                             QStringLiteral("Estorno Automatico da Ficha %1 - RE NR %2 - Nova RE NR %3")
                                 .arg(controle, numero, relacao.numero));
 }
@@ -181,22 +154,11 @@ void gravarLigacao(db::Banco &banco, const Relacao &relacao, const QString &cont
 }
 
 // Leaving a printed list: does the record's basket go back into stock? Not
-// when delivered, nor when its return on this list is already back; a
-// return still waiting is marked back here (guarded, so it counts once).
+// when delivered, nor when its return on this list is already back.
 bool cestaVolta(db::Banco &banco, const Operador &operador, const Relacao &relacao, const QString &controle,
                 bool entregue)
 {
-    if (entregue)
-        return false;
-    db::Comando r(banco, QStringLiteral("SELECT Situacao FROM Retorno WHERE Controle = :c AND SerieRelacaoDeEntrega = :s "
-                                        "AND RelacaoDeEntrega = :n")
-                             + banco.dialeto().paraAtualizar());
-    r.bind(QStringLiteral("c"), controle).bind(QStringLiteral("s"), relacao.serie).bind(QStringLiteral("n"), relacao.numero);
-    if (!r.primeira())
-        return true;
-    if (r.texto(0) != QLatin1String("Nao Estornado"))
-        return false;
-    return marcarEstornado(banco, operador, controle, relacao);
+    return !entregue && CestaDaFichaVolta(banco, operador.login, operador.hoje, controle, relacao.serie, relacao.numero);
 }
 
 void lancar(db::Banco &banco, const Operador &operador, const std::vector<MovimentoEstoque> &movimentos)
@@ -211,6 +173,27 @@ QString comTextoDoServidor(const QString &mensagem, const db::ErroBanco &erro)
 }
 
 }  // namespace
+
+QString FichaContaNaRelacao(const QString &l, const QString &m)
+{
+    return QStringLiteral("(%2.SerieRelacaoEntrega = %1.SerieRelacaoEntrega AND %2.RelacaoEntrega = %1.NumeroRelacaoEntrega "
+                          "OR NOT EXISTS (SELECT 1 FROM RelacaoDeEntrega RA WHERE RA.SerieRelacaoEntrega = %1.SerieRelacaoEntrega "
+                          "AND RA.RelacaoEntrega = %1.NumeroRelacaoEntrega AND RA.Situacao = 'Aberta'))")
+        .arg(l, m);
+}
+
+QStringList FichasLigadasARelacao(db::Banco &banco, const Relacao &relacao)
+{
+    db::Comando c(banco, QStringLiteral("SELECT L.Controle FROM RelacaoDeEntregaMovimento L "
+                                        "JOIN Movimento M ON M.Controle = L.Controle "
+                                        "WHERE L.SerieRelacaoEntrega = :s AND L.NumeroRelacaoEntrega = :n "
+                                        "ORDER BY L.Controle"));
+    c.bind(QStringLiteral("s"), relacao.serie).bind(QStringLiteral("n"), relacao.numero).executar();
+    QStringList fichas;
+    while (c.proxima())
+        fichas << c.texto(0);
+    return fichas;
+}
 
 Entrada PrepararEntrada(const QString &texto, QString &numero, const TextosDaRelacao &textos)
 {
@@ -440,7 +423,7 @@ void ExcluirFichaDaRelacao(db::Banco &banco, const Operador &operador, const Rel
         RegistrarOcorrenciaFicha(banco, controle, t.eventoDeExclusao + relacao.numero, operador.login);
         if (cabeca->impresso && !cesta.isEmpty() && cestaVolta(banco, operador, relacao, controle, !entrega.isNull())) {
             LancarMovimentoEstoque(banco, operador.login,
-                                   entradaDeEstorno(cesta, relacao.numero,
+                                   EntradaDeEstornoDaRelacao(cesta, relacao.numero,
                                                     t.estornoDaFicha + relacao.numero + QStringLiteral(" - Ficha ") + controle));
         }
         transacao.confirmar();
@@ -477,10 +460,13 @@ int CancelarRelacao(db::Banco &banco, const Operador &operador, const Relacao &r
             while (c.proxima())
                 retidas.push_back({c.texto(0), !c.valor(1).isNull(), c.texto(2)});
         }
+        // One event line per link row, also for a record a write-off moved
+        // to another list: the line tells its history on this one.
+        const QStringList ligadas = FichasLigadasARelacao(banco, relacao);
         const QString hora = banco.horaServidor();
         const QString texto = t.eventoDeExclusao + relacao.numero + evento::ReCancelada;
-        for (const Retida &r : retidas)
-            RegistrarOcorrenciaFicha(banco, r.controle, texto, operador.login, hora);
+        for (const QString &controle : ligadas)
+            RegistrarOcorrenciaFicha(banco, controle, texto, operador.login, hora);
         db::Comando u(banco, QStringLiteral("UPDATE Movimento SET SerieRelacaoEntrega = NULL, RelacaoEntrega = NULL "
                                             "WHERE SerieRelacaoEntrega = :s AND RelacaoEntrega = :n"));
         u.bind(QStringLiteral("s"), relacao.serie).bind(QStringLiteral("n"), relacao.numero).executar();
@@ -497,7 +483,7 @@ int CancelarRelacao(db::Banco &banco, const Operador &operador, const Relacao &r
                     ++porCesta[r.cesta];
             for (auto i = porCesta.cbegin(); i != porCesta.cend(); ++i)
                 LancarMovimentoEstoque(banco, operador.login,
-                                       entradaDeEstorno(i.key(), relacao.numero,
+                                       EntradaDeEstornoDaRelacao(i.key(), relacao.numero,
                                                         QStringLiteral("Estorno do Cancelamento da RE NR ") + relacao.numero,
                                                         i.value()));
         }

@@ -10,6 +10,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace ktrm {
 
@@ -71,6 +72,17 @@ struct Relacao {
     QString serie;
     QString numero;
 };
+
+// The condition a link row (alias `l`) and its record (alias `m`) meet to
+// count for their list: on an open list only records that still name it
+// (a write-off moved the others to a new list, and reopening the old list
+// must not claim them back); any other list shows every link row as its
+// history.
+QString FichaContaNaRelacao(const QString &l = QStringLiteral("L"), const QString &m = QStringLiteral("M"));
+
+// The records of the list's link rows whose record exists, by Controle: one
+// event line each when the list is cancelled or reactivated.
+QStringList FichasLigadasARelacao(db::Banco &banco, const Relacao &relacao);
 
 // What a typed entry of 12 characters asks for.
 enum class Entrada { Numero, Zeros };
@@ -136,8 +148,8 @@ QString TextoDasPuladas(const QList<RecusaDaFicha> &puladas);
 void ExcluirFichaDaRelacao(db::Banco &banco, const Operador &operador, const Relacao &relacao,
                            const QString &controle, const TextosDaRelacao &textos = {});
 
-// Cancels the list (any state but "Cancelada"): event lines for the records
-// it still holds, unlinks them, removes every link row, and on a printed list
+// Cancels the list (any state but "Cancelada"): an event line per link row,
+// unlinks the records it still holds, removes every link row, and on a printed list
 // puts back one "ESTORNO" per basket type for the held records whose basket
 // is neither delivered nor already back. Refused (`naoCancelada`): already
 // cancelled by another workstation, or a failure. Returns the records freed.

@@ -156,11 +156,12 @@ void TForm_RelacaoDeEntregaImpressao::compor(print::TextReport &r, const FolhaDa
         c += 3;
     });
     quadro.at(c).write(25, u"------");
-    const int g = c + 1;
-    quadro.at(g).writeRight(30, QString::number(folha.total));
+    const int total = c + 1;
+    quadro.at(total).writeRight(30, QString::number(folha.total));
 
-    // The foot stands at fixed distances from the grand total, without a
-    // page check: on a long list it runs on past the form.
+    // The foot stands at fixed distances from the grand total; one that
+    // would run past the form goes whole to a new page under the head.
+    const int g = quadro.keepOnPage(total, 3, 17);
     quadro.at(g + 3).write(1, regua);
     quadro.at(g + 4).write(1, u"DEVOLUCAO DE CESTAS");
     quadro.at(g + 5).write(1, u"-------------------");

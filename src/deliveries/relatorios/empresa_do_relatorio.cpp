@@ -37,6 +37,9 @@ bool EmpresaDoRelatorio::pesquisar()
     const QString texto = edit_->text().trimmed();
     if (texto.isEmpty())
         return false;
+    const std::optional<QString> textoAnterior = textoPesquisado_;
+    const std::optional<int> linhaAnterior = linha_;
+    const QList<QVariantList> anteriores = consulta_.linhas();
     textoPesquisado_ = edit_->text();
     linha_.reset();
     consulta_.definirLinhas(EmpresasPelaFantasia(sessao_.banco(), texto));
@@ -52,7 +55,14 @@ bool EmpresaDoRelatorio::pesquisar()
     }
     linha_ = lista_->escolherEmpresa();
     if (!linha_) {
-        consulta_.definirLinhas({});
+        if (variante_.cancelarMantemAEscolhida && linhaAnterior) {
+            consulta_.definirLinhas(anteriores);
+            linha_ = linhaAnterior;
+            edit_->setText(textoAnterior.value_or(QString()));
+            textoPesquisado_ = textoAnterior;
+        } else {
+            consulta_.definirLinhas({});
+        }
         saida_.pesquisado(edit_);
         return false;
     }

@@ -5,8 +5,9 @@
 //
 // The company is the one the last lookup found for the edit's present text:
 // a print after the text changed looks it up again first; an empty edit, a
-// lookup that found nothing or a cancelled pick mean no company, so a print
-// by company finds no records.
+// lookup that found nothing or a cancelled pick (unless the window keeps the
+// company chosen before) mean no company, so a print by company finds no
+// records.
 
 #include "platform/db/modelo_de_linhas.h"
 
@@ -34,6 +35,8 @@ public:
         QString naoEncontrada = QStringLiteral("Empresa não encontrada");
         // Not found: the edit keeps the typed text (else it is emptied).
         bool mantemTextoNaoEncontrado = false;
+        // A cancelled pick keeps the company chosen before (else: none).
+        bool cancelarMantemAEscolhida = false;
     };
 
     // `lista`: the window's pick list (owned by the window).

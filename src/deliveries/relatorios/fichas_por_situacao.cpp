@@ -71,7 +71,11 @@ ConsultaDeRelatorio ConsultaDeFichasPorSituacao(const SelecaoDeFichas &selecao)
     }
     if (selecao.pagina)
         consulta.parametros.append({QStringLiteral("Pagina"), db::padraoQueComecaCom(*selecao.pagina)});
-    if (selecao.situacao == SituacaoDaFicha::Atrasada || selecao.situacao == SituacaoDaFicha::AtrasadaPorPagina)
+    // "Fichas com Atraso" starts the second day after the last delivery day,
+    // the by-page report the first.
+    if (selecao.situacao == SituacaoDaFicha::Atrasada)
+        consulta.parametros.append({QStringLiteral("Hoje"), QDateTime(selecao.hoje.addDays(-1), QTime(0, 0))});
+    if (selecao.situacao == SituacaoDaFicha::AtrasadaPorPagina)
         consulta.parametros.append({QStringLiteral("Hoje"), QDateTime(selecao.hoje, QTime(0, 0))});
     return consulta;
 }

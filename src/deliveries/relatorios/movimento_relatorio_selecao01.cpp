@@ -5,6 +5,7 @@
 #include "platform/print/report_frame.h"
 #include "relatorio_de_fichas.h"
 #include "platform/ui/dialogos.h"
+#include "platform/ui/posicao_na_area.h"
 #include "shell/sessao.h"
 
 #include <QCheckBox>
@@ -57,6 +58,12 @@ JanelaDeFichasPorSituacao::JanelaDeFichasPorSituacao(Sessao &sessao, SituacaoDaF
 }
 
 JanelaDeFichasPorSituacao::~JanelaDeFichasPorSituacao() = default;
+
+void JanelaDeFichasPorSituacao::showEvent(QShowEvent *evento)
+{
+    QWidget::showEvent(evento);
+    ui::colocarNaAreaAoAtivar(*this, 207, 120);
+}
 
 void JanelaDeFichasPorSituacao::lerSelecao(SelecaoDeFichas &selecao)
 {

@@ -33,6 +33,8 @@ public:
     void BitBtn_ImprimirClick();
 
 protected:
+    // At left 207, top 120 each time it is activated.
+    void showEvent(QShowEvent *evento) override;
     void ComboBox_EmpresaClick();
     // What the window's selection controls add to the report's selection.
     virtual void lerSelecao(SelecaoDeFichas &selecao);

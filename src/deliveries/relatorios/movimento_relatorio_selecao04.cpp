@@ -5,6 +5,7 @@
 #include "platform/print/report_frame.h"
 #include "platform/ui/campos.h"
 #include "platform/ui/dialogos.h"
+#include "platform/ui/posicao_na_area.h"
 #include "platform/ui/escolha.h"
 #include "platform/ui/mascara.h"
 #include "relatorio_de_fichas_emitidas.h"
@@ -80,6 +81,15 @@ OrdemDasFichas ordemEscolhida(const QComboBox *combo)
         return OrdemDasFichas::Registro;
     default:
         return OrdemDasFichas::Nome;
+    }
+}
+
+void TForm_MovimentoRelatorioSelecao04::showEvent(QShowEvent *evento)
+{
+    QWidget::showEvent(evento);
+    if (!colocada_) {
+        colocada_ = true;
+        ui::colocarNaArea(*this, 80, 80);
     }
 }
 

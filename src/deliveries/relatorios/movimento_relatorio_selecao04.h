@@ -40,7 +40,12 @@ public:
     void SpeedButton_ImprimirClick();
     const QList<PeriodoEmitido> &periodos() const { return periodos_; }
 
+protected:
+    // At left 80, top 80 when it first shows.
+    void showEvent(QShowEvent *evento) override;
+
 private:
+    bool colocada_ = false;
     void CheckBox_TotdasClick();
     std::optional<QString> empresaEscolhida();
 

@@ -6,6 +6,7 @@
 #include "platform/print/report_frame.h"
 #include "platform/ui/campos.h"
 #include "platform/ui/dialogos.h"
+#include "platform/ui/posicao_na_area.h"
 #include "relatorio_de_fichas_emitidas.h"
 #include "shell/sessao.h"
 
@@ -20,6 +21,15 @@
 #include <tuple>
 
 namespace ktrm {
+
+void TForm_MovimentoRelatorioSelecao07::showEvent(QShowEvent *evento)
+{
+    QWidget::showEvent(evento);
+    if (!colocada_) {
+        colocada_ = true;
+        ui::colocarNaArea(*this, 80, 80);
+    }
+}
 
 TForm_MovimentoRelatorioSelecao07::TForm_MovimentoRelatorioSelecao07(Sessao &sessao, QWidget *parent)
     : QWidget(parent)

@@ -27,7 +27,12 @@ public:
     // The grid follows the chosen company; the current row is the period printed.
     void selecionarPeriodo(int linha);
 
+protected:
+    // At left 80, top 80 when it first shows.
+    void showEvent(QShowEvent *evento) override;
+
 private:
+    bool colocada_ = false;
     void carregarPeriodos();
 
     Sessao &sessao_;

@@ -7,6 +7,7 @@
 #include "platform/ui/campos.h"
 #include "platform/ui/dialogos.h"
 #include "platform/ui/mascara.h"
+#include "platform/ui/posicao_na_area.h"
 #include "relatorio_de_fichas_em_relacoes.h"
 #include "shell/sessao.h"
 
@@ -18,6 +19,12 @@
 #include <QPushButton>
 
 namespace ktrm {
+
+void TForm_QuantidadeDasRE::showEvent(QShowEvent *evento)
+{
+    QWidget::showEvent(evento);
+    ui::colocarNaAreaAoAtivar(*this, 207, 120);
+}
 
 TForm_QuantidadeDasRE::TForm_QuantidadeDasRE(Sessao &sessao, QWidget *parent)
     : QWidget(parent)

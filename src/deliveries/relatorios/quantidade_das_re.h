@@ -24,6 +24,10 @@ public:
 
     void BitBtn_ImprimirClick();
 
+protected:
+    // At left 207, top 120 each time it is activated.
+    void showEvent(QShowEvent *evento) override;
+
 private:
     void ComboBox_EmpresaClick();
 

@@ -37,8 +37,10 @@ PortResult writeToDevice(const QByteArray &bytes, const QString &device)
 {
     if (device.trimmed().isEmpty())
         return {false, QStringLiteral("Nenhum dispositivo de impressão configurado.")};
+    // Appended, as paper is: a device that is a plain file keeps every job
+    // sent to it, never only the last one.
     QFile file(device);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush())
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append) || file.write(bytes) != bytes.size() || !file.flush())
         return {false, QStringLiteral("Falha ao gravar em %1: %2").arg(device, file.errorString())};
     return {true, {}};
 }

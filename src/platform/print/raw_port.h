@@ -17,7 +17,7 @@ struct PortResult {
 PortResult sendToQueue(const QByteArray &bytes, const QString &queue, const QString &title,
                        const QString &program = QStringLiteral("lp"), int timeoutMs = 30000);
 
-// Writes the bytes to a device file such as /dev/usb/lp0.
+// Writes the bytes to a device file such as /dev/usb/lp0, after what it holds.
 PortResult writeToDevice(const QByteArray &bytes, const QString &device);
 
 }  // namespace ktrm::print

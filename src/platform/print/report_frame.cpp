@@ -77,4 +77,12 @@ void ReportFrame::newPage()
     startPage();
 }
 
+int ReportFrame::keepOnPage(int anchor, int first, int last)
+{
+    if (anchor + last <= report_.document().settings.linesPerPage)
+        return anchor;
+    newPage();
+    return line_ - first;
+}
+
 }  // namespace ktrm::print

@@ -91,6 +91,11 @@ public:
     void moveTo(int line) { line_ = line; }
     // Ends the page: the next one gets its head and the cursor its first body line.
     void newPage();
+    // A block laid out at fixed distances from `anchor` (lines anchor + first
+    // to anchor + last, such as a foot under its grand total) kept within the
+    // page: `anchor` when its last line fits, else the anchor on a new page
+    // (under its head) that puts the block's first line on the first body line.
+    int keepOnPage(int anchor, int first, int last);
 
 private:
     void startPage();

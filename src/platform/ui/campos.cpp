@@ -116,4 +116,19 @@ void mostrarCamposInteiros(QWidget *janela)
     }
 }
 
+void mostrarInicioDosTextos(QWidget *janela)
+{
+    for (QLineEdit *campo : janela->findChildren<QLineEdit *>()) {
+        // A long text set into a narrow field leaves the cursor at its end,
+        // and the field shows its tail; one the operator only reads shows
+        // its start, where the text says what it is.
+        const auto inicio = [campo] {
+            if (campo->isReadOnly() && !campo->hasFocus())
+                campo->setCursorPosition(0);
+        };
+        QObject::connect(campo, &QLineEdit::textChanged, campo, inicio);
+        inicio();
+    }
+}
+
 }  // namespace ktrm::ui

@@ -51,5 +51,8 @@ int larguraParaCaracteres(const QLineEdit *campo, int caracteres);
 // keep their width.
 inline constexpr int CaracteresVisiveis = 60;
 void mostrarCamposInteiros(QWidget *janela);
+// Read-only fields of the window show the start of a text too long for
+// them, whenever their text changes.
+void mostrarInicioDosTextos(QWidget *janela);
 
 }  // namespace ktrm::ui

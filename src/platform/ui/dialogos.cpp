@@ -7,6 +7,7 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QFontMetrics>
 #include <QIdentityProxyModel>
 #include <QInputDialog>
 #include <QLabel>
@@ -106,15 +107,32 @@ bool DialogosQt::confirma(const QString &texto)
            == QMessageBox::Yes;
 }
 
+namespace {
+
+// A question's dialog wide enough for its whole title: the title bar cuts
+// what does not fit, and the title says what is asked ("Identificação do
+// Servidor"). Room is left for the bar's icon and buttons.
+void larguraDoTitulo(QDialog &dialogo, const QString &titulo)
+{
+    QFont fonte = dialogo.font();
+    fonte.setBold(true);
+    dialogo.setMinimumWidth(qMax(dialogo.minimumWidth(), QFontMetrics(fonte).horizontalAdvance(titulo) + 160));
+}
+
+}  // namespace
+
 std::optional<QString> DialogosQt::pedeTexto(const QString &titulo, const QString &texto, const QString &padrao,
                                              bool mascarado)
 {
-    bool ok = false;
-    const QString valor = QInputDialog::getText(janelaAtiva(), titulo, texto,
-                                                mascarado ? QLineEdit::Password : QLineEdit::Normal, padrao, &ok);
-    if (!ok)
+    QInputDialog dialogo(janelaAtiva());
+    dialogo.setWindowTitle(titulo);
+    dialogo.setLabelText(texto);
+    dialogo.setTextEchoMode(mascarado ? QLineEdit::Password : QLineEdit::Normal);
+    dialogo.setTextValue(padrao);
+    larguraDoTitulo(dialogo, titulo);
+    if (dialogo.exec() != QDialog::Accepted)
         return std::nullopt;
-    return valor;
+    return dialogo.textValue();
 }
 
 std::optional<QString> DialogosQt::pedeComMascara(const QString &titulo, const QString &texto,
@@ -122,6 +140,7 @@ std::optional<QString> DialogosQt::pedeComMascara(const QString &titulo, const Q
 {
     QDialog dialogo(janelaAtiva());
     dialogo.setWindowTitle(titulo);
+    larguraDoTitulo(dialogo, titulo);
     auto *layout = new QVBoxLayout(&dialogo);
     layout->addWidget(new QLabel(texto));
     auto *campo = new QLineEdit;

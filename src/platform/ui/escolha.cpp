@@ -1,12 +1,15 @@
 #include "escolha.h"
 
 #include <QHBoxLayout>
+#include <QEvent>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QSortFilterProxyModel>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <limits>
 
 namespace ktrm::ui {
 
@@ -115,23 +118,98 @@ void aplicarLarguras(QTableView *grade)
     ajustarColunasAoConteudo(grade, [visao](int coluna) { return visao->largura(coluna); });
 }
 
+namespace {
+
+// The grid's columns after they were sized to their content: none wider
+// than the grid shows, and the widest one (the text the operator decides
+// by: a description, a name) taking the room left, again whenever the
+// grid is resized.
+class LargurasDaGrade final : public QObject {
+public:
+    explicit LargurasDaGrade(QTableView *grade)
+        : QObject(grade)
+        , grade_(grade)
+    {
+        grade->viewport()->installEventFilter(this);
+    }
+
+    // A column's width from its content (before any room was given to it).
+    int natural(int coluna) const { return coluna < naturais_.size() ? naturais_.at(coluna) : 0; }
+
+    // After the columns were sized to their content: their natural widths.
+    void medidas()
+    {
+        const int colunas = grade_->model() ? grade_->model()->columnCount() : 0;
+        naturais_.clear();
+        decisiva_ = -1;
+        for (int i = 0; i < colunas; ++i) {
+            const int largura = grade_->isColumnHidden(i) ? 0 : grade_->columnWidth(i);
+            naturais_ << largura;
+            if (!grade_->isColumnHidden(i) && (decisiva_ < 0 || largura > naturais_.at(decisiva_)))
+                decisiva_ = i;
+        }
+        distribuir();
+    }
+
+protected:
+    bool eventFilter(QObject *objeto, QEvent *evento) override
+    {
+        if (evento->type() == QEvent::Resize && objeto == grade_->viewport())
+            distribuir();
+        return false;
+    }
+
+private:
+    void distribuir()
+    {
+        if (naturais_.size() != (grade_->model() ? grade_->model()->columnCount() : 0))
+            return;
+        // A grid not shown yet has no width of its own: its columns keep
+        // their natural widths until it shows.
+        const int limite = grade_->isVisible() ? qMax(grade_->viewport()->width(), 80) : std::numeric_limits<int>::max();
+        int total = 0;
+        for (qsizetype i = 0; i < naturais_.size(); ++i) {
+            if (grade_->isColumnHidden(int(i)))
+                continue;
+            grade_->setColumnWidth(int(i), qMin(naturais_.at(i), limite));
+            total += qMin(naturais_.at(i), limite);
+        }
+        if (decisiva_ >= 0 && grade_->isVisible() && total < limite)
+            grade_->setColumnWidth(decisiva_, qMin(naturais_.at(decisiva_), limite) + limite - total);
+    }
+
+    QTableView *grade_;
+    QList<int> naturais_;
+    int decisiva_ = -1;
+};
+
+}  // namespace
+
 void ajustarColunasAoConteudo(QTableView *grade, const std::function<int(int)> &minima)
 {
     QAbstractItemModel *modelo = grade->model();
     if (!modelo)
         return;
+    grade->setProperty("ktrmLarguras", QVariant::fromValue<QObject *>(modelo));
+    // One per grid, whatever model it shows.
+    auto *larguras = static_cast<LargurasDaGrade *>(grade->property("ktrmLargurasDaGrade").value<QObject *>());
+    if (!larguras) {
+        larguras = new LargurasDaGrade(grade);
+        grade->setProperty("ktrmLargurasDaGrade", QVariant::fromValue<QObject *>(larguras));
+    }
     // Tied to this model: a grid given another model sizes by that one. Rows
     // read later (the next page) only widen a column, so scrolling does not
     // make columns jump.
-    auto ajustar = [grade, modelo, minima](bool soAlargar) {
+    auto ajustar = [grade, modelo, minima, larguras](bool soAlargar) {
         if (grade->model() != modelo)
             return;
         for (int i = 0; i < modelo->columnCount(); ++i) {
-            const int antes = grade->columnWidth(i);
+            const int antes = soAlargar ? larguras->natural(i) : 0;
             grade->resizeColumnToContents(i);
-            const int largura = qMax(grade->columnWidth(i), qMax(minima ? minima(i) : 0, soAlargar ? antes : 0));
+            const int largura = qMax(grade->columnWidth(i), qMax(minima ? minima(i) : 0, antes));
             grade->setColumnWidth(i, largura);
         }
+        larguras->medidas();
     };
     ajustar(false);
     auto recalcular = [ajustar] { ajustar(false); };
@@ -140,6 +218,11 @@ void ajustarColunasAoConteudo(QTableView *grade, const std::function<int(int)> &
     QObject::connect(modelo, &QAbstractItemModel::rowsInserted, grade, alargar);
     QObject::connect(modelo, &QAbstractItemModel::dataChanged, grade, alargar);
     QObject::connect(modelo, &QAbstractItemModel::headerDataChanged, grade, recalcular);
+}
+
+bool colunasAjustadas(const QTableView *grade)
+{
+    return grade->model() && grade->property("ktrmLarguras").value<QObject *>() == grade->model();
 }
 
 // ---------------------------------------------------------------------------

@@ -60,9 +60,13 @@ int linhaAtual(const QTableView *grade);
 // Sizes a grid over visaoDeColunas() to its content, never under the widths
 // its columns ask for.
 void aplicarLarguras(QTableView *grade);
-// Makes every column of the grid as wide as its widest text or title, and
-// again whenever the rows change; `minima` gives a column's least width.
+// Makes every column of the grid as wide as its widest text or title (up to
+// the width the grid shows), and again whenever the rows change; `minima`
+// gives a column's least width. The widest column takes the room the others
+// leave, also when the grid is resized.
 void ajustarColunasAoConteudo(QTableView *grade, const std::function<int(int)> &minima = {});
+// Whether ajustarColunasAoConteudo() sizes the grid's current model.
+bool colunasAjustadas(const QTableView *grade);
 
 class Escolha : public QDialog {
     Q_OBJECT

@@ -1,14 +1,126 @@
 #include "gerenciador_de_janelas.h"
 
 #include "campos.h"
+#include "escolha.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QShortcut>
+#include <QStyle>
+#include <QTableView>
+#include <QVBoxLayout>
 
 namespace ktrm::ui {
+
+namespace {
+
+// Puts what the window's layout holds into a scroll area filling the
+// window: a window taller or wider than the main window's area scrolls as a
+// whole, labels and buttons with its fields. The controls keep their
+// names and owners' pointers; only their parent widget changes.
+void rolarPorInteiro(QWidget *janela)
+{
+    QLayout *layout = janela->layout();
+    if (!layout)
+        return;
+    auto *conteudo = new QWidget;
+    conteudo->setObjectName(QStringLiteral("ScrollBox_Janela"));
+    conteudo->setLayout(layout);   // takes the layout and the controls it lays out
+    auto *rolagem = new QScrollArea(janela);
+    rolagem->setObjectName(QStringLiteral("ScrollArea_Janela"));
+    rolagem->setFrameShape(QFrame::NoFrame);
+    rolagem->setWidgetResizable(true);
+    rolagem->setWidget(conteudo);
+    auto *novo = new QVBoxLayout(janela);
+    novo->setContentsMargins(0, 0, 0, 0);
+    novo->addWidget(rolagem);
+    // The field the focus goes to (Enter, Tab, a refusal) is scrolled into view.
+    QObject::connect(qApp, &QApplication::focusChanged, rolagem, [rolagem, conteudo](QWidget *, QWidget *agora) {
+        if (agora && conteudo->isAncestorOf(agora))
+            rolagem->ensureWidgetVisible(agora);
+    });
+}
+
+// Opens the window at its own size (the one it asked for, else its layout's)
+// when that fits the area, else as large as the area: a window whose
+// fields cannot shrink that far scrolls as a whole. A window of fixed size
+// keeps it.
+void caberNaArea(QMdiArea *area, QMdiSubWindow *moldura, QWidget *janela)
+{
+    // Measured as it will show: polished by the style (margins, fonts), and
+    // anew where fields were just widened.
+    janela->ensurePolished();
+    for (QWidget *w : janela->findChildren<QWidget *>())
+        if (w->layout())
+            w->layout()->invalidate();
+    if (janela->layout())
+        janela->layout()->invalidate();
+    // A window of fixed size whose fields were widened past it grows to hold them.
+    if (janela->minimumSize() == janela->maximumSize()) {
+        const QSize precisa = janela->minimumSize().expandedTo(janela->minimumSizeHint());
+        if (precisa != janela->minimumSize())
+            janela->setFixedSize(precisa);
+    }
+    const QSize disponivel = area->viewport()->size();
+    if (disponivel.isEmpty() || janela->minimumSize() == janela->maximumSize())
+        return;
+    const QSize moldagem = (moldura->sizeHint() - janela->sizeHint()).expandedTo(QSize(0, 0));
+    const QSize minimo = janela->minimumSizeHint().expandedTo(janela->minimumSize()) + moldagem;
+    QSize desejado = janela->sizeHint();
+    if (janela->testAttribute(Qt::WA_Resized))
+        desejado = desejado.expandedTo(janela->size());
+    desejado = (desejado + moldagem).expandedTo(minimo);
+    if (moldura->isVisible())
+        desejado = desejado.expandedTo(moldura->size());   // measured again: only ever grows
+    if ((minimo.width() > disponivel.width() || minimo.height() > disponivel.height())
+        && !janela->findChild<QScrollArea *>(QStringLiteral("ScrollArea_Janela"), Qt::FindDirectChildrenOnly)) {
+        rolarPorInteiro(janela);
+        janela->setMinimumSize(0, 0);
+        moldura->setMinimumSize(0, 0);
+        // Room for the scroll bars the window will show.
+        const int barra = janela->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+        desejado += QSize(barra, barra);
+    }
+    moldura->resize(desejado.boundedTo(disponivel));
+    // Where the window was placed, kept inside the area.
+    moldura->move(qBound(0, moldura->x(), disponivel.width() - moldura->width()),
+                  qBound(0, moldura->y(), disponivel.height() - moldura->height()));
+}
+
+// Fits the window once more when its frame first shows, after the window's
+// own showEvent, then leaves.
+class MedidaAoMostrar final : public QObject {
+public:
+    MedidaAoMostrar(QMdiArea *area, QMdiSubWindow *moldura, QWidget *janela)
+        : QObject(moldura), area_(area), moldura_(moldura), janela_(janela)
+    {
+    }
+
+protected:
+    bool eventFilter(QObject *objeto, QEvent *evento) override
+    {
+        if (objeto == moldura_ && evento->type() == QEvent::Show) {
+            if (janela_)
+                caberNaArea(area_, moldura_, janela_);
+            moldura_->removeEventFilter(this);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QMdiArea *area_;
+    QMdiSubWindow *moldura_;
+    QPointer<QWidget> janela_;
+};
+
+}  // namespace
 
 GerenciadorDeJanelas::GerenciadorDeJanelas(QMdiArea *area, QObject *parent)
     : QObject(parent)
@@ -45,6 +157,12 @@ QWidget *GerenciadorDeJanelas::abrir(const QString &nome, ModoDeAbertura modo)
         janela->setObjectName(nome);
     janela->setAttribute(Qt::WA_DeleteOnClose);
     mostrarCamposInteiros(janela);
+    mostrarInicioDosTextos(janela);
+    // Every grid sizes its columns to their content and gives the room
+    // left to the text the operator decides by.
+    for (QTableView *grade : janela->findChildren<QTableView *>())
+        if (!colunasAjustadas(grade))
+            ajustarColunasAoConteudo(grade);
     // A window that chose its title-bar buttons (CustomizeWindowHint) gets
     // them on its MDI frame.
     const Qt::WindowFlags botoes = janela->windowFlags() & ~Qt::WindowType_Mask;
@@ -54,6 +172,10 @@ QWidget *GerenciadorDeJanelas::abrir(const QString &nome, ModoDeAbertura modo)
     // A window that closes itself (its "Sair" button) takes its MDI frame
     // with it; queued, so a frame already being deleted is left alone.
     connect(janela, &QObject::destroyed, moldura, &QWidget::close, Qt::QueuedConnection);
+    caberNaArea(area_, moldura, janela);
+    // Measured again once shown: a window sets some of its controls up
+    // only then.
+    moldura->installEventFilter(new MedidaAoMostrar(area_, moldura, janela));
     return mostrar(janela);
 }
 

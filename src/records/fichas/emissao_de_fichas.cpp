@@ -92,13 +92,15 @@ ResultadoDaGeracao EmitirPorFuncionario(const QStringList &usuarios,
                 ++r.recusadas;
         } catch (const PeriodoEncerrado &) {
             r.interrupcao = MensagemEmpresaSemPeriodoAtivo;
-            return r;
         } catch (const db::ErroBanco &erro) {
-            if (erro.tipo() == db::TipoDeErro::Conexao) {
+            if (erro.tipo() == db::TipoDeErro::Conexao)
                 r.interrupcao = erro.textoDoServidor();
-                return r;
-            }
-            ++r.recusadas;
+            else
+                ++r.recusadas;
+        }
+        if (!r.interrupcao.isEmpty()) {
+            r.pendentes = usuarios.mid(i);
+            return r;
         }
         if (progresso && !progresso(i + 1, usuarios.size()))
             break;

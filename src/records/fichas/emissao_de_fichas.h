@@ -59,6 +59,12 @@ struct ResultadoDaGeracao {
     // Why the run stopped before its end (the connection was lost, the period
     // is no longer active); empty when it went through. What committed stays.
     QString interrupcao;
+    // The employees an interrupted run did not reach, in the run's order,
+    // from the one it stopped at.
+    QStringList pendentes;
+    // The run went through but marking the company's confirmation row
+    // failed: the server's text. The records issued stay.
+    QString falhaDaConfirmacao;
 };
 
 // Thrown by one employee's issue in a run when the period is no longer active.
@@ -75,8 +81,9 @@ QStringList UsuariosAtivosDaEmpresa(db::Banco &banco, const QString &empresa, co
 // A run over `usuarios`, one `emitir` each in its own transaction (the
 // records issued; none when the employee is refused): PeriodoEncerrado or a
 // lost connection ends the run, said in `interrupcao`; any other database
-// error refuses the employee. `progresso` after each employee; false stops
-// the run there.
+// error refuses the employee; an interrupted run names in `pendentes` the
+// employees from the one it stopped at. `progresso` after each employee;
+// false stops the run there.
 ResultadoDaGeracao EmitirPorFuncionario(const QStringList &usuarios,
                                         const std::function<std::optional<int>(const QString &usuario)> &emitir,
                                         const std::function<bool(qsizetype feitos, qsizetype total)> &progresso);

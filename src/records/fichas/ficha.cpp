@@ -100,6 +100,14 @@ bool CarregarFichaPeloCodigoBarra(db::Banco &banco, const QString &codigoBarra, 
                     {{QStringLiteral("b"), codigoBarra}}, modelo);
 }
 
+bool CarregarFichaAEntregarPeloCodigoBarra(db::Banco &banco, const QString &codigoBarra, db::ModeloDeLinhas &modelo)
+{
+    return carregar(banco,
+                    QStringLiteral("WHERE M.CodigoBarra = :b ORDER BY CASE WHEN M.Entrega IS NULL THEN 0 ELSE 1 END, "
+                                   "CASE WHEN M.Entrega IS NULL THEN M.Controle END, M.Controle DESC"),
+                    {{QStringLiteral("b"), codigoBarra}}, modelo);
+}
+
 bool CarregarFichasDoUsuario(db::Banco &banco, const QString &empresa, const QString &usuario,
                              db::ModeloDeLinhas &modelo)
 {

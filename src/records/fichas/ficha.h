@@ -53,6 +53,10 @@ QList<db::ColunaDoModelo> ColunasDaFicha();
 // The record with that number, or with that bar code; false when none.
 bool CarregarFichaPeloControle(db::Banco &banco, const QString &controle, db::ModeloDeLinhas &modelo);
 bool CarregarFichaPeloCodigoBarra(db::Banco &banco, const QString &codigoBarra, db::ModeloDeLinhas &modelo);
+// The record a bar code stands for now: an employee's records share one bar
+// code month after month, so the oldest one not yet delivered comes first;
+// when all are delivered, the newest.
+bool CarregarFichaAEntregarPeloCodigoBarra(db::Banco &banco, const QString &codigoBarra, db::ModeloDeLinhas &modelo);
 // Every record of the employee in its company, the newest period first;
 // false when it has none.
 bool CarregarFichasDoUsuario(db::Banco &banco, const QString &empresa, const QString &usuario,

@@ -2,6 +2,7 @@
 
 #include "emissao_de_fichas.h"
 #include "gerar_fichas_automaticas.h"
+#include "platform/db/banco.h"
 #include "platform/db/modelo_de_linhas.h"
 #include "platform/ui/dialogos.h"
 #include "shell/sessao.h"
@@ -49,29 +50,78 @@ void TForm_FichaCadastroAutomatico::usuariosMudaram()
 void TForm_FichaCadastroAutomatico::BitBtn_OkClick()
 {
     const QString empresa = selecao_->empresa();
+    if (empresa.isEmpty() || ocupado_)
+        return;
+    if (!selecao_->periodo()) {
+        sessao_.dialogos().mensagem(MensagemEmpresaSemPeriodoAtivo);
+        return;
+    }
+    const QString periodo = selecao_->periodo()->codigo;
+    // After an interruption the operator chooses: go on with the employees
+    // not reached, or a whole second run, which issues again for everyone.
+    std::optional<QStringList> pendentes;
+    if (interrompida_ && interrompida_->empresa == empresa && interrompida_->periodo == periodo
+        && sessao_.dialogos().confirma(textoDaContinuacao(interrompida_->pendentes, true)))
+        pendentes = interrompida_->pendentes;
+    gerar(empresa, periodo, pendentes);
+}
+
+QString TForm_FichaCadastroAutomatico::textoDaContinuacao(const QStringList &pendentes, bool novaGeracao) const
+{
+    QString nome;
+    for (int i = 0; i < usuarios_->rowCount(); ++i)
+        if (usuarios_->valor(i, QStringLiteral("Usuario")).toString().trimmed() == pendentes.value(0).trimmed())
+            nome = QStringLiteral(" - ") + usuarios_->valor(i, QStringLiteral("Nome")).toString().trimmed();
+    const QString continuar = QStringLiteral("Continuar a partir do funcionário %1%2 (%3 funcionário(s) sem fichas)?")
+                                  .arg(pendentes.value(0).trimmed(), nome)
+                                  .arg(pendentes.size());
+    if (!novaGeracao)
+        return continuar;
+    return QStringLiteral("A última geração desta empresa foi interrompida.\n") + continuar
+           + QStringLiteral("\nNão: gerar novamente para todos os funcionários.");
+}
+
+void TForm_FichaCadastroAutomatico::gerar(const QString &empresa, const QString &periodo,
+                                          const std::optional<QStringList> &pendentes)
+{
     if (!comecarGeracao())
         return;
+    interrompida_.reset();
     selecao_->campo()->setEnabled(false);
     QProgressBar *barra = painel_.barra;
     barra->show();
-    barra->setRange(0, usuarios_->rowCount());
+    barra->setRange(0, pendentes ? int(pendentes->size()) : usuarios_->rowCount());
     barra->setValue(0);
+    const auto progresso = [barra](int feitos, int total) {
+        barra->setMaximum(total);
+        barra->setValue(feitos);
+        // Painted, but no click or key gets through meanwhile.
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    };
+    const QString login = sessao_.usuario().login;
+    const QDate hoje = sessao_.relogio().hoje();
     const QString mensagem = gerarFichas([&] {
-        return GerarFichasAutomaticas(sessao_.banco(), empresa, selecao_->periodo()->codigo, sessao_.usuario().login,
-                                      sessao_.relogio().hoje(), [barra](int feitos, int total) {
-                                          barra->setMaximum(total);
-                                          barra->setValue(feitos);
-                                          // Painted, but no click or key gets through meanwhile.
-                                          QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-                                      });
+        return pendentes ? ContinuarFichasAutomaticas(sessao_.banco(), empresa, periodo, *pendentes, login, hoje,
+                                                      progresso)
+                         : GerarFichasAutomaticas(sessao_.banco(), empresa, periodo, login, hoje, progresso);
     });
+    if (!ultimaGeracao_.interrupcao.isEmpty())
+        interrompida_ = Interrompida{empresa, periodo, ultimaGeracao_.pendentes};
     ocupado_ = false;
     selecao_->campo()->setEnabled(true);
-    // The employees' counts went back to zero.
-    CarregarUsuariosAtivos(sessao_.banco(), empresa, *usuarios_);
-    usuariosMudaram();
+    // The employees' counts went back to zero. A lost connection may still
+    // be down: the list then stays as it was.
+    try {
+        CarregarUsuariosAtivos(sessao_.banco(), empresa, *usuarios_);
+        usuariosMudaram();
+    } catch (const db::ErroBanco &) {
+        painel_.BitBtn_Ok->setEnabled(usuarios_->rowCount() > 0);
+    }
     if (!mensagem.isEmpty())
         sessao_.dialogos().mensagem(mensagem);
+    if (interrompida_ && !interrompida_->pendentes.isEmpty()
+        && sessao_.dialogos().confirma(textoDaContinuacao(interrompida_->pendentes, false)))
+        gerar(empresa, periodo, interrompida_->pendentes);
 }
 
 }  // namespace ktrm

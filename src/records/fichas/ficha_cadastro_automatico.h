@@ -4,6 +4,9 @@
 
 #include "selecao_da_empresa_da_ficha.h"
 
+#include <QStringList>
+#include <optional>
+
 namespace ktrm {
 
 class TForm_FichaCadastroAutomatico : public JanelaDeFichasDaEmpresa {
@@ -14,8 +17,20 @@ public:
 
 private:
     void BitBtn_OkClick();
+    // One run: every employee, or the ones an interrupted run left.
+    void gerar(const QString &empresa, const QString &periodo, const std::optional<QStringList> &pendentes);
+    // The offer to go on; `novaGeracao`: asked when "Gerar Fichas" is pressed again.
+    QString textoDaContinuacao(const QStringList &pendentes, bool novaGeracao) const;
     void empresaMudou();
     void usuariosMudaram();
+
+    // An interrupted run the operator may go on with.
+    struct Interrompida {
+        QString empresa;
+        QString periodo;
+        QStringList pendentes;
+    };
+    std::optional<Interrompida> interrompida_;
 };
 
 }  // namespace ktrm

@@ -133,7 +133,8 @@ void TForm_FichaExclusao::Button_ExcluirClick()
         return;
     }
     try {
-        ExcluirFicha(sessao_.banco(), ficha_->controle, sessao_.usuario().login, ModoDeExclusao::TirarDaRelacao);
+        ExcluirFicha(sessao_.banco(), ficha_->controle, sessao_.usuario().login, sessao_.relogio().hoje(),
+                     ModoDeExclusao::TirarDaRelacao);
     } catch (const Recusa &r) {
         sessao_.dialogos().mensagem(r.mensagem());
         // What the record became meanwhile is shown again (delivered), or no longer (gone).

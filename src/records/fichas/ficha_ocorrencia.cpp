@@ -17,6 +17,13 @@ QString emData(const QDate &d)
     return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString();
 }
 
+// A text written at `coluna` that stops one blank short of `proxima`, the
+// column where the line's next text starts: the next text always stands.
+QString ate(const QString &texto, int coluna, int proxima)
+{
+    return texto.left(qMax(0, proxima - 1 - coluna));
+}
+
 QString juntar(std::initializer_list<QString> partes)
 {
     QStringList l(partes);
@@ -58,13 +65,15 @@ bool TForm_FichaOcorrencia::ImprimirOcorrencia(const QString &codigo)
 void TForm_FichaOcorrencia::compor(print::TextReport &r, const OcorrenciaDaFicha &o)
 {
     const auto numero = [](const QString &texto) { return texto.mid(5, 7); };
-    r.write(1, 1, QStringLiteral("DATA DA OCORRENCIA: ")
-                      + (o.data.isNull() ? QString() : o.data.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"))));
+    // Date and time to the minute: with the seconds they would touch column 40.
+    r.write(1, 1, ate(QStringLiteral("DATA DA OCORRENCIA: ")
+                          + (o.data.isNull() ? QString() : o.data.toString(QStringLiteral("dd/MM/yyyy HH:mm"))),
+                      1, 40));
     r.write(1, 40, QStringLiteral("OCORRENCIA NR.: ") + numero(o.codigo));
     r.write(1, 78, QStringLiteral("NR. FICHA: ") + numero(o.controle));
     r.write(2, 1, QString(95, QLatin1Char('-')));
     r.write(3, 1, QStringLiteral("OCORRENCIA PENDENTE: ") + o.ocorrenciaPendente);
-    r.write(5, 1, QStringLiteral("EMPRESA:    ") + juntar({o.empresa, o.fantasia, o.telefone}));
+    r.write(5, 1, ate(QStringLiteral("EMPRESA:    ") + juntar({o.empresa, o.fantasia, o.telefone}), 1, 80));
     r.write(5, 80, QStringLiteral("LOGIN: ") + o.login);
     r.write(7, 1, QStringLiteral("USUARIO:    ") + o.nome);
     r.write(8, ColunaDoTexto, juntar({o.endereco, o.bairro}));
@@ -72,8 +81,8 @@ void TForm_FichaOcorrencia::compor(print::TextReport &r, const OcorrenciaDaFicha
     r.write(10, ColunaDoTexto, o.fone);
     if (!o.pessoaAutorizada.trimmed().isEmpty())
         r.write(11, ColunaDoTexto, QStringLiteral("PESSOA AUTORIZADA: ") + o.pessoaAutorizada);
-    r.write(13, 1, QStringLiteral("ENTREGA:    ") + o.mesReferencia);
-    r.write(13, 25, QStringLiteral("ORDEM: ") + o.ordem);
+    r.write(13, 1, ate(QStringLiteral("ENTREGA:    ") + o.mesReferencia, 1, 25));
+    r.write(13, 25, ate(QStringLiteral("ORDEM: ") + o.ordem, 25, 45));
     r.write(13, 45, QStringLiteral("DATA DE ENTREGA :") + emData(o.entrega.date()));
     r.write(15, 1, QStringLiteral("PERIODO DE ENTREGA: ") + emData(o.entregaInicial));
     r.write(15, 33, QStringLiteral("ATE    ") + emData(o.entregaFinal));

@@ -386,6 +386,9 @@ void TForm_FichaSelecionaImpressao::BitBtn_ImprimirClick()
         // Printed once the selection changes.
         BitBtn_Imprimir->setEnabled(false);
         return;
+    case Fim::NaoImpressa:
+        carregarFichas();   // nothing went out: the counters show the whole list again
+        return;
     case Fim::Interrompida:
         // What printed before the failure is marked: the list shows what is left.
         carregarFichas();

@@ -553,7 +553,8 @@ void TForm_Ficha::SpeedButton_ExcluirClick()
     if (!sessao_.dialogos().confirma(QStringLiteral("Confirma a exclusão desta ficha ?")))
         return;
     try {
-        ExcluirFicha(sessao_.banco(), ficha_->controle, sessao_.usuario().login, ModoDeExclusao::RecusarSeEmRelacao);
+        ExcluirFicha(sessao_.banco(), ficha_->controle, sessao_.usuario().login, sessao_.relogio().hoje(),
+                     ModoDeExclusao::RecusarSeEmRelacao);
     } catch (const Recusa &r) {
         sessao_.dialogos().mensagem(r.mensagem());
         return;

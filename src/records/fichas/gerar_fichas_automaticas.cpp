@@ -53,20 +53,23 @@ int PrevisaoDeFichas(db::Banco &banco, const QString &empresa)
     return c.valor(0).toInt() + c.valor(1).toInt() - c.valor(2).toInt();
 }
 
-ResultadoDaGeracao GerarFichasAutomaticas(db::Banco &banco, const QString &empresa, const QString &periodo,
-                                          const QString &login, const QDate &hoje, const ProgressoDaGeracao &progresso)
+namespace {
+
+void conferirAntesDeGerar(db::Banco &banco, const QString &empresa, const QString &periodo)
 {
-    {
-        db::Comando confirmacao(banco, QStringLiteral("SELECT CadastroConfirmado FROM ConfirmacaoCesta WHERE Empresa = :e"));
-        confirmacao.bind(QStringLiteral("e"), empresa);
-        if (confirmacao.primeira() && confirmacao.texto(0) == QLatin1String("NAO"))
-            throw Recusa(MensagemCadastroNaoConfirmado);
-    }
+    db::Comando confirmacao(banco, QStringLiteral("SELECT CadastroConfirmado FROM ConfirmacaoCesta WHERE Empresa = :e"));
+    confirmacao.bind(QStringLiteral("e"), empresa);
+    if (confirmacao.primeira() && confirmacao.texto(0) == QLatin1String("NAO"))
+        throw Recusa(MensagemCadastroNaoConfirmado);
     if (!LerPeriodoAtivo(banco, empresa, periodo))
         throw Recusa(MensagemEmpresaSemPeriodoAtivo);
+}
 
-    const ResultadoDaGeracao resultado = EmitirPorFuncionario(
-        UsuariosAtivosDaEmpresa(banco, empresa, QStringLiteral("Pagina, Nome, Registro, Usuario")),
+ResultadoDaGeracao gerar(db::Banco &banco, const QString &empresa, const QString &periodo, const QStringList &usuarios,
+                         const QString &login, const QDate &hoje, const ProgressoDaGeracao &progresso)
+{
+    ResultadoDaGeracao resultado = EmitirPorFuncionario(
+        usuarios,
         [&](const QString &usuario) {
             return std::optional<int>(emitirDoUsuario(banco, empresa, periodo, usuario, login, hoje));
         },
@@ -77,9 +80,36 @@ ResultadoDaGeracao GerarFichasAutomaticas(db::Banco &banco, const QString &empre
         });
     if (!resultado.interrupcao.isEmpty())
         return resultado;
-    db::Comando marcar(banco, QStringLiteral("UPDATE ConfirmacaoCesta SET FichaImpressa = 'SIM' WHERE Empresa = :e"));
-    marcar.bind(QStringLiteral("e"), empresa).executar();
+    try {
+        db::Comando marcar(banco, QStringLiteral("UPDATE ConfirmacaoCesta SET FichaImpressa = 'SIM' WHERE Empresa = :e"));
+        marcar.bind(QStringLiteral("e"), empresa).executar();
+    } catch (const db::ErroBanco &erro) {
+        resultado.falhaDaConfirmacao = erro.textoDoServidor();
+    }
     return resultado;
+}
+
+}  // namespace
+
+ResultadoDaGeracao GerarFichasAutomaticas(db::Banco &banco, const QString &empresa, const QString &periodo,
+                                          const QString &login, const QDate &hoje, const ProgressoDaGeracao &progresso)
+{
+    conferirAntesDeGerar(banco, empresa, periodo);
+    // COALESCE: an employee without page or name comes first on both
+    // engines (PostgreSQL would put NULL last).
+    return gerar(banco, empresa, periodo,
+                 UsuariosAtivosDaEmpresa(banco, empresa,
+                                         QStringLiteral("COALESCE(Pagina, ''), COALESCE(Nome, ''), "
+                                                        "COALESCE(Registro, ''), Usuario")),
+                 login, hoje, progresso);
+}
+
+ResultadoDaGeracao ContinuarFichasAutomaticas(db::Banco &banco, const QString &empresa, const QString &periodo,
+                                              const QStringList &pendentes, const QString &login, const QDate &hoje,
+                                              const ProgressoDaGeracao &progresso)
+{
+    conferirAntesDeGerar(banco, empresa, periodo);
+    return gerar(banco, empresa, periodo, pendentes, login, hoje, progresso);
 }
 
 }  // namespace ktrm

@@ -6,6 +6,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 namespace ktrm {
@@ -30,8 +31,17 @@ using ProgressoDaGeracao = std::function<void(int feitos, int total)>;
 // cannot be written is rolled back and counted once as refused; a lost
 // connection or a period deactivated meanwhile stops the run. A run that went
 // through marks the company's confirmation row FichaImpressa "SIM".
+// Employees go by page, name, registration and code, an empty page or name
+// first on every engine.
 ResultadoDaGeracao GerarFichasAutomaticas(db::Banco &banco, const QString &empresa, const QString &periodo,
                                           const QString &login, const QDate &hoje,
                                           const ProgressoDaGeracao &progresso = {});
+
+// Goes on with an interrupted run: the same refusals and the same issue, for
+// the employees it left (`ResultadoDaGeracao::pendentes`) in that order.
+// Those who meanwhile left the company or the active list are skipped.
+ResultadoDaGeracao ContinuarFichasAutomaticas(db::Banco &banco, const QString &empresa, const QString &periodo,
+                                              const QStringList &pendentes, const QString &login, const QDate &hoje,
+                                              const ProgressoDaGeracao &progresso = {});
 
 }  // namespace ktrm

@@ -7,6 +7,8 @@
 #include "shell/ocorrencia_ficha.h"
 #include "shell/recusa.h"
 
+#include <QSet>
+
 namespace ktrm {
 
 namespace {
@@ -164,21 +166,47 @@ QString LimiteDoIntervalo(const QString &texto)
     return t.rightJustified(12, QLatin1Char('0'));
 }
 
-std::optional<FichaDeImpressao> LerFichaDeImpressao(db::Banco &banco, const QString &controle)
+namespace {
+
+// Records read or marked per statement: the IN list stays well within both
+// engines' limits on bound parameters.
+constexpr qsizetype FichasPorComando = 500;
+
+QString marcadores(qsizetype n)
 {
-    db::Comando c(banco, QStringLiteral(
-                             "SELECT M.Controle, M.Cadastro, M.Empresa, M.Usuario, M.MesReferencia, M.Ordem, "
-                             "M.DataEntregaInicial, M.DataEntregaFinal, M.CodigoDoPeriodo, M.Impresso, "
-                             "M.QuantidadeDeImpressao, U.Registro, U.Nome, U.Endereco, U.Bairro, U.Cidade, U.Uf, U.Cep, "
-                             "U.Pagina, U.Fone, U.Referencia1, U.Referencia2, U.Referencia3, U.PessoaAutorizada, "
-                             "E.RazaoSocial, E.Cgc, P.NomeDaCesta "
-                             "FROM Movimento M JOIN Usuario U ON U.Usuario = M.Usuario "
-                             "JOIN Empresa E ON E.Empresa = M.Empresa "
-                             "JOIN EmpresaPeriodo P ON P.CodigoDoPeriodo = M.CodigoDoPeriodo "
-                             "WHERE M.Controle = :c"));
-    c.bind(QStringLiteral("c"), controle);
-    if (!c.primeira())
-        return std::nullopt;
+    QStringList nomes;
+    nomes.reserve(n);
+    for (qsizetype i = 0; i < n; ++i)
+        nomes << QStringLiteral(":c%1").arg(i);
+    return nomes.join(QStringLiteral(", "));
+}
+
+void ligarControles(db::Comando &c, const QStringList &controles)
+{
+    for (qsizetype i = 0; i < controles.size(); ++i)
+        c.bind(QStringLiteral("c%1").arg(i), controles.at(i));
+}
+
+// Runs `porParte` over the list in parts of FichasPorComando.
+template<typename F>
+void emPartes(const QStringList &controles, F porParte)
+{
+    for (qsizetype inicio = 0; inicio < controles.size(); inicio += FichasPorComando)
+        porParte(controles.mid(inicio, FichasPorComando));
+}
+
+const QString SelecaoDaFicha = QStringLiteral(
+    "SELECT M.Controle, M.Cadastro, M.Empresa, M.Usuario, M.MesReferencia, M.Ordem, "
+    "M.DataEntregaInicial, M.DataEntregaFinal, M.CodigoDoPeriodo, M.Impresso, "
+    "M.QuantidadeDeImpressao, U.Registro, U.Nome, U.Endereco, U.Bairro, U.Cidade, U.Uf, U.Cep, "
+    "U.Pagina, U.Fone, U.Referencia1, U.Referencia2, U.Referencia3, U.PessoaAutorizada, "
+    "E.RazaoSocial, E.Cgc, P.NomeDaCesta "
+    "FROM Movimento M JOIN Usuario U ON U.Usuario = M.Usuario "
+    "JOIN Empresa E ON E.Empresa = M.Empresa "
+    "JOIN EmpresaPeriodo P ON P.CodigoDoPeriodo = M.CodigoDoPeriodo ");
+
+FichaDeImpressao fichaDaLinha(const db::Comando &c)
+{
     FichaDeImpressao f;
     f.controle = c.texto(0);
     f.cadastro = db::comoDataHora(c.valor(1));
@@ -211,38 +239,96 @@ std::optional<FichaDeImpressao> LerFichaDeImpressao(db::Banco &banco, const QStr
     return f;
 }
 
-bool TravarFichaParaImprimir(db::Banco &banco, const QString &controle, bool reimpressao)
+}  // namespace
+
+std::optional<FichaDeImpressao> LerFichaDeImpressao(db::Banco &banco, const QString &controle)
 {
-    db::Comando c(banco, QStringLiteral("SELECT Impresso FROM Movimento WHERE Controle = :c")
-                             + banco.dialeto().paraAtualizar());
+    db::Comando c(banco, SelecaoDaFicha + QStringLiteral("WHERE M.Controle = :c"));
     c.bind(QStringLiteral("c"), controle);
     if (!c.primeira())
-        return false;
-    return reimpressao || c.valor(0).isNull();
+        return std::nullopt;
+    return fichaDaLinha(c);
+}
+
+QHash<QString, FichaDeImpressao> LerFichasDeImpressao(db::Banco &banco, const QStringList &controles)
+{
+    QHash<QString, FichaDeImpressao> fichas;
+    fichas.reserve(controles.size());
+    emPartes(controles, [&](const QStringList &parte) {
+        db::Comando c(banco, SelecaoDaFicha + QStringLiteral("WHERE M.Controle IN (%1)").arg(marcadores(parte.size())));
+        ligarControles(c, parte);
+        c.executar();
+        while (c.proxima()) {
+            FichaDeImpressao f = fichaDaLinha(c);
+            const QString controle = f.controle;
+            fichas.insert(controle, std::move(f));
+        }
+    });
+    return fichas;
+}
+
+QStringList MarcarFichasImpressas(db::Banco &banco, const QStringList &controles, const QString &login,
+                                  bool reimpressao, const QString &horaDoServidor)
+{
+    std::optional<db::Transacao> propria;
+    if (!banco.emTransacao())
+        propria.emplace(banco);
+    const QString hora = horaDoServidor.isEmpty() ? banco.horaServidor() : horaDoServidor;
+    const QString guarda = reimpressao ? QString() : QStringLiteral(" AND Impresso IS NULL");
+    QSet<QString> marcadas;
+    emPartes(controles, [&](const QStringList &parte) {
+        const QString em = marcadores(parte.size());
+        if (banco.motor() == db::Motor::PostgreSQL) {
+            // Records are locked by Controle: an update over the list would
+            // lock them in whatever order the plan reads them.
+            db::Comando trava(banco, QStringLiteral("SELECT Controle FROM Movimento WHERE Controle IN (%1) "
+                                                    "ORDER BY Controle")
+                                             .arg(em)
+                                         + banco.dialeto().paraAtualizar());
+            ligarControles(trava, parte);
+            trava.executar();
+        }
+        // The count is raised by the statement: a list loaded earlier holds a
+        // stale count, and two workstations reprinting one record must add two.
+        db::Comando c(banco, QStringLiteral("UPDATE Movimento SET Impresso = 'SIM', "
+                                            "QuantidadeDeImpressao = COALESCE(QuantidadeDeImpressao, 0) + 1 "
+                                            "WHERE Controle IN (%1)%2 RETURNING Controle")
+                                 .arg(em, guarda));
+        ligarControles(c, parte);
+        c.executar();
+        QStringList destaParte;
+        while (c.proxima())
+            destaParte << c.texto(0);
+        if (destaParte.isEmpty())
+            return;
+        // One event line per record marked, the server's time read once.
+        db::Comando e(banco,
+                      QStringLiteral("INSERT INTO OcorrenciaFicha (Ficha, HoraMovimento, HistoricoMovimento, Operador) "
+                                     "SELECT Controle, :HoraMovimento, :HistoricoMovimento, :Operador FROM Movimento "
+                                     "WHERE Controle IN (%1)")
+                          .arg(marcadores(destaParte.size())),
+                      QStringLiteral("OcorrenciaFicha"));
+        ligarControles(e, destaParte);
+        e.bind(QStringLiteral("HoraMovimento"), hora)
+            .bind(QStringLiteral("HistoricoMovimento"), evento::FichaImpressa)
+            .bind(QStringLiteral("Operador"), login)
+            .executar();
+        for (const QString &c : std::as_const(destaParte))
+            marcadas.insert(c);
+    });
+    if (propria)
+        propria->confirmar();
+    QStringList emOrdem;
+    for (const QString &c : controles)
+        if (marcadas.remove(c))
+            emOrdem << c;
+    return emOrdem;
 }
 
 bool MarcarFichaImpressa(db::Banco &banco, const QString &controle, const QString &login, bool reimpressao,
                          const QString &horaDoServidor)
 {
-    std::optional<db::Transacao> propria;
-    if (!banco.emTransacao())
-        propria.emplace(banco);
-    // The count is raised by the statement: a list loaded earlier holds a
-    // stale count, and two workstations printing one record must add two.
-    db::Comando c(banco, QStringLiteral("UPDATE Movimento SET Impresso = 'SIM', "
-                                        "QuantidadeDeImpressao = COALESCE(QuantidadeDeImpressao, 0) + 1 "
-                                        "WHERE Controle = :c")
-                             + (reimpressao ? QString() : QStringLiteral(" AND Impresso IS NULL")));
-    c.bind(QStringLiteral("c"), controle).executar();
-    if (c.linhasAfetadas() == 0)
-        return false;
-    if (horaDoServidor.isEmpty())
-        RegistrarOcorrenciaFicha(banco, controle, evento::FichaImpressa, login);
-    else
-        RegistrarOcorrenciaFicha(banco, controle, evento::FichaImpressa, login, horaDoServidor);
-    if (propria)
-        propria->confirmar();
-    return true;
+    return !MarcarFichasImpressas(banco, {controle}, login, reimpressao, horaDoServidor).isEmpty();
 }
 
 bool ImpressaoALaser(db::Banco &banco)
@@ -270,10 +356,7 @@ int MarcarFichasImpressasNoLaser(db::Banco &banco, const QStringList &controles,
     // Read locked: two workstations printing at once each add their own records.
     db::Comando nota(banco, QStringLiteral("SELECT UltimaNota FROM LicencaNaMolvaric") + banco.dialeto().paraAtualizar());
     const qint64 ultima = comoUltimaNota(nota.primeira() ? nota.texto(0) : QString());
-    const QString hora = banco.horaServidor();
-    int marcadas = 0;
-    for (const QString &controle : controles)
-        marcadas += MarcarFichaImpressa(banco, controle, login, reimpressao, hora) ? 1 : 0;
+    const int marcadas = int(MarcarFichasImpressas(banco, controles, login, reimpressao).size());
     if (ultima + marcadas > MaiorUltimaNota)
         throw Recusa(MensagemUltimaNotaExcede);
     db::Comando grava(banco, QStringLiteral("UPDATE LicencaNaMolvaric SET UltimaNota = :UltimaNota"),

@@ -10,6 +10,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -79,17 +80,20 @@ struct FichaDeImpressao {
 // None when the record, its employee, its company or its period is missing:
 // such a record is not printed.
 std::optional<FichaDeImpressao> LerFichaDeImpressao(db::Banco &banco, const QString &controle);
+// The same for a whole run, a few set-based reads: by record number, the
+// records left out missing their employee, company or period (or the record).
+QHash<QString, FichaDeImpressao> LerFichasDeImpressao(db::Banco &banco, const QStringList &controles);
 
-// Inside the caller's transaction: locks the record (FOR UPDATE on
-// PostgreSQL) and tells whether it may print now; a record another
-// workstation printed since the list was loaded may not, unless reprinting.
-bool TravarFichaParaImprimir(db::Banco &banco, const QString &controle, bool reimpressao);
-
-// Marks one printed record: `Impresso` "SIM", the count raised in the
-// statement, and the event "Ficha Impressa", together (in the caller's
-// transaction when one is open, else in one of its own). Unless
-// `reimpressao`, only a record still unprinted is marked; false when
-// nothing was written.
+// Marks printed records after their pages went out: `Impresso` "SIM", the
+// count raised in the statement, and one event "Ficha Impressa" each, all
+// set-based (in the caller's transaction when one is open, else in one of
+// its own), the records locked by `Controle`. Unless `reimpressao`, only
+// records still unprinted are marked: a record another workstation marked
+// meanwhile is never marked twice. Returns the records marked, in the
+// order given.
+QStringList MarcarFichasImpressas(db::Banco &banco, const QStringList &controles, const QString &login,
+                                  bool reimpressao = false, const QString &horaDoServidor = {});
+// One record, as above; false when nothing was written.
 bool MarcarFichaImpressa(db::Banco &banco, const QString &controle, const QString &login, bool reimpressao = false,
                          const QString &horaDoServidor = {});
 

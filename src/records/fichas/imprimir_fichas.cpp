@@ -27,55 +27,102 @@ ResultadoDaImpressao interrompida(ResultadoDaImpressao r, const QString &erro)
     return r;
 }
 
+// The records of the list that may print now, in its order: one read for
+// the run. A record missing its join, or printed by another workstation
+// since the list was loaded (unless reprinting), is counted as skipped.
+QList<FichaDeImpressao> fichasDaLista(db::Banco &banco, const PedidoDeImpressao &pedido, int &puladas)
+{
+    QHash<QString, FichaDeImpressao> lidas = LerFichasDeImpressao(banco, pedido.controles);
+    QList<FichaDeImpressao> fichas;
+    fichas.reserve(lidas.size());
+    for (const QString &controle : pedido.controles) {
+        auto f = lidas.find(controle);
+        if (f == lidas.end() || (!reimpressao(pedido) && !f->impresso.isEmpty())) {
+            ++puladas;
+            continue;
+        }
+        fichas << std::move(*f);
+        lidas.erase(f);
+    }
+    return fichas;
+}
+
+// After the pages went out: the records marked in one guarded transaction;
+// those another workstation marked first count as skipped too.
+bool marcar(db::Banco &banco, const QString &login, const PedidoDeImpressao &pedido, const QStringList &enviadas,
+            ResultadoDaImpressao &r)
+{
+    try {
+        r.puladas += int(enviadas.size() - MarcarFichasImpressas(banco, enviadas, login, reimpressao(pedido)).size());
+    } catch (const db::ErroBanco &e) {
+        r = interrompida(r, e.textoDoServidor());
+        return false;
+    }
+    r.impressas = enviadas;
+    return true;
+}
+
+// The dot-matrix run: the pages of every record composed first, one page
+// per record, then sent as one job (through the preview when the setup asks
+// for it), and only once the job went out the records are marked. No row is
+// held while the operator looks at the preview.
 ResultadoDaImpressao naMatricial(db::Banco &banco, const print::Printing &impressao, const QString &login,
-                                 TForm_FichaImprimirNova &fichaNova, TForm_FichaImprimir &comprovante,
                                  const PedidoDeImpressao &pedido, const AcompanhamentoDaImpressao &acompanhamento)
 {
     ResultadoDaImpressao r;
-    print::PrintJob job = print::proposedJob(pedido.fichaNova ? TForm_FichaImprimirNova::ConfiguracaoDaFichaNova()
-                                                              : TForm_FichaImprimir::ConfiguracaoDoComprovante(),
-                                             impressao.printer);
+    const print::ReportSettings configuracao = pedido.fichaNova ? TForm_FichaImprimirNova::ConfiguracaoDaFichaNova()
+                                                                : TForm_FichaImprimir::ConfiguracaoDoComprovante();
+    print::PrintJob job = print::proposedJob(configuracao, impressao.printer);
     if (impressao.setup && !impressao.setup->confirm(TituloDaImpressaoDeFichas, job)) {
         r.fim = Fim::ConfiguracaoCancelada;
         return r;
     }
-    // Each record's job goes straight out while its row is held: a preview
-    // would wait on the operator inside the transaction.
-    job.preview = false;
 
-    int processadas = 0;
-    for (const QString &controle : pedido.controles) {
+    QList<FichaDeImpressao> fichas;
+    try {
+        fichas = fichasDaLista(banco, pedido, r.puladas);
+    } catch (const db::ErroBanco &e) {
+        return interrompida(r, e.textoDoServidor());
+    }
+    print::Printing semDialogo = impressao;
+    semDialogo.setup = nullptr;   // answered once for the run
+    print::TextReport paginas(semDialogo, configuracao);
+    QStringList naPagina;
+    naPagina.reserve(fichas.size());
+    int processadas = r.puladas;
+    for (const FichaDeImpressao &f : std::as_const(fichas)) {
         if (acompanhamento.cancelar && acompanhamento.cancelar()) {
+            // What was composed goes out: the operator was told to wait for it.
             r.fim = Fim::Cancelada;
-            return r;
+            break;
         }
-        try {
-            db::Transacao t(banco);
-            // Held until the mark: a workstation printing the same record
-            // waits here and then finds it printed.
-            if (!TravarFichaParaImprimir(banco, controle, reimpressao(pedido))) {
-                ++r.puladas;
-            } else {
-                const SaidaDaFicha saida = pedido.fichaNova ? fichaNova.ImprimirFichaNova(controle, job)
-                                                            : comprovante.ImprimirComprovante(controle, job);
-                if (!saida.encontrada) {
-                    ++r.puladas;
-                } else if (!saida.saida.ok) {
-                    return interrompida(r, saida.saida.error);
-                } else {
-                    MarcarFichaImpressa(banco, controle, login, reimpressao(pedido));
-                    t.confirmar();
-                    r.impressas << controle;
-                }
-            }
-        } catch (const db::ErroBanco &e) {
-            return interrompida(r, e.textoDoServidor());
-        }
+        if (!naPagina.isEmpty())
+            paginas.newPage();
+        if (pedido.fichaNova)
+            TForm_FichaImprimirNova::ComporFichaNova(paginas, f);
+        else
+            TForm_FichaImprimir::ComporComprovante(paginas, f);
+        naPagina << f.controle;
         ++processadas;
         if (acompanhamento.progresso)
-            acompanhamento.progresso(processadas, int(r.impressas.size()));
+            acompanhamento.progresso(processadas, int(naPagina.size()));
     }
-    if (pedido.tipo == TipoDeSelecao::PorEmpresa) {
+
+    if (!naPagina.isEmpty()) {
+        if (!impressao.destination)
+            return interrompida(r, QStringLiteral("Nenhuma impressora configurada."));
+        const print::PortResult saida = impressao.destination->deliver(paginas.document(), job, print::Failures::Returned);
+        if (!saida.ok) {
+            if (saida.error.isEmpty()) {
+                r.fim = Fim::NaoImpressa;   // the preview closed without printing
+                return r;
+            }
+            return interrompida(r, saida.error);
+        }
+        if (!marcar(banco, login, pedido, naPagina, r))
+            return r;
+    }
+    if (r.fim == Fim::Concluida && pedido.tipo == TipoDeSelecao::PorEmpresa) {
         try {
             ConcluirImpressaoDaEmpresa(banco, pedido.empresa);
         } catch (const db::ErroBanco &e) {
@@ -103,62 +150,53 @@ ResultadoDaImpressao aLaser(db::Banco &banco, const print::Printing &impressao, 
         return r;
     }
 
+    QList<FichaDeImpressao> fichas;
+    try {
+        fichas = fichasDaLista(banco, pedido, r.puladas);
+    } catch (const db::ErroBanco &e) {
+        return interrompida(r, e.textoDoServidor());
+    }
+    if (fichas.isEmpty())
+        return r;   // nothing left to print
     print::GraphicPages paginas(*impressora);
-    bool aberta = false;
-    bool desenhada = true;
+    bool desenhada = paginas.begin();
     QStringList naFolha;
-    qsizetype proxima = 0;
-    while (proxima < pedido.controles.size() && desenhada) {
-        // The sheet's records are read right before it is drawn: one
-        // another workstation printed meanwhile is left out.
-        QList<FichaDeImpressao> folha;
-        while (folha.size() < 3 && proxima < pedido.controles.size()) {
-            const QString controle = pedido.controles.at(proxima++);
-            const std::optional<FichaDeImpressao> ficha = LerFichaDeImpressao(banco, controle);
-            if (!ficha || (!reimpressao(pedido) && !ficha->impresso.isEmpty())) {
-                ++r.puladas;
-                continue;
-            }
-            folha << *ficha;
-            naFolha << controle;
-        }
-        if (folha.isEmpty())
-            break;
-        if (!aberta)
-            desenhada = aberta = paginas.begin();
-        else
+    naFolha.reserve(fichas.size());
+    for (qsizetype inicio = 0; inicio < fichas.size() && desenhada; inicio += 3) {
+        if (inicio > 0)
             paginas.newPage();
-        if (desenhada)
-            TForm_FichaImprimirNova::ComporFolha(paginas, folha);
+        const QList<FichaDeImpressao> folha = fichas.mid(inicio, 3);
+        TForm_FichaImprimirNova::ComporFolha(paginas, folha);
+        for (const FichaDeImpressao &f : folha)
+            naFolha << f.controle;
         if (acompanhamento.pintar)
             acompanhamento.pintar();
     }
-    if (!aberta && desenhada)
-        return r;   // nothing left to print
     desenhada = desenhada && paginas.end();
     const print::PortResult saida = impressao.graphic->finish(*impressora, desenhada);
     if (!saida.ok)
         return interrompida(r, saida.error);
     try {
-        MarcarFichasImpressasNoLaser(banco, naFolha, login, reimpressao(pedido));
+        r.impressas = naFolha;
+        const int marcadas = MarcarFichasImpressasNoLaser(banco, naFolha, login, reimpressao(pedido));
+        r.puladas += int(naFolha.size()) - marcadas;
     } catch (const Recusa &e) {
         return interrompida(r, e.mensagem());
     } catch (const db::ErroBanco &e) {
         return interrompida(r, e.textoDoServidor());
     }
-    r.impressas = naFolha;
     return r;
 }
 
 }  // namespace
 
 ResultadoDaImpressao ImprimirFichas(db::Banco &banco, const print::Printing &impressao, const QString &login,
-                                    TForm_FichaImprimirNova &fichaNova, TForm_FichaImprimir &comprovante,
+                                    TForm_FichaImprimirNova &, TForm_FichaImprimir &,
                                     const PedidoDeImpressao &pedido, const AcompanhamentoDaImpressao &acompanhamento)
 {
     if (ImpressaoALaser(banco))
         return aLaser(banco, impressao, login, pedido, acompanhamento);
-    return naMatricial(banco, impressao, login, fichaNova, comprovante, pedido, acompanhamento);
+    return naMatricial(banco, impressao, login, pedido, acompanhamento);
 }
 
 }  // namespace ktrm

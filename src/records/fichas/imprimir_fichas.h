@@ -1,16 +1,14 @@
 #pragma once
 // A print run of delivery records, without a window: the dot-matrix path
-// (one job per record, the pre-printed form or the receipt) or, when the
-// firm's settings ask for it, the laser path (one document of sheets of
-// three). A record is marked and logged only after its print went out:
-//
-// - dot-matrix: per record, one transaction locks the record, checks it is
-//   still unprinted (unless reprinting), sends its job and, when the job
-//   went out, marks and logs it; a failed job or marking stops the run.
-// - laser: the document is drawn from the records still unprinted and,
-//   once it went out, all of them are marked with `UltimaNota` in one
-//   transaction.
-// A cancelled setup dialog prints, marks and logs nothing.
+// (the pre-printed form or the receipt, one page per record) or, when the
+// firm's settings ask for it, the laser path (sheets of three). Either way
+// the run's records are read once, all their pages are composed and sent as
+// one job (the dot-matrix one through the preview when the setup asks for
+// it), and only once that job went out are the records marked and logged,
+// in one guarded transaction: a record another workstation marked
+// meanwhile is not marked again (unless reprinting). A cancelled setup
+// dialog, a preview closed without printing or a failed job prints, marks
+// and logs nothing.
 
 #include "records/fichas/impressao_de_fichas.h"
 
@@ -42,7 +40,7 @@ struct AcompanhamentoDaImpressao {
     // Before each dot-matrix record: lets the window paint and take the
     // "Cancelar" click; true stops the run there. No transaction is open.
     std::function<bool()> cancelar;
-    // After each dot-matrix record: records gone through, records printed.
+    // After each dot-matrix record composed: records gone through, records in the job.
     std::function<void(int processadas, int impressas)> progresso;
     // Between laser sheets: the window repaints (no progress, no cancel there).
     std::function<void()> pintar;
@@ -52,13 +50,15 @@ struct ResultadoDaImpressao {
     enum class Fim {
         Concluida,
         ConfiguracaoCancelada,   // nothing printed, marked or logged
-        Cancelada,               // the operator stopped it between records
+        Cancelada,               // the operator stopped it: the records composed until then went out
+        NaoImpressa,             // the preview closed without printing: nothing marked
         Interrompida,            // a failure stopped it: `erro`
     };
     Fim fim = Fim::Concluida;
     bool laser = false;
-    QStringList impressas;   // went out, in order (marked unless another workstation marked them first)
-    int puladas = 0;         // printed elsewhere meanwhile, or missing their employee, company or period
+    QStringList impressas;   // went out, in order
+    int puladas = 0;         // not marked by this run: printed elsewhere (before or meanwhile), or missing
+                             // their employee, company or period
     QString erro;            // the port's error, the server's text or the refusal
 };
 

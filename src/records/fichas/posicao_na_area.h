@@ -1,21 +1,10 @@
 #pragma once
-// Where a records window opens in the main window: at the place the system
-// gives it, no larger than what is left of the main window's area from
-// there (its fields and grids shrink to fit).
+// Records windows are placed by the windows layer's one helper.
 
-#include <QMdiSubWindow>
-#include <QWidget>
+#include "platform/ui/posicao_na_area.h"
 
 namespace ktrm {
 
-inline void colocarNaArea(QWidget &janela, int esquerda, int topo)
-{
-    auto *moldura = qobject_cast<QMdiSubWindow *>(janela.parentWidget());
-    if (!moldura)
-        return;
-    moldura->move(esquerda, topo);
-    if (const QWidget *area = moldura->parentWidget())
-        moldura->resize(moldura->size().boundedTo(area->size() - QSize(esquerda, topo)));
-}
+using ui::colocarNaArea;
 
 }  // namespace ktrm

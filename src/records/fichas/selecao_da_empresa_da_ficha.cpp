@@ -282,7 +282,6 @@ QString JanelaDeFichasDaEmpresa::gerarFichas(const std::function<ResultadoDaGera
     ResultadoDaGeracao r;
     try {
         r = gerar();
-        mensagem = r.interrupcao;
     } catch (const Recusa &recusa) {
         mensagem = recusa.mensagem();
     } catch (const db::ErroBanco &e) {
@@ -290,6 +289,15 @@ QString JanelaDeFichasDaEmpresa::gerarFichas(const std::function<ResultadoDaGera
     }
     painel_.RxCalcEdit_FichasLancadas->setText(QString::number(r.lancadas));
     painel_.RxCalcEdit_FichasRecusadas->setText(QString::number(r.recusadas));
+    // What committed stays, so a run that stopped or failed at its end says
+    // how far it went.
+    const QString contagem =
+        QStringLiteral("Fichas lançadas: %1\nFichas recusadas: %2").arg(r.lancadas).arg(r.recusadas);
+    if (!r.interrupcao.isEmpty())
+        mensagem = QStringLiteral("Geração interrompida: ") + r.interrupcao + QLatin1Char('\n') + contagem;
+    else if (!r.falhaDaConfirmacao.isEmpty())
+        mensagem = contagem + QLatin1Char('\n') + r.falhaDaConfirmacao;
+    ultimaGeracao_ = r;
     return mensagem;
 }
 

@@ -114,6 +114,8 @@ protected:
     QGridLayout *acesso_;
     SelecaoDaEmpresaDaFicha *selecao_;
     bool ocupado_ = false;
+    // The last run's counts, its interruption and the employees it left.
+    ResultadoDaGeracao ultimaGeracao_;
     db::ModeloDeLinhas *usuarios_ = nullptr;
     QTableView *grade_ = nullptr;
     PainelDaGeracao painel_{};

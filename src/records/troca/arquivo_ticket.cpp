@@ -166,7 +166,8 @@ ResultadoDaGeracao GerarFichasTicket(db::Banco &banco, const QString &empresa, c
     if (!LerPeriodoAtivo(banco, empresa, periodo))
         throw Recusa(MensagemEmpresaSemPeriodoAtivo);
     return EmitirPorFuncionario(
-        UsuariosAtivosDaEmpresa(banco, empresa, QStringLiteral("Nome, Usuario")),
+        // An employee without a name first on both engines.
+        UsuariosAtivosDaEmpresa(banco, empresa, QStringLiteral("COALESCE(Nome, ''), Usuario")),
         [&](const QString &usuario) { return emitirDoUsuario(banco, empresa, periodo, usuario, login, hoje); },
         progresso);
 }

@@ -48,6 +48,7 @@ private Q_SLOTS:
     void ocorrenciaIndividualRecusada_data();
     void ocorrenciaIndividualRecusada();
     void novaRelacaoRecusadaDevolveONumero();
+    void veiculoSemMotoristaEPlacaEmBranco();
     void novaRelacaoImpressaNoMeioParaAExecucao();
     void duasEstacoesMovemAsMesmasFichas();
 
@@ -355,6 +356,29 @@ void TestNovaRelacao::novaRelacaoRecusadaDevolveONumero()
     }
     QCOMPARE(numeroGuardado(QStringLiteral("ENTREGA")), guardado);
     QCOMPARE(contar(QStringLiteral("RelacaoDeEntrega")), 1);
+}
+
+// The check asks for the vehicle, not its driver: a vehicle without a
+// driver's name gets its list; a blank plate is no vehicle.
+void TestNovaRelacao::veiculoSemMotoristaEPlacaEmBranco()
+{
+    lista(QStringLiteral("ENT"));
+    db::atualizar(*banco_, QStringLiteral("Veiculo"), {{QStringLiteral("MotNome"), QVariant()}},
+                  QStringLiteral("Placa = :p"), {{QStringLiteral("p"), NovaPlaca}});
+    const auto v = VerificarVeiculoDaNovaRelacao(*banco_, NovaPlaca, Hoje);
+    QVERIFY(v.aprovado);
+    QCOMPARE(v.motorista, QString());
+    const QString numero = CriarNovaRelacao(*banco_, dadosDaNova());
+    QCOMPARE(contar(QStringLiteral("RelacaoDeEntrega"), QStringLiteral("RelacaoEntrega = :n AND Placa = :p"),
+                    {{"n", numero}, {"p", NovaPlaca}}),
+             1);
+
+    for (const QString &emBranco : {QString(), QStringLiteral("   -    ")}) {
+        const auto b = VerificarVeiculoDaNovaRelacao(*banco_, emBranco, Hoje);
+        QVERIFY(!b.aprovado);
+        QCOMPARE(b.mensagens.size(), 1);
+        QCOMPARE(b.mensagens[0].texto, MensagemVeiculoNaoLocalizado);
+    }
 }
 
 // Printed by another workstation after two records joined it: the rest

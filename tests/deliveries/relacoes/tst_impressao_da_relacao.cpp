@@ -149,6 +149,9 @@ void TestImpressaoDaRelacao::folhaComposta_data()
     QTest::newRow("totais em duas paginas") << 140 << 70 << 4 << false
                                             << QString(100, QLatin1Char('O')) + QStringLiteral("FIM")
                                             << "relacao_totais_longos.txt";
+    // 40 companies: the grand total on line 57, and the foot (17 lines under
+    // it) whole on page 2 under the head.
+    QTest::newRow("rodape em nova pagina") << 40 << 1 << 40 << false << "" << "relacao_rodape_em_nova_pagina.txt";
 }
 
 void TestImpressaoDaRelacao::folhaComposta()
@@ -167,8 +170,9 @@ void TestImpressaoDaRelacao::folhaComposta()
 void TestImpressaoDaRelacao::folhaDoBanco()
 {
     // A list with two companies, a record that moved on to another list
-    // (still on this sheet: it is the list's history) and a pre-list of the
-    // same number, whose record must not show.
+    // (not on the open list's sheet; back on it once the list is written
+    // off, as its history) and a pre-list of the same number, whose record
+    // must not show.
     doze(20, 20);
     auto d = dados();
     const QString outra = d.ficha(a_.periodo, d.usuario(a_, {.nome = "ZULMIRA NA PRE"}));
@@ -177,6 +181,16 @@ void TestImpressaoDaRelacao::folhaDoBanco()
         ler(QStringLiteral("SELECT MIN(Controle) FROM RelacaoDeEntregaMovimento WHERE SerieRelacaoEntrega = 'ENT'"))
             .toString();
     teste::alterarFicha(*banco_, seguiu, {{QStringLiteral("RelacaoEntrega"), QStringLiteral("000009")}});
+    const auto aberta = CarregarFolhaDaRelacao(*banco_, QStringLiteral("ENT"), QStringLiteral("000001"));
+    QVERIFY(aberta);
+    QCOMPARE(aberta->fichas.size(), 11);
+    QCOMPARE(aberta->total, 11);
+    QCOMPARE(aberta->porEmpresa[0].quantidade, 7);
+    for (const FichaDaFolha &f : aberta->fichas)
+        QVERIFY(f.controle != seguiu);
+    db::Comando(*banco_, QStringLiteral("UPDATE RelacaoDeEntrega SET Situacao = 'Baixada' "
+                                        "WHERE SerieRelacaoEntrega = 'ENT' AND RelacaoEntrega = '000001'"))
+        .executar();
     const auto folha = CarregarFolhaDaRelacao(*banco_, QStringLiteral("ENT"), QStringLiteral("000001"));
     QVERIFY(folha);
     QCOMPARE(folha->fichas.size(), 12);

@@ -4,6 +4,7 @@
 #include "platform/db/banco.h"
 #include "platform/db/gravador.h"
 #include "shell/funcoes.h"
+#include "shell/ocorrencia_ficha.h"
 #include "shell/recusa.h"
 #include "support/caso_de_banco.h"
 #include "support/estacoes.h"
@@ -441,8 +442,9 @@ void TestLancamentoNaRelacao::sairDeRelacaoImpressa()
                  QStringLiteral("Cancelada"));
 }
 
-// A written-off list keeps the link row of a record that moved on to a new
-// list: neither taking it off nor cancelling the old list touches it.
+// The old list keeps the link row of a record that moved on to a new list:
+// neither taking it off nor cancelling the old list moves it back, the open
+// list no longer counts it, and the cancel still tells its history there.
 void TestLancamentoNaRelacao::ligacaoQueSobrouNaoTiraAFichaDaNovaRelacao()
 {
     auto d = dados();
@@ -464,12 +466,14 @@ void TestLancamentoNaRelacao::ligacaoQueSobrouNaoTiraAFichaDaNovaRelacao()
     }
     QCOMPARE(naLista(fichas_[0]), QStringLiteral("ENT ") + nova);
     QCOMPARE(movimentos(), QStringList{});
-    QCOMPARE(ContarRelacao(*banco_, r).fichas, 2);   // the history still shows it
+    QCOMPARE(ContarRelacao(*banco_, r).fichas, 1);
+    QCOMPARE(FichasDaRelacao(*banco_, r, false).size(), 1);
 
     QCOMPARE(CancelarRelacao(*banco_, Quem, r), 1);
     QCOMPARE(naLista(fichas_[0]), QStringLiteral("ENT ") + nova);
     QCOMPARE(movimentos(), QStringList{QStringLiteral("ESTORNO 1")});
-    QCOMPARE(contar(QStringLiteral("OcorrenciaFicha"), QStringLiteral("Ficha = :f"), {{"f", fichas_[0]}}), 0);
+    QCOMPARE(eventos(fichas_[0]),
+             QStringList{QStringLiteral("Ficha Excluida da Relacao de Entrega Numero ") + velha + evento::ReCancelada});
     QCOMPARE(contar(QStringLiteral("RelacaoDeEntregaMovimento"), QStringLiteral("NumeroRelacaoEntrega = :n"), {{"n", nova}}), 1);
 }
 
@@ -517,9 +521,15 @@ void TestLancamentoNaRelacao::cancelarBaixada()
     auto d = dados();
     const QString lista = d.relacao(placa_, {.situacao = QStringLiteral("Baixada"), .impresso = true, .fichas = fichas_.mid(0, 2)});
     db::Comando(*banco_, QStringLiteral("UPDATE Movimento SET Entrega = '2026-12-18 08:00:00'")).executar();
-    QCOMPARE(CancelarRelacao(*banco_, Quem, {QStringLiteral("ENT"), lista}), 2);
+    d.retorno(fichas_[0], lista);
+    const Relacao r{QStringLiteral("ENT"), lista};
+    QCOMPARE(ContarRelacao(*banco_, r).aRetornar, 1);
+    QCOMPARE(CancelarRelacao(*banco_, Quem, r), 2);
     QCOMPARE(naLista(fichas_[0]), QString());
     QCOMPARE(movimentos(), QStringList{});
+    // Without records the counters read 0, its returned basket included.
+    const ContadoresDaRelacao c = ContarRelacao(*banco_, r);
+    QCOMPARE(QList<int>({c.fichas, c.retornos, c.aRetornar}), QList<int>({0, 0, 0}));
 }
 
 // The pre-lists have their own counter: the first is 000001 whatever the

@@ -343,9 +343,11 @@ void TestFichasPorSituacao::prazos_data()
     const QDate hoje(2026, 12, 17);
     QTest::newRow("amanha") << QDateTime(hoje.addDays(1), QTime(0, 0)) << 1 << 0 << false << "";
     QTest::newRow("hoje") << QDateTime(hoje, QTime(0, 0)) << 1 << 1 << false << "";
-    QTest::newRow("ontem") << QDateTime(hoje.addDays(-1), QTime(0, 0)) << 0 << 0 << true << "1";
-    QTest::newRow("ontem com hora") << QDateTime(hoje.addDays(-1), QTime(18, 30)) << 0 << 0 << true << "1";
+    // Late from the second day after the last one: yesterday is in neither report.
+    QTest::newRow("ontem") << QDateTime(hoje.addDays(-1), QTime(0, 0)) << 0 << 0 << false << "";
+    QTest::newRow("ontem com hora") << QDateTime(hoje.addDays(-1), QTime(18, 30)) << 0 << 0 << false << "";
     QTest::newRow("anteontem") << QDateTime(hoje.addDays(-2), QTime(0, 0)) << 0 << 0 << true << "2";
+    QTest::newRow("anteontem com hora") << QDateTime(hoje.addDays(-2), QTime(18, 30)) << 0 << 0 << true << "2";
 }
 
 void TestFichasPorSituacao::prazos()

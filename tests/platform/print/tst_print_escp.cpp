@@ -199,6 +199,8 @@ void TstPrintEscp::deviceFile()
     const QString device = dir.filePath(QStringLiteral("lp0"));
     QVERIFY(writeToDevice("\x1b@abc", device).ok);
     QCOMPARE(readAll(device), QByteArray("\x1b@abc"));
+    QVERIFY(writeToDevice("def", device).ok);   // a second job follows the first
+    QCOMPARE(readAll(device), QByteArray("\x1b@abcdef"));
     QVERIFY(!writeToDevice("x", dir.filePath(QStringLiteral("no/such/lp0"))).ok);
     QVERIFY(!writeToDevice("x", QString()).ok);
 }

@@ -1,6 +1,15 @@
+#include "platform/ui/escolha.h"
 #include "platform/ui/gerenciador_de_janelas.h"
+#include "platform/ui/posicao_na_area.h"
 
+#include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QVBoxLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -19,6 +28,10 @@ private Q_SLOTS:
     void janelaQueSeFechaLevaSuaMoldura();
     void fecharTodasParaNaQueRecusa();
     void semFabricaNadaAbre();
+    void janelaAltaRolaPorInteiro();
+    void posicaoMantidaNaArea();
+    void campoSoDeLeituraMostraOInicio();
+    void colunaMaisLargaFicaComOResto();
 
 private:
     int quantas(const QString &nome) const
@@ -140,6 +153,91 @@ void TestJanelas::semFabricaNadaAbre()
     QVERIFY(!janelas_->abrir(QStringLiteral("Form_Ficha"), ModoDeAbertura::Frente));
     QVERIFY(!janelas_->registrada(QStringLiteral("Form_Ficha")));
     QVERIFY(area_->subWindowList().isEmpty());
+}
+
+// A window taller than the area opens inside it and scrolls as a whole:
+// its last button is reached by moving the focus to it.
+void TestJanelas::janelaAltaRolaPorInteiro()
+{
+    janelas_->registrar(QStringLiteral("Form_Alta"), [] {
+        auto *j = new QWidget;
+        auto *l = new QVBoxLayout(j);
+        for (int i = 0; i < 40; ++i)
+            l->addWidget(new QLineEdit(j));
+        auto *b = new QPushButton(QStringLiteral("&Gravar"), j);
+        b->setObjectName(QStringLiteral("SpeedButton_Gravar"));
+        l->addWidget(b);
+        return j;
+    });
+    QWidget *janela = janelas_->abrir(QStringLiteral("Form_Alta"), ModoDeAbertura::Frente);
+    auto *moldura = qobject_cast<QMdiSubWindow *>(janela->parentWidget());
+    QVERIFY(area_->viewport()->rect().contains(moldura->geometry()));
+    auto *rolagem = janela->findChild<QScrollArea *>(QStringLiteral("ScrollArea_Janela"));
+    QVERIFY(rolagem);
+    auto *gravar = janela->findChild<QPushButton *>(QStringLiteral("SpeedButton_Gravar"));
+    gravar->setFocus();
+    QCoreApplication::processEvents();
+    const QPoint onde = gravar->mapTo(rolagem->viewport(), QPoint(0, 0));
+    QVERIFY(rolagem->viewport()->rect().contains(QRect(onde, gravar->size())));
+}
+
+void TestJanelas::posicaoMantidaNaArea()
+{
+    QWidget *janela = janelas_->abrir(QStringLiteral("Form_Veiculo"), ModoDeAbertura::Frente);
+    auto *moldura = qobject_cast<QMdiSubWindow *>(janela->parentWidget());
+    moldura->resize(700, 300);
+    colocarNaAreaAoAtivar(*janela, 207, 120);
+    // 207 + 700 would pass the 800 of the area: moved back inside.
+    QCOMPARE(moldura->pos(), QPoint(100, 120));
+    moldura->resize(300, 200);
+    moldura->move(0, 0);
+    janelas_->abrir(QStringLiteral("Form_Empresa"), ModoDeAbertura::Frente);
+    janelas_->abrir(QStringLiteral("Form_Veiculo"), ModoDeAbertura::Frente);   // activated again
+    QCOMPARE(moldura->pos(), QPoint(207, 120));
+}
+
+void TestJanelas::campoSoDeLeituraMostraOInicio()
+{
+    QLineEdit *leitura = nullptr;
+    QLineEdit *digitado = nullptr;
+    janelas_->registrar(QStringLiteral("Form_Campos"), [&] {
+        auto *j = new QWidget;
+        auto *l = new QVBoxLayout(j);
+        leitura = new QLineEdit(j);
+        leitura->setReadOnly(true);
+        digitado = new QLineEdit(j);
+        l->addWidget(leitura);
+        l->addWidget(digitado);
+        return j;
+    });
+    janelas_->abrir(QStringLiteral("Form_Campos"), ModoDeAbertura::Frente);
+    const QString longo = QStringLiteral("RUA DAS FLORES, 100 - JARDIM DAS ACACIAS - SAO PAULO");
+    leitura->setText(longo);
+    digitado->setText(longo);
+    QCOMPARE(leitura->cursorPosition(), 0);
+    QCOMPARE(digitado->cursorPosition(), int(longo.size()));   // typing goes on at the end
+}
+
+void TestJanelas::colunaMaisLargaFicaComOResto()
+{
+    QStandardItemModel modelo(0, 3);
+    modelo.setHorizontalHeaderLabels({QStringLiteral("Código"), QStringLiteral("Descrição"), QStringLiteral("Ativo")});
+    modelo.appendRow({new QStandardItem(QStringLiteral("001")), new QStandardItem(QStringLiteral("AUSENTE - NINGUEM EM CASA")),
+                      new QStandardItem(QStringLiteral("SIM"))});
+    QTableView grade;
+    grade.setModel(&modelo);
+    grade.resize(600, 200);
+    grade.show();
+    ajustarColunasAoConteudo(&grade);
+    QCoreApplication::processEvents();
+    const int largura = grade.viewport()->width();
+    QCOMPARE(grade.columnWidth(0) + grade.columnWidth(1) + grade.columnWidth(2), largura);
+    QVERIFY(grade.columnWidth(1) > grade.columnWidth(0) && grade.columnWidth(1) > grade.columnWidth(2));
+    // Narrower than the description: no column wider than the grid shows.
+    grade.resize(120, 200);
+    QCoreApplication::processEvents();
+    QVERIFY(grade.columnWidth(1) <= grade.viewport()->width());
+    QVERIFY(grade.columnWidth(1) >= grade.viewport()->width() - 2);
 }
 
 QTEST_MAIN(TestJanelas)

@@ -1,9 +1,11 @@
 #include "platform/db/banco.h"
 #include "platform/db/gravador.h"
 #include "records/fichas/excluir_ficha.h"
+#include "shell/numero.h"
 #include "shell/ocorrencia_ficha.h"
 #include "shell/recusa.h"
 #include "support/caso_de_banco.h"
+#include "support/livro_de_estoque.h"
 
 #include <QtTest>
 #include <atomic>
@@ -13,6 +15,7 @@ using namespace ktrm;
 
 namespace {
 const QString Login = QStringLiteral("ANA");
+const QDate Hoje(2026, 12, 18);
 }
 
 class TestExclusaoDeFicha : public teste::CasoDeBanco {
@@ -27,6 +30,8 @@ public:
 private Q_SLOTS:
     void excluir_data();
     void excluir();
+    void excluirDeRelacaoImpressa_data();
+    void excluirDeRelacaoImpressa();
 
 private:
     QString naLista_, outraNaLista_, foraDaLista_;
@@ -81,7 +86,7 @@ private:
         std::thread estacao([&] {
             try {
                 auto banco = base_.conectar();
-                ExcluirFicha(*banco, controle, Login, modo);
+                ExcluirFicha(*banco, controle, Login, Hoje, modo);
             } catch (const Recusa &r) {
                 recusa = r.mensagem();
             } catch (const std::exception &e) {
@@ -139,7 +144,7 @@ void TestExclusaoDeFicha::excluir()
                                                QStringLiteral("DELETE FROM Movimento WHERE Controle = :c")});
     } else {
         try {
-            ExcluirFicha(*banco_, alvo, Login, modo);
+            ExcluirFicha(*banco_, alvo, Login, Hoje, modo);
         } catch (const Recusa &r) {
             recusada = r.mensagem();
         }
@@ -170,6 +175,54 @@ void TestExclusaoDeFicha::excluir()
                                       "ORDER BY DataMovimento, HistoricoMovimento DESC"),
                        {{"f", alvo}}),
              (QStringList{evento::InclusaoIndividual, Login, evento::FichaExcluida, Login}));
+}
+
+void TestExclusaoDeFicha::excluirDeRelacaoImpressa_data()
+{
+    QTest::addColumn<QString>("retorno");     // the record's returned basket on the list, if any
+    QTest::addColumn<bool>("volta");           // its basket comes back into stock
+    QTest::newRow("sem retorno") << "" << true;
+    QTest::newRow("retorno a estornar") << "Nao Estornado" << true;
+    QTest::newRow("retorno ja estornado") << "Estornado" << false;
+}
+
+// A record deleted from a printed list gives its basket back as the take-off
+// from the list does, in the same transaction.
+void TestExclusaoDeFicha::excluirDeRelacaoImpressa()
+{
+    QFETCH(QString, retorno);
+    QFETCH(bool, volta);
+    auto d = dados();
+    ProximoNumero(*banco_, series::Entrega);   // the fixture's own list holds 000001
+    const teste::RelacaoImpressaDeTeste r = d.relacaoImpressa(2);
+    const QString alvo = r.fichas[0];
+    if (!retorno.isEmpty())
+        d.retorno(alvo, r.numero, {.situacao = retorno});
+    const auto saldo = [&] {
+        return ler(QStringLiteral("SELECT Saldo FROM Produto WHERE CodigoDaCesta = :c"), {{"c", r.empresa.cesta}})
+            .toDouble();
+    };
+    QCOMPARE(saldo(), 0.0);
+
+    ExcluirFicha(*banco_, alvo, Login, Hoje, ModoDeExclusao::TirarDaRelacao);
+
+    QCOMPARE(contar(QStringLiteral("Movimento"), QStringLiteral("Controle = :c"), {{"c", alvo}}), 0);
+    QCOMPARE(teste::verificarLivroDeEstoque(*banco_, r.empresa.cesta), QStringList{});
+    QCOMPARE(saldo(), volta ? 1.0 : 0.0);
+    QCOMPARE(lerLinhas(QStringLiteral("SELECT Documento, Descricao FROM ProdutoItem "
+                                      "WHERE CodigoDaCesta = :c AND Tipo = 'ESTORNO' AND Entrada = 1"),
+                       {{"c", r.empresa.cesta}}),
+             (volta ? QStringList{QStringLiteral("RE ") + r.numero,
+                                  QStringLiteral("Estorno da RE NR ") + r.numero + QStringLiteral(" - Ficha ") + alvo}
+                    : QStringList{}));
+    QCOMPARE(contar(QStringLiteral("ProdutoItem"), QStringLiteral("Tipo = 'ESTORNO'")), volta ? 1 : 0);
+    if (!retorno.isEmpty())
+        QCOMPARE(ler(QStringLiteral("SELECT Situacao FROM Retorno WHERE Controle = :c"), {{"c", alvo}}).toString(),
+                 QStringLiteral("Estornado"));
+    // The list's other record keeps its basket out.
+    QCOMPARE(contar(QStringLiteral("RelacaoDeEntregaMovimento"), QStringLiteral("NumeroRelacaoEntrega = :n"),
+                    {{"n", r.numero}}),
+             1);
 }
 
 QTEST_GUILESS_MAIN(TestExclusaoDeFicha)

@@ -6,6 +6,7 @@
 
 #include "platform/db/banco.h"
 #include "platform/print/graphic_page.h"
+#include "platform/print/preview_window.h"
 #include "records/fichas/ficha_imprimir.h"
 #include "records/fichas/ficha_imprimir_nova.h"
 #include "records/fichas/ficha_seleciona_impressao.h"
@@ -18,11 +19,13 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTableView>
+#include <QTimer>
 #include <QtTest>
 #include <atomic>
 
@@ -124,6 +127,8 @@ private Q_SLOTS:
     void interrupcoes();
     void selecoes_data();
     void selecoes();
+    void saidaParaDispositivo_data();
+    void saidaParaDispositivo();
     void reimpressaoSomaAContagem();
     void fichaSemPeriodoNaoEImpressa();
     void intervaloDePaginaVazio();
@@ -206,9 +211,12 @@ void TestImpressaoDeFichas::porEmpresaNaMatricial()
 
     QCOMPARE(s_->configuracaoDaImpressao.titlesShown, QStringList{QStringLiteral("Impressão de Fichas")});
     QCOMPARE(s_->dialogos.mostrados, QStringList());
-    QCOMPARE(s_->impressos.deliveries.size(), 5);
+    // One job, a page per record.
+    QCOMPARE(s_->impressos.deliveries.size(), 1);
     QCOMPARE(s_->impressos.deliveries.at(0).document.settings.linesPerPage, 22);
-    QCOMPARE(s_->impressos.deliveries.at(0).document.pages.at(0).lineText(2).mid(68), fichas.at(0));
+    QCOMPARE(s_->impressos.deliveries.at(0).document.pages.size(), 5);
+    for (int i = 0; i < 5; ++i)
+        QCOMPARE(s_->impressos.deliveries.at(0).document.pages.at(i).lineText(2).mid(68), fichas.at(i));
     QCOMPARE(saldos, (QStringList{"4", "3", "2", "1", "0"}));
     for (const QString &f : fichas) {
         QCOMPARE(impresso(f), QStringLiteral("SIM/1"));
@@ -229,7 +237,7 @@ void TestImpressaoDeFichas::interrupcoes_data()
 {
     QTest::addColumn<Interrupcao>("interrupcao");
     QTest::addColumn<int>("marcadas");
-    QTest::addColumn<int>("enviadas");
+    QTest::addColumn<int>("enviadas");   // pages of the run's one job
     QTest::addColumn<QStringList>("mostrados");
     QTest::addColumn<bool>("concluida");
     const QString confirma = QStringLiteral("Confirma Cancelamento de Impressáo");
@@ -240,9 +248,10 @@ void TestImpressaoDeFichas::interrupcoes_data()
                                                                   "enviada para a impressora")}
                                     << false;
     QTest::newRow("Cancelar e Não") << Interrupcao::CancelaNao << 5 << 5 << QStringList{confirma} << true;
-    QTest::newRow("impressora falha na terceira") << Interrupcao::Impressora << 2 << 2
-                                                  << QStringList{QStringLiteral("A impressora não está pronta.")} << false;
-    QTest::newRow("marcação recusada na terceira") << Interrupcao::Marcacao << 2 << 3
+    QTest::newRow("impressora falha") << Interrupcao::Impressora << 0 << 0
+                                      << QStringList{QStringLiteral("A impressora não está pronta.")} << false;
+    // The marks are one transaction: a refusal on the third leaves none.
+    QTest::newRow("marcação recusada na terceira") << Interrupcao::Marcacao << 0 << 5
                                                    << QStringList{QStringLiteral("insercao recusada pelo teste")} << false;
 }
 
@@ -259,7 +268,7 @@ void TestImpressaoDeFichas::interrupcoes()
     if (interrupcao == Interrupcao::Marcacao)
         recusa.emplace(*banco_, QStringLiteral("NEW.Ficha = '%1'").arg(fichas.at(2)), QStringLiteral("OcorrenciaFicha"));
     if (interrupcao == Interrupcao::Impressora)
-        s_->impressos.failAttempt(3);
+        s_->impressos.failAttempt(1);
     if (interrupcao == Interrupcao::SemConfiguracao)
         s_->configuracaoDaImpressao.cancelNext();
     else
@@ -284,7 +293,9 @@ void TestImpressaoDeFichas::interrupcoes()
     QCOMPARE(s_->dialogos.mostrados.size(), mostrados.size());
     for (qsizetype i = 0; i < mostrados.size(); ++i)
         QVERIFY2(s_->dialogos.mostrados.at(i).contains(mostrados.at(i)), qPrintable(s_->dialogos.mostrados.at(i)));
-    QCOMPARE(s_->impressos.deliveries.size(), enviadas);
+    QCOMPARE(s_->impressos.deliveries.isEmpty() ? 0 : int(s_->impressos.deliveries.at(0).document.pages.size()),
+             enviadas);
+    QVERIFY(s_->impressos.deliveries.size() <= 1);
     for (int i = 0; i < fichas.size(); ++i) {
         QCOMPARE(impresso(fichas.at(i)), i < marcadas ? QStringLiteral("SIM/1") : QStringLiteral("-/0"));
         QCOMPARE(eventos(fichas.at(i)), i < marcadas ? 1 : 0);
@@ -359,6 +370,65 @@ void TestImpressaoDeFichas::selecoes()
     QCOMPARE(obtidas, esperadasTexto);
 }
 
+enum class Previa { Sem, Imprime, Fecha };
+Q_DECLARE_METATYPE(Previa)
+
+void TestImpressaoDeFichas::saidaParaDispositivo_data()
+{
+    QTest::addColumn<Previa>("previa");
+    QTest::addColumn<int>("marcadas");
+    QTest::newRow("sem prévia") << Previa::Sem << 10;
+    QTest::newRow("prévia, Imprimir") << Previa::Imprime << 10;
+    QTest::newRow("prévia fechada") << Previa::Fecha << 0;
+}
+
+// The operator's own road: the desktop destination writing ESC/P to a
+// device that is a plain file, with or without the preview the setup asks for.
+void TestImpressaoDeFichas::saidaParaDispositivo()
+{
+    QFETCH(Previa, previa);
+    QFETCH(int, marcadas);
+    const QStringList fichas = empresaComFichas(10);
+    QTemporaryDir pasta;
+    print::PrinterSettings impressora;
+    impressora.kind = print::PrinterKind::Device;
+    impressora.device = pasta.filePath(QStringLiteral("lp0"));
+    s_->configuracaoDaImpressao.confirmNext([previa](print::PrintJob &job) { job.preview = previa != Previa::Sem; });
+    print::DesktopDestination mesa;
+    // The operator in the preview: reads the page count, prints or not, closes.
+    QString paginasNaPrevia;
+    QTimer operador;
+    operador.setInterval(20);
+    connect(&operador, &QTimer::timeout, this, [&] {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            auto *janela = qobject_cast<print::PreviewWindow *>(w);
+            if (!janela || !janela->isVisible())
+                continue;
+            paginasNaPrevia = janela->findChild<QLabel *>(QStringLiteral("Label_Pagina"))->text();
+            if (previa == Previa::Imprime)
+                janela->findChild<QAbstractButton *>(QStringLiteral("Button_Imprimir"))->click();
+            janela->findChild<QAbstractButton *>(QStringLiteral("Button_Fechar"))->click();
+        }
+    });
+    operador.start();
+    TForm_FichaImprimirNova nova(*banco_, s_->sessao.impressao());
+    TForm_FichaImprimir comprovante(*banco_, s_->sessao.impressao());
+    const ResultadoDaImpressao r =
+        ImprimirFichas(*banco_, {impressora, &s_->configuracaoDaImpressao, &mesa, nullptr}, QStringLiteral("TESTE"),
+                       nova, comprovante, {.tipo = TipoDeSelecao::PorFicha, .controles = fichas});
+
+    QCOMPARE(r.fim, marcadas ? Fim::Concluida : Fim::NaoImpressa);
+    if (previa != Previa::Sem)
+        QCOMPARE(paginasNaPrevia, QStringLiteral("Página 1 de 10"));   // the whole run in one preview
+    QFile arquivo(impressora.device);
+    const QByteArray bytes = arquivo.open(QIODevice::ReadOnly) ? arquivo.readAll() : QByteArray();
+    for (const QString &f : fichas) {
+        QCOMPARE(bytes.count(f.toLatin1()), marcadas ? 1 : 0);
+        QCOMPARE(impresso(f), marcadas ? QStringLiteral("SIM/1") : QStringLiteral("-/0"));
+        QCOMPARE(eventos(f), marcadas ? 1 : 0);
+    }
+}
+
 void TestImpressaoDeFichas::reimpressaoSomaAContagem()
 {
     const QStringList fichas = empresaComFichas(3);
@@ -384,7 +454,8 @@ void TestImpressaoDeFichas::fichaSemPeriodoNaoEImpressa()
     const ResultadoDaImpressao r = imprimir({.tipo = TipoDeSelecao::PorFicha, .controles = fichas});
     QCOMPARE(r.fim, Fim::Concluida);
     QCOMPARE(r.puladas, 1);
-    QCOMPARE(s_->impressos.deliveries.size(), 2);
+    QCOMPARE(s_->impressos.deliveries.size(), 1);
+    QCOMPARE(s_->impressos.deliveries.at(0).document.pages.size(), 2);
     QCOMPARE(impresso(fichas.at(1)), QStringLiteral("-/0"));
     QCOMPARE(eventos(fichas.at(1)), 0);
     QCOMPARE(impresso(fichas.at(2)), QStringLiteral("SIM/1"));
@@ -555,7 +626,8 @@ void TestImpressaoDeFichas::duasEstacoesNaMesmaFicha_data()
     QTest::addColumn<bool>("reimpressao");
     QTest::addColumn<QString>("depois");
     QTest::addColumn<int>("impressoes");
-    QTest::newRow("não impressa: uma imprime, a outra pula") << false << "SIM/1" << 1;
+    // Nothing is held while a job is out: both may print it, one marks it.
+    QTest::newRow("não impressa: uma marca, a outra pula") << false << "SIM/1" << 1;
     QTest::newRow("reimpressão: as duas imprimem") << true << "SIM/3" << 2;
 }
 
@@ -587,7 +659,7 @@ void TestImpressaoDeFichas::duasEstacoesNaMesmaFicha()
     QCOMPARE(erros, QStringList());
     QCOMPARE(impresso(ficha), depois);
     QCOMPARE(eventos(ficha), impressoes);
-    QCOMPARE(int(destinos[0].deliveries.size() + destinos[1].deliveries.size()), impressoes);
+    QVERIFY(int(destinos[0].deliveries.size() + destinos[1].deliveries.size()) >= impressoes);
     QCOMPARE(int(puladas), 2 - impressoes);
 }
 

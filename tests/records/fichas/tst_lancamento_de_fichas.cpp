@@ -46,6 +46,7 @@ private Q_SLOTS:
     void automaticaReleOUsuarioEmSuaTransacao();
     void automaticaParaQuandoOPeriodoSeEncerra();
     void automaticaParaNaPerdaDaConexao();
+    void automaticaInterrompidaContinua();
 
 private:
     teste::EmpresaDeTeste empresa_;
@@ -384,9 +385,50 @@ void TestLancamentoDeFichas::automaticaParaNaPerdaDaConexao()
     QCOMPARE(r.lancadas, 1);
     QCOMPARE(r.recusadas, 0);
     QVERIFY(!r.interrupcao.isEmpty());
+    QCOMPARE(r.pendentes, (QStringList{u[1], u[2]}));
     QCOMPARE(fichasEmitidas(), (QStringList{u[0], "001"}));
     QCOMPARE(fichasPedidas(u[2]), 1);
     QCOMPARE(fichaImpressa(), QStringLiteral("NAO"));
+}
+
+// A run stopped at its second employee goes on from the third, in the same
+// order, and nobody gets records twice. An employee without a page comes
+// first on both engines.
+void TestLancamentoDeFichas::automaticaInterrompidaContinua()
+{
+    confirmacao(QStringLiteral("SIM"));
+    const QString semPagina = usuario(0, QStringLiteral("ZECA"));
+    const QString ana = usuario(0, QStringLiteral("ANA"));
+    const QString bruno = usuario(2, QStringLiteral("BRUNO"));
+    const QString carlos = usuario(0, QStringLiteral("CARLOS"));
+    for (const auto &[u, pagina] : {std::pair{semPagina, QVariant()}, {ana, QVariant("001")}, {bruno, QVariant("001")},
+                                    {carlos, QVariant("002")}})
+        db::atualizar(*banco_, QStringLiteral("Usuario"), {{QStringLiteral("Pagina"), pagina}},
+                      QStringLiteral("Usuario = :u"), {{QStringLiteral("u"), u}});
+    const auto periodoAtivo = [&](const char *ativo) {
+        auto outra = base_.conectar();
+        db::atualizar(*outra, QStringLiteral("EmpresaPeriodo"), {{QStringLiteral("PeriodoAtivo"), QString::fromLatin1(ativo)}},
+                      QStringLiteral("CodigoDoPeriodo = :p"), {{QStringLiteral("p"), empresa_.periodo.codigo}});
+    };
+    const ResultadoDaGeracao parada = gerar([&](int feitos, int) {
+        if (feitos == 2)
+            periodoAtivo("NAO");
+    });
+    QCOMPARE(parada.lancadas, 2);
+    QCOMPARE(parada.interrupcao, MensagemEmpresaSemPeriodoAtivo);
+    QCOMPARE(parada.pendentes, (QStringList{bruno, carlos}));
+    QCOMPARE(fichaImpressa(), QStringLiteral("NAO"));
+
+    periodoAtivo("SIM");
+    const ResultadoDaGeracao resto =
+        ContinuarFichasAutomaticas(*banco_, empresa_.codigo, empresa_.periodo.codigo, parada.pendentes, Login, Hoje);
+    QCOMPARE(resto.lancadas, 3);
+    QCOMPARE(resto.recusadas, 0);
+    QCOMPARE(resto.interrupcao, QString());
+    QVERIFY(resto.pendentes.isEmpty());
+    QCOMPARE(fichasEmitidas(),
+             (QStringList{semPagina, "001", ana, "001", bruno, "001", bruno, "002", carlos, "001"}));
+    QCOMPARE(fichaImpressa(), QStringLiteral("SIM"));
 }
 
 QTEST_GUILESS_MAIN(TestLancamentoDeFichas)
