@@ -126,6 +126,12 @@ QString montarAviso(const Licenca &firma, const DestinatariosDaEmpresa &destino,
     h += QStringLiteral("<div align=\"center\"><font face=\"%1\" size=\"1\">").arg(fonte);
     h += QStringLiteral("  Supervisor ") + esc(destino.nomeDoSupervisor) + QStringLiteral(" - Vendedor ")
          + esc(destino.nomeDoVendedor) + QStringLiteral("<br>\n</font></div>\n<hr>\n");
+    // The firm's link closes the head, above the table.
+    const QString endereco = enderecoDoSite(firma.site);
+    const QString nome = esc(firma.nomeDaEmpresa);
+    h += QStringLiteral("<div align=\"right\"><b><i><font face=\"%1\" size=\"2\">Visite  a ").arg(fonte);
+    h += endereco.isEmpty() ? nome : QStringLiteral("<a href=\"%1\">%2</a>").arg(endereco.toHtmlEscaped(), nome);
+    h += QStringLiteral("</font></i></b></div>\n<hr>\n<br>\n");
     h += QStringLiteral("<table bgcolor=\"Black\" border=\"0\" cellspacing=\"1\" cellpadding=\"0\">\n<tr bgcolor=\"#FFFF80\">"
                         "<th>Ficha</th><th>Registro</th><th>Funcionário</th><th>Ocorrência</th><th>Data</th>"
                         "<th>Período</th></tr>\n");
@@ -133,12 +139,7 @@ QString montarAviso(const Licenca &firma, const DestinatariosDaEmpresa &destino,
         h += QStringLiteral("<tr bgcolor=\"#FFFF80\"><td>%1</td><td>%2</td><td>%3</td><td>%4</td><td>%5</td><td>%6</td></tr>\n")
                  .arg(esc(l.ficha), esc(l.registro), esc(l.nome), esc(l.descricao), dataDoAviso(l.dataDaOcorrencia),
                       esc(l.mesReferencia));
-    h += QStringLiteral("</table>\n");
-    const QString endereco = enderecoDoSite(firma.site);
-    const QString nome = esc(firma.nomeDaEmpresa);
-    h += QStringLiteral("<div align=\"right\"><b><i><font face=\"%1\" size=\"2\">Visite  a ").arg(fonte);
-    h += endereco.isEmpty() ? nome : QStringLiteral("<a href=\"%1\">%2</a>").arg(endereco.toHtmlEscaped(), nome);
-    h += QStringLiteral("</font></i></b></div>\n<hr>\n<br>\n</body>\n</html>\n");
+    h += QStringLiteral("</table>\n</body>\n</html>\n");
     return h;
 }
 

@@ -43,9 +43,7 @@ QString ConsultaDeFichasEmbarcadas(const SelecaoDeFichasEmbarcadas &selecao)
     case L::EmpresaRelacao: sql += QStringLiteral(" ORDER BY %1, %2, %3").arg(empresa, relacao, nome); break;
     case L::EmpresaMotorista: sql += QStringLiteral(" ORDER BY %1, %2, %3").arg(empresa, motorista, nome); break;
     case L::MotoristaRelacao: sql += QStringLiteral(" ORDER BY %1, %2, %3").arg(motorista, relacao, nome); break;
-    case L::MotoristaEmpresa:
-        sql += QStringLiteral(" ORDER BY %1, M.Empresa, %2").arg(motorista, nome);
-        break;
+    case L::MotoristaEmpresa: sql += QStringLiteral(" ORDER BY %1, %2, %3").arg(motorista, empresa, nome); break;
     case L::Cliente: sql += QStringLiteral(" ORDER BY ") + nome; break;
     }
     return sql;

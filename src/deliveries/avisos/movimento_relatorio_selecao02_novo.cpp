@@ -78,6 +78,11 @@ Desenho desenho(L layout)
                 Bold);
     };
     const auto porRelacao = [](const FichaEmbarcada &f) { return f.chaveDaRelacao(); };
+    // Companies follow their name inside a driver; two of one name still
+    // break apart, each with its own code and count.
+    const auto porRazaoSocial = [](const FichaEmbarcada &f) {
+        return f.razaoSocial.trimmed() + QLatin1Char('\n') + f.empresa;
+    };
     // A pre-list's " PRE" runs into the next column: the list is written
     // after its neighbours so that it always shows whole.
     switch (layout) {
@@ -134,7 +139,7 @@ Desenho desenho(L layout)
     return {QStringLiteral("RELATORIO DE FICHAS EMBARCADAS - QUEBRA MOTORISTA + EMPRESA"),
             QStringLiteral("         EMRRESA                                      R.E     MES     PERIODO              "
                            "   FICHA     PAGINA   USUARIO"),
-            porMotorista, cabecalhoDoMotorista, porEmpresa,
+            porMotorista, cabecalhoDoMotorista, porRazaoSocial,
             [](print::ReportLine l, const FichaEmbarcada &f) {
                 l.write(10, f.empresa + QStringLiteral("  ") + f.razaoSocial.left(25));
             },
@@ -386,8 +391,10 @@ void TForm_MovimentoRelatorioSelecao02Novo::CheckBox_EmailClick()
     rotuloEmail_->setVisible(marcado);
     destino_->setVisible(marcado);
     const bool cliente = marcado && modo_->currentIndex() == 0;
-    if (!cliente)
-        paraCliente_->setChecked(false);
+    // Ticking "Enviar E-Mail" by company offers the client's layout at once;
+    // the operator may still untick it for the break layouts.
+    if (!cliente || sender() == email_)
+        paraCliente_->setChecked(cliente);
     paraCliente_->setVisible(cliente);
     if (marcado && sender() == email_)
         saida_.focar(destino_);

@@ -171,6 +171,10 @@ void TestAvisosDeOcorrencia::umAvisoComTodasAsLinhas()
     QVERIFY(html.trimmed().endsWith(QStringLiteral("</html>")));
     QCOMPARE(html.count(QStringLiteral("<html")), 1);
     QVERIFY(html.contains(QStringLiteral("<a href=\"http://www.firma.test\">FIRMA DE CESTAS &amp; CIA</a>")));
+    // The firm's link closes the head: after the supervisor's line, above the table.
+    const qsizetype visite = html.indexOf(QStringLiteral("Visite  a "));
+    QVERIFY(html.indexOf(QStringLiteral("  Supervisor ")) < visite);
+    QVERIFY(visite < html.indexOf(QStringLiteral("<table")));
 }
 
 void TestAvisosDeOcorrencia::linkDoSite_data()

@@ -4,16 +4,22 @@
 #include "platform/print/report_frame.h"
 #include "support/caso_de_banco.h"
 #include "support/golden.h"
+#include "support/servidor_smtp.h"
 #include "support/sessao_de_teste.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
 using namespace ktrm;
 using L = LayoutDeFichasEmbarcadas;
+using teste::ServidorSmtpDeTeste;
 
 namespace {
 
@@ -72,6 +78,7 @@ private Q_SLOTS:
     void chavesSeparadas();
     void pagina1000();
     void motoristaEscolhidoECancelado();
+    void emailParaCliente();
 
 private:
     struct Cenario {
@@ -140,13 +147,20 @@ void TestFichasEmbarcadas::goldens_data()
     QTest::addColumn<int>("layout");
     QTest::addColumn<bool>("analitico");
     QTest::addColumn<QString>("arquivo");
-    QTest::newRow("empresa + relação") << int(L::EmpresaRelacao) << true << "embarcadas_empresa_relacao.txt";
-    QTest::newRow("empresa + motorista") << int(L::EmpresaMotorista) << true << "embarcadas_empresa_motorista.txt";
-    QTest::newRow("motorista + relação") << int(L::MotoristaRelacao) << true << "embarcadas_motorista_relacao.txt";
-    QTest::newRow("motorista + empresa") << int(L::MotoristaEmpresa) << true << "embarcadas_motorista_empresa.txt";
+    // The first company renamed "ZULU": codes no longer sort like names.
+    QTest::addColumn<bool>("zulu");
+    QTest::newRow("empresa + relação") << int(L::EmpresaRelacao) << true << "embarcadas_empresa_relacao.txt" << false;
+    QTest::newRow("empresa + motorista") << int(L::EmpresaMotorista) << true << "embarcadas_empresa_motorista.txt"
+                                         << false;
+    QTest::newRow("motorista + relação") << int(L::MotoristaRelacao) << true << "embarcadas_motorista_relacao.txt"
+                                         << false;
+    QTest::newRow("motorista + empresa") << int(L::MotoristaEmpresa) << true << "embarcadas_motorista_empresa.txt"
+                                         << false;
     QTest::newRow("motorista + empresa sintético") << int(L::MotoristaEmpresa) << false
-                                                   << "embarcadas_motorista_empresa_sintetico.txt";
-    QTest::newRow("cliente") << int(L::Cliente) << true << "embarcadas_cliente.txt";
+                                                   << "embarcadas_motorista_empresa_sintetico.txt" << false;
+    QTest::newRow("motorista + empresa, nomes fora da ordem dos códigos")
+        << int(L::MotoristaEmpresa) << true << "embarcadas_motorista_empresa_por_nome.txt" << true;
+    QTest::newRow("cliente") << int(L::Cliente) << true << "embarcadas_cliente.txt" << false;
 }
 
 void TestFichasEmbarcadas::goldens()
@@ -154,7 +168,11 @@ void TestFichasEmbarcadas::goldens()
     QFETCH(int, layout);
     QFETCH(bool, analitico);
     QFETCH(QString, arquivo);
+    QFETCH(bool, zulu);
     const Cenario c = montar();
+    if (zulu)
+        teste::executarSql(*banco_, QStringLiteral("UPDATE Empresa SET RazaoSocial = 'ZULU' WHERE Empresa = :E"),
+                           {{QStringLiteral("E"), c.alfa}});
     SelecaoDeFichasEmbarcadas s;
     s.layout = L(layout);
     if (s.layout == L::Cliente)
@@ -237,6 +255,75 @@ void TestFichasEmbarcadas::motoristaEscolhidoECancelado()
     janela.BitBtn_ImprimirClick();
     QCOMPARE(s_->dialogos.mostrados, QStringList{QStringLiteral("Sem Movimento...")});
     QCOMPARE(s_->impressos.deliveries.size(), 1);
+}
+
+void TestFichasEmbarcadas::emailParaCliente()
+{
+    ServidorSmtpDeTeste servidor;
+    QVERIFY(servidor.iniciado());
+    teste::definirFirma(*banco_, QStringLiteral("127.0.0.1:%1").arg(servidor.porta()), ServidorSmtpDeTeste::Usuario,
+                        ServidorSmtpDeTeste::Senha);
+    // The test server is the local relay allowed without TLS.
+    s_->configuracao.definir(QStringLiteral("Email/ServidorSemTLS"), QStringLiteral("127.0.0.1"));
+    QTemporaryDir pasta;
+    s_->configuracao.definir(QStringLiteral("Instalacao/PastaDeExportacao"), pasta.path());
+    const Cenario c = montar();
+    TForm_MovimentoRelatorioSelecao02Novo janela(s_->sessao);
+    janela.show();
+    auto *empresa = janela.findChild<QLineEdit *>(QStringLiteral("Edit_Empresa"));
+    QTest::keyClicks(empresa, QStringLiteral("EMPRESA ") + c.beta);
+    QFocusEvent saida(QEvent::FocusOut);
+    QApplication::sendEvent(empresa, &saida);
+    auto *email = janela.findChild<QCheckBox *>(QStringLiteral("CheckBox_Email"));
+    auto *paraCliente = janela.findChild<QCheckBox *>(QStringLiteral("CheckBox_ParaCliente"));
+    QVERIFY(paraCliente->isHidden());
+    QTest::keyClick(email, Qt::Key_Space);
+    QVERIFY(paraCliente->isVisible() && paraCliente->isEnabled() && paraCliente->isChecked());
+    auto *destino = janela.findChild<QLineEdit *>(QStringLiteral("Edit_Email"));
+    QTest::keyClicks(destino, QStringLiteral("rh@beta.test"));
+    auto *imprimir = janela.findChild<QPushButton *>(QStringLiteral("BitBtn_Imprimir"));
+
+    const QStringList perguntaESucesso{QStringLiteral("Deseja Enviar o e-mail deste relatório para rh@beta.test agora?"),
+                                       QStringLiteral("Seu e-mail foi enviado com sucesso...")};
+    // Sends the report; the file the message carried, when it is the one written.
+    const auto enviar = [&]() -> QByteArray {
+        s_->dialogos.mostrados.clear();
+        s_->dialogos.sim();
+        imprimir->click();
+        QFile arquivo(pasta.path() + QStringLiteral("/FichasEmbarcadas.txt"));
+        const QList<QJsonObject> mensagens = servidor.mensagens();
+        if (mensagens.isEmpty() || !arquivo.open(QIODevice::ReadOnly))
+            return {};
+        const QByteArray anexo = ServidorSmtpDeTeste::bytesDoAnexo(mensagens.last());
+        return anexo == arquivo.readAll() ? anexo : QByteArray();
+    };
+
+    const QByteArray doCliente = enviar();
+    QCOMPARE(s_->dialogos.mostrados, perguntaESucesso);
+    QVERIFY(!doCliente.isEmpty());
+    const QJsonObject m = servidor.mensagens().at(0);
+    QCOMPARE(m.value(QStringLiteral("assunto")).toString(), QStringLiteral("Relatório de Fichas Embarcadas"));
+    QCOMPARE(m.value(QStringLiteral("de_nome")).toString(), QStringLiteral("Departamento (Revur-e-Zavud)"));
+    QCOMPARE(m.value(QStringLiteral("corpo")).toString().replace(QLatin1String("\r\n"), QLatin1String("\n")),
+             QStringLiteral("Segue anexo o relatório de fichas embarcadas\n\nAtenciosamente\nDepartamento Revur-e-Zavud"));
+    // The client's own records, the delivered one with its date.
+    QVERIFY(doCliente.contains("FICHA      FUNCIONARIO"));
+    QVERIFY(doCliente.contains("12/12/2026"));
+    QVERIFY(s_->configuracaoDaImpressao.titlesShown.isEmpty());
+
+    // Unticked, the same company goes in the break layout.
+    QTest::keyClick(paraCliente, Qt::Key_Space);
+    QVERIFY(!paraCliente->isChecked());
+    const QByteArray porRelacao = enviar();
+    QCOMPARE(s_->dialogos.mostrados, perguntaESucesso);
+    QCOMPARE(servidor.mensagens().size(), 2);
+    QVERIFY(porRelacao.contains("QUEBRA EMPRESA + RELACAO DE ENTREGA"));
+    QVERIFY(!porRelacao.contains("12/12/2026"));
+    QCOMPARE(s_->impressos.deliveries.size(), 2);
+
+    // Another mode hides and unticks it.
+    janela.findChild<QComboBox *>(QStringLiteral("ComboBox_Empresa"))->setCurrentIndex(1);
+    QVERIFY(paraCliente->isHidden() && !paraCliente->isChecked());
 }
 
 QTEST_MAIN(TestFichasEmbarcadas)

@@ -2,6 +2,7 @@
 #include "deliveries/avisos/resumo.h"
 #include "fila_de_ocorrencias.h"
 #include "platform/print/report_frame.h"
+#include "platform/ui/escolha.h"
 #include "support/caso_de_banco.h"
 #include "support/servidor_smtp.h"
 #include "support/sessao_de_teste.h"
@@ -9,9 +10,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 using namespace ktrm;
@@ -47,6 +50,8 @@ private Q_SLOTS:
     void quebraDePagina_data();
     void quebraDePagina();
     void porSupervisor();
+    void listaDeEmpresasCancelada_data();
+    void listaDeEmpresasCancelada();
     void arquivoEnviado();
     void pastaSemEscritaNaoPergunta();
     void destinoInvalido();
@@ -165,6 +170,60 @@ void TestResumoGeral::porSupervisor()
     s.modo = SelecaoDoResumo::PorEmpresa;
     s.codigo.clear();
     QVERIFY(CarregarResumoGeral(*banco_, s).isEmpty());
+}
+
+void TestResumoGeral::listaDeEmpresasCancelada_data()
+{
+    QTest::addColumn<int>("antes");   // row picked by a first search, -1 none
+    QTest::addColumn<QString>("linha9");
+    QTest::addColumn<QStringList>("mensagens");
+    QTest::newRow("sem escolha anterior: nenhuma") << -1 << "" << QStringList{"Sem Movimento"};
+    QTest::newRow("mantém a escolhida antes") << 2 << "GAMA " << QStringList{};
+}
+
+void TestResumoGeral::listaDeEmpresasCancelada()
+{
+    QFETCH(int, antes);
+    QFETCH(QString, linha9);
+    QFETCH(QStringList, mensagens);
+    tresEmpresasNoBanco();
+    TForm_Resumo janela(s_->sessao);
+    janela.findChild<QLineEdit *>(QStringLiteral("MaskEdit_MesReferencia"))->setText(QStringLiteral("12/2026"));
+    auto *lista = janela.findChild<ui::Escolha *>(QStringLiteral("Form_MovimentoRelatorioSelecao01Empresa"));
+    auto *campo = janela.findChild<QLineEdit *>(QStringLiteral("Edit_Empresa"));
+    // Every company's trade name starts with "EMPRESA": the pick list shows each time.
+    const auto pesquisar = [&](int linha) {
+        QTimer vigia;
+        QObject::connect(&vigia, &QTimer::timeout, lista, [lista, linha] {
+            if (!lista->isVisible())
+                return;
+            if (linha < 0) {
+                lista->botaoCancelar()->click();
+            } else {
+                lista->definirLinhaAtual(linha);
+                lista->botaoOk()->click();
+            }
+        });
+        vigia.start(10);
+        campo->clear();
+        QTest::keyClicks(campo, QStringLiteral("empresa"));
+        QFocusEvent saida(QEvent::FocusOut);
+        QApplication::sendEvent(campo, &saida);
+    };
+    if (antes >= 0)
+        pesquisar(antes);
+    pesquisar(-1);
+    if (mensagens.isEmpty())
+        s_->configuracaoDaImpressao.confirmNext();
+    janela.findChild<QPushButton *>(QStringLiteral("BitBtn_Imprimir"))->click();
+    QCOMPARE(s_->dialogos.mostrados, mensagens);
+    QCOMPARE(s_->impressos.deliveries.size(), linha9.isEmpty() ? 0 : 1);
+    if (linha9.isEmpty())
+        return;
+    const print::TextPage p = s_->impressos.deliveries[0].document.pages.at(0);
+    QVERIFY2(p.lineText(4).mid(49).startsWith(QStringLiteral("Empresa GAMA")), qPrintable(p.lineText(4)));
+    QVERIFY(p.lineText(9).startsWith(linha9));
+    QVERIFY(!p.lineText(10).startsWith(QStringLiteral("ALFA")));
 }
 
 void TestResumoGeral::arquivoEnviado()
