@@ -10,7 +10,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
-#include <QFocusEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -191,31 +190,44 @@ void TestResumoGeral::listaDeEmpresasCancelada()
     janela.findChild<QLineEdit *>(QStringLiteral("MaskEdit_MesReferencia"))->setText(QStringLiteral("12/2026"));
     auto *lista = janela.findChild<ui::Escolha *>(QStringLiteral("Form_MovimentoRelatorioSelecao01Empresa"));
     auto *campo = janela.findChild<QLineEdit *>(QStringLiteral("Edit_Empresa"));
-    // Every company's trade name starts with "EMPRESA": the pick list shows each time.
-    const auto pesquisar = [&](int linha) {
-        QTimer vigia;
-        QObject::connect(&vigia, &QTimer::timeout, lista, [lista, linha] {
-            if (!lista->isVisible())
-                return;
-            if (linha < 0) {
-                lista->botaoCancelar()->click();
-            } else {
-                lista->definirLinhaAtual(linha);
-                lista->botaoOk()->click();
-            }
-        });
-        vigia.start(10);
-        campo->clear();
-        QTest::keyClicks(campo, QStringLiteral("empresa"));
-        QFocusEvent saida(QEvent::FocusOut);
-        QApplication::sendEvent(campo, &saida);
-    };
+    // The pick list's answers in turn (a row, or -1 for Cancel); any further showing is cancelled.
+    QList<int> respostas;
     if (antes >= 0)
-        pesquisar(antes);
-    pesquisar(-1);
+        respostas << antes;
+    respostas << -1;
+    const qsizetype esperadas = respostas.size();
+    int mostrada = 0;
+    QTimer vigia;
+    QObject::connect(&vigia, &QTimer::timeout, lista, [&] {
+        if (!lista->isVisible())
+            return;
+        ++mostrada;
+        const int linha = respostas.isEmpty() ? -1 : respostas.takeFirst();
+        if (linha < 0) {
+            lista->botaoCancelar()->click();
+        } else {
+            lista->definirLinhaAtual(linha);
+            lista->botaoOk()->click();
+        }
+    });
+    vigia.start(10);
+    janela.show();
+    // Every company's trade name starts with "EMPRESA": the pick list shows at each leaving by Tab.
+    for (qsizetype i = 0; i < esperadas; ++i) {
+        janela.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&janela));
+        campo->setFocus();
+        QTRY_VERIFY(campo->hasFocus());
+        campo->selectAll();
+        QTest::keyClicks(campo, QStringLiteral("empresa"));
+        QTest::keyClick(campo, Qt::Key_Tab);
+        QCOMPARE(mostrada, i + 1);
+    }
     if (mensagens.isEmpty())
         s_->configuracaoDaImpressao.confirmNext();
     janela.findChild<QPushButton *>(QStringLiteral("BitBtn_Imprimir"))->click();
+    // The print does not look the text up again.
+    QCOMPARE(mostrada, esperadas);
     QCOMPARE(s_->dialogos.mostrados, mensagens);
     QCOMPARE(s_->impressos.deliveries.size(), linha9.isEmpty() ? 0 : 1);
     if (linha9.isEmpty())
