@@ -295,6 +295,9 @@ TForm_MovimentoRelatorioSelecao02Novo::TForm_MovimentoRelatorioSelecao02Novo(Ses
     modo_->addItems({QStringLiteral("Por Empresa"), QStringLiteral("Todas Empresas"), QStringLiteral("Por Motorista"),
                      QStringLiteral("Todos Motoristas")});
     connect(modo_, &QComboBox::currentIndexChanged, this, &TForm_MovimentoRelatorioSelecao02Novo::ComboBox_EmpresaChange);
+    // The company field was made first but stands below the choice: Enter
+    // goes from the choice down to it.
+    QWidget::setTabOrder(modo_, empresa_->edit());
     quebra_ = new QComboBox(this);
     quebra_->setObjectName(QStringLiteral("ComboBox_Quebra"));
     rotuloMotorista_ = new QLabel(QStringLiteral("Motorista"), this);

@@ -108,6 +108,9 @@ TForm_Resumo::TForm_Resumo(Sessao &sessao, QWidget *parent)
     modo_->addItems({QStringLiteral("Por Empresa"), QStringLiteral("Todas Empresas"), QStringLiteral("Por Vendedor"),
                      QStringLiteral("Por Supervisor")});
     connect(modo_, &QComboBox::activated, this, &TForm_Resumo::ComboBox_EmpresaClick);
+    // The company field was made first but stands below the choice: Enter
+    // goes from the choice down to it.
+    QWidget::setTabOrder(modo_, empresa_->edit());
     const auto painel = [this](const char *nome, QWidget *a, QWidget *b) {
         auto *p = new QWidget(this);
         p->setObjectName(QLatin1String(nome));

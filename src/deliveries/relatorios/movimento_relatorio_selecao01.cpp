@@ -36,6 +36,9 @@ JanelaDeFichasPorSituacao::JanelaDeFichasPorSituacao(Sessao &sessao, SituacaoDaF
     comboEmpresa_->setObjectName(QStringLiteral("ComboBox_Empresa"));
     comboEmpresa_->addItems({QStringLiteral("Por empresa"), QStringLiteral("Todas empresas")});
     connect(comboEmpresa_, &QComboBox::activated, this, [this] { ComboBox_EmpresaClick(); });
+    // The company field was made first but stands below the choice: Enter
+    // goes from the choice down to it.
+    QWidget::setTabOrder(comboEmpresa_, empresa_->edit());
 
     analitico_ = new QCheckBox(QStringLiteral("Analítico"), this);
     analitico_->setObjectName(QStringLiteral("CheckBox_Analitico"));

@@ -42,6 +42,9 @@ TForm_QuantidadeDasRE::TForm_QuantidadeDasRE(Sessao &sessao, QWidget *parent)
     comboEmpresa_->setObjectName(QStringLiteral("ComboBox_Empresa"));
     comboEmpresa_->addItems({QStringLiteral("Por Empresa"), QStringLiteral("Todas Empresas")});
     connect(comboEmpresa_, &QComboBox::activated, this, &TForm_QuantidadeDasRE::ComboBox_EmpresaClick);
+    // The company field was made first but stands below the choice: Enter
+    // goes from the choice down to it.
+    QWidget::setTabOrder(comboEmpresa_, empresa_->edit());
     periodo_ = ui::campoDeTexto(this, "MaskEdit_Periodo");
     ui::aplicarMascara(*periodo_, QStringLiteral("99/9999"));
     auto *rotuloPeriodo = new QLabel(QStringLiteral("Período"), this);
