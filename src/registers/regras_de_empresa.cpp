@@ -5,6 +5,7 @@
 #include "platform/db/gravador.h"
 #include "shell/funcoes.h"
 #include "shell/recusa.h"
+#include "shell/tabelas.h"
 
 namespace ktrm {
 
@@ -53,9 +54,8 @@ DescricaoDeCadastro cadastroDeEmpresas()
                    {L("Por Código"), CriterioDeBusca::Codigo, L("Empresa")},
                    {L("Por Razão Social"), CriterioDeBusca::Texto, L("RazaoSocial")}};
     // No foreign keys guard a company: every table that names one is asked.
-    for (const char *tabela : {"Usuario", "EmpresaPeriodo", "Movimento", "ProdutoEmpresa", "ProdutoItem",
-                               "OperadorEmpresas", "ConfirmacaoCesta", "ConfirmacaoCestaProtocolo"})
-        d.referencias << Referencia{L(tabela), L("Empresa")};
+    for (const QString &tabela : TabelasQueUsamAEmpresa())
+        d.referencias << Referencia{tabela, L("Empresa")};
     d.mensagens = {L("Empresa não encontrada"), L("Empresa não cadastrada"), L("Empresa não incluida"),
                    L("Empresa não pode ser deletada porque já tem movimento")};
     d.mensagens.exclusaoFalhouDepois = L("Empresa não poderá ser excluída");

@@ -249,7 +249,8 @@ void TForm_AtualizaCorveloNetUpDate::terminou(const DownloadDoAtualizador::Resul
     // Events still queued from the worker come first.
     QCoreApplication::sendPostedEvents(this);
     abort_->setEnabled(false);
-    conectar_->setEnabled(!r.conectado && !r.fecharJanela && !r.encerrado);
+    // The archive is here and only its unpacking is left: "Finalizar", not a new connection.
+    conectar_->setEnabled(!r.conectado && !r.fecharJanela && !r.encerrado && !r.podeFinalizar);
     baixar_->setEnabled(r.conectado && !r.fecharJanela && !r.encerrado);
     finalizar_->setEnabled(r.podeFinalizar && !r.fecharJanela);
     QPointer<TForm_AtualizaCorveloNetUpDate> viva(this);

@@ -220,6 +220,44 @@ public:
         avancar(1);
     }
 
+    // Written down, committed, before the company's first record goes: a run
+    // cut off before the company's leftovers leaves them here for the next.
+    void anotar(const QString &empresa)
+    {
+        db::Comando c(banco_, QStringLiteral("INSERT INTO TabelaDeApoio (Empresa, MesReferencia, Usuario) "
+                                             "SELECT DISTINCT M.Empresa, M.MesReferencia, M.Usuario FROM Movimento M "
+                                             "WHERE M.Empresa = :Empresa AND M.Cadastro >= :Desde AND M.Cadastro < :Ate "
+                                             "AND NOT EXISTS (SELECT 1 FROM TabelaDeApoio A WHERE A.Empresa = M.Empresa "
+                                             "AND A.MesReferencia = M.MesReferencia AND A.Usuario = M.Usuario)"));
+        c.bind(QStringLiteral("Empresa"), empresa)
+            .bind(QStringLiteral("Desde"), desde_)
+            .bind(QStringLiteral("Ate"), ate_)
+            .executar();
+    }
+
+    // The employees and periods written down for the company, by this run or an interrupted one.
+    void anotados(const QString &empresa, QSet<QString> &usuarios, QSet<QString> &periodos)
+    {
+        db::Comando u(banco_, QStringLiteral("SELECT DISTINCT Usuario FROM TabelaDeApoio "
+                                             "WHERE Empresa = :Empresa AND Usuario IS NOT NULL"));
+        u.bind(QStringLiteral("Empresa"), empresa).executar();
+        while (u.proxima())
+            usuarios.insert(u.texto(0));
+        db::Comando p(banco_, QStringLiteral("SELECT DISTINCT P.CodigoDoPeriodo FROM EmpresaPeriodo P "
+                                             "JOIN TabelaDeApoio A ON A.Empresa = P.Empresa "
+                                             "AND A.MesReferencia = P.MesDeReferencia WHERE P.Empresa = :Empresa"));
+        p.bind(QStringLiteral("Empresa"), empresa).executar();
+        while (p.proxima())
+            periodos.insert(p.texto(0));
+    }
+
+    // The company's leftovers are done.
+    void esquecer(const QString &empresa)
+    {
+        db::Comando c(banco_, QStringLiteral("DELETE FROM TabelaDeApoio WHERE Empresa = :Empresa"));
+        c.bind(QStringLiteral("Empresa"), empresa).executar();
+    }
+
     QStringList fichasDaEmpresa(const QString &empresa)
     {
         db::Comando c(banco_, QStringLiteral("SELECT Controle FROM Movimento WHERE Empresa = :Empresa "
@@ -248,15 +286,6 @@ private:
 
 }  // namespace
 
-QStringList TabelasQueUsamAEmpresa()
-{
-    return {QStringLiteral("EmpresaPeriodo"),   QStringLiteral("Usuario"),
-            QStringLiteral("Movimento"),        QStringLiteral("OperadorEmpresas"),
-            QStringLiteral("ConfirmacaoCesta"), QStringLiteral("ConfirmacaoCestaProtocolo"),
-            QStringLiteral("ProdutoItem"),      QStringLiteral("ProdutoEmpresa"),
-            QStringLiteral("Retorno")};
-}
-
 ContagemDaLimpeza &ContagemDaLimpeza::operator+=(const ContagemDaLimpeza &o)
 {
     fichas += o.fichas;
@@ -271,16 +300,25 @@ ContagemDaLimpeza &ContagemDaLimpeza::operator+=(const ContagemDaLimpeza &o)
     return *this;
 }
 
-FalhaNaLimpeza::FalhaNaLimpeza(QString controle, QString texto, ContagemDaLimpeza ate)
+FalhaNaLimpeza::FalhaNaLimpeza(QString controle, QString texto, ContagemDaLimpeza ate, bool conexaoPerdida)
     : std::runtime_error(texto.toStdString())
     , controle_(std::move(controle))
     , texto_(std::move(texto))
     , contagem_(ate)
+    , conexaoPerdida_(conexaoPerdida)
 {
 }
 
 QString FalhaNaLimpeza::mensagem() const
 {
+    // No record is at fault when the connection went: say what happened and
+    // that a new run finishes the work.
+    if (conexaoPerdida_)
+        return QStringLiteral("Processo Interrompido: a conexão com o banco de dados foi perdida...\n"
+                              "O que já foi apagado está gravado; processe novamente para concluir a limpeza.\n")
+               + texto_;
+    if (controle_.isEmpty())
+        return QStringLiteral("Processo Interrompido por Divergência nos Dados...\n") + texto_;
     return QStringLiteral("Processo Interrompido por Divergência nos Dados...\nCONTROLE -> ") + controle_
            + QLatin1Char('\n') + texto_;
 }
@@ -318,9 +356,12 @@ QList<EmpresaDaLimpeza> LimpezaDoBanco::listarEmpresas(const QDate &inicio, cons
     inicio_ = inicio;
     fim_ = fim;
     empresas_.clear();
-    db::Comando c(banco_, QStringLiteral("SELECT DISTINCT Mov.Empresa, Emp.RazaoSocial FROM Movimento Mov "
+    // Besides the companies with records in the range, those an interrupted
+    // run left written down: their records are gone, their leftovers not yet.
+    db::Comando c(banco_, QStringLiteral("SELECT DISTINCT Mov.Empresa, Emp.RazaoSocial FROM "
+                                         "(SELECT Empresa FROM Movimento WHERE Cadastro >= :Desde AND Cadastro < :Ate "
+                                         "UNION SELECT Empresa FROM TabelaDeApoio) Mov "
                                          "LEFT JOIN Empresa Emp ON Emp.Empresa = Mov.Empresa "
-                                         "WHERE Mov.Cadastro >= :Desde AND Mov.Cadastro < :Ate "
                                          "ORDER BY Emp.RazaoSocial, Mov.Empresa"));
     c.bind(QStringLiteral("Desde"), inicio.addDays(1)).bind(QStringLiteral("Ate"), fim.addDays(1)).executar();
     while (c.proxima())
@@ -347,6 +388,13 @@ ContagemDaLimpeza LimpezaDoBanco::processar(const QDate &hojeNoServidor,
     for (const EmpresaDaLimpeza &empresa : std::as_const(empresas_)) {
         const QStringList fichas = execucao.fichasDaEmpresa(empresa.empresa);
         QSet<QString> usuarios, periodos;
+        try {
+            if (!fichas.isEmpty())
+                execucao.anotar(empresa.empresa);
+        } catch (const db::ErroBanco &erro) {
+            fechar();
+            throw FalhaNaLimpeza(QString(), erro.textoDoServidor(), contagem, erro.tipo() == db::TipoDeErro::Conexao);
+        }
         onde.fichasDaEmpresa = 0;
         onde.totalDaEmpresa = fichas.size();
         onde.lote = 0;
@@ -358,23 +406,26 @@ ContagemDaLimpeza LimpezaDoBanco::processar(const QDate &hojeNoServidor,
             try {
                 lote = execucao.apagarLote(controles);
             } catch (const db::ErroBanco &erro) {
-                // The batch is whole again; name the record it failed on.
-                QString controle = controles.first();
-                for (const QString &ficha : controles) {
+                // The batch is whole again; name the record it failed on,
+                // unless the connection went: then no record is at fault.
+                const bool conexaoPerdida = erro.tipo() == db::TipoDeErro::Conexao;
+                QString controle = conexaoPerdida ? QString() : controles.first();
+                for (qsizetype f = 0; !conexaoPerdida && f < controles.size(); ++f) {
                     try {
-                        execucao.apagarLote({ficha}, true);
+                        execucao.apagarLote({controles[f]}, true);
                     } catch (const db::ErroBanco &) {
-                        controle = ficha;
+                        controle = controles[f];
                         break;
                     }
                 }
                 try {
+                    execucao.anotados(empresa.empresa, usuarios, periodos);
                     execucao.apagarSobras(empresa.empresa, usuarios, periodos, contagem);
                 } catch (const db::ErroBanco &) {
                     // The rerun finds what stays.
                 }
                 fechar();
-                throw FalhaNaLimpeza(controle, erro.textoDoServidor(), contagem);
+                throw FalhaNaLimpeza(controle, erro.textoDoServidor(), contagem, conexaoPerdida);
             }
             contagem.fichas += lote.fichas.size();
             usuarios.unite(lote.usuarios);
@@ -387,6 +438,7 @@ ContagemDaLimpeza LimpezaDoBanco::processar(const QDate &hojeNoServidor,
                 contagem.cancelada = true;
         }
         try {
+            execucao.anotados(empresa.empresa, usuarios, periodos);
             execucao.apagarSobras(empresa.empresa, usuarios, periodos, contagem, [&](int feitos, int total) {
                 onde.sobras = feitos;
                 onde.totalDeSobras = total;
@@ -394,9 +446,10 @@ ContagemDaLimpeza LimpezaDoBanco::processar(const QDate &hojeNoServidor,
                 if (progresso && !progresso(onde))
                     contagem.cancelada = true;
             });
+            execucao.esquecer(empresa.empresa);
         } catch (const db::ErroBanco &erro) {
             fechar();
-            throw FalhaNaLimpeza(QString(), erro.textoDoServidor(), contagem);
+            throw FalhaNaLimpeza(QString(), erro.textoDoServidor(), contagem, erro.tipo() == db::TipoDeErro::Conexao);
         }
         if (contagem.cancelada)
             break;

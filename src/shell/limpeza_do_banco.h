@@ -14,9 +14,14 @@
 // A list head goes only when nothing uses it (no line left, no record naming
 // it, no "Nao Estornado" returned basket, not "Aberta"); an employee,
 // period or company only when its "not in use" test, written in the delete's
-// WHERE, holds. The candidates stay in memory.
+// WHERE, holds. Before a company's records go, its employees and months are
+// written to TabelaDeApoio and committed; the rows stay until the company's
+// leftovers are done, so a run cut off in between (a lost connection) leaves
+// the company listed for the next run, which finishes it.
 //
 // One range everywhere: after the start date, up to the end date included.
+
+#include "shell/tabelas.h"
 
 #include <QDate>
 #include <QList>
@@ -31,11 +36,6 @@ class Banco;
 }
 
 inline constexpr int LoteDaLimpeza = 100;
-
-// Tables whose rows name a company (column Empresa): a company goes only
-// when none of them does. The company register refuses its delete on the
-// same list.
-QStringList TabelasQueUsamAEmpresa();
 
 struct EmpresaDaLimpeza {
     QString empresa;
@@ -69,20 +69,24 @@ struct ProgressoDaLimpeza {
 };
 
 // A database error stopped the run: batches before it are gone, the failing
-// one whole. `controle` is the record whose delete failed.
+// one whole. `controle` is the record whose delete failed (none when the
+// connection was lost or the leftovers failed).
 class FalhaNaLimpeza : public std::runtime_error {
 public:
-    FalhaNaLimpeza(QString controle, QString texto, ContagemDaLimpeza ate);
+    FalhaNaLimpeza(QString controle, QString texto, ContagemDaLimpeza ate, bool conexaoPerdida = false);
     QString controle() const { return controle_; }
     QString textoDoServidor() const { return texto_; }
     const ContagemDaLimpeza &contagem() const { return contagem_; }
-    // "Processo Interrompido por Divergência nos Dados..." and the lines below it.
+    bool conexaoPerdida() const { return conexaoPerdida_; }
+    // "Processo Interrompido por Divergência nos Dados..." and the lines below
+    // it, or that the connection was lost.
     QString mensagem() const;
 
 private:
     QString controle_;
     QString texto_;
     ContagemDaLimpeza contagem_;
+    bool conexaoPerdida_ = false;
 };
 
 class LimpezaDoBanco {
@@ -94,8 +98,8 @@ public:
     static QString mensagemDeIntervaloRecusado();
     static QString confirmacao(const QDate &inicio, const QDate &fim);
 
-    // Companies with records in the range, by company name. The range is kept
-    // for processar().
+    // Companies with records in the range, and those an interrupted run left
+    // written down, by company name. The range is kept for processar().
     QList<EmpresaDaLimpeza> listarEmpresas(const QDate &inicio, const QDate &fim);
     QDate inicio() const { return inicio_; }
     QDate fim() const { return fim_; }

@@ -334,4 +334,13 @@ const db::Catalogo &catalogoDoSistema()
     return catalogo;
 }
 
+QStringList TabelasQueUsamAEmpresa()
+{
+    return {QStringLiteral("EmpresaPeriodo"),   QStringLiteral("Usuario"),
+            QStringLiteral("Movimento"),        QStringLiteral("OperadorEmpresas"),
+            QStringLiteral("ConfirmacaoCesta"), QStringLiteral("ConfirmacaoCestaProtocolo"),
+            QStringLiteral("ProdutoItem"),      QStringLiteral("ProdutoEmpresa"),
+            QStringLiteral("Retorno")};
+}
+
 }  // namespace ktrm

@@ -302,7 +302,7 @@ void TestEmpresa::exclusaoDaEmpresa_data()
 {
     QTest::addColumn<QString>("tabela");
     for (const char *t : {"Usuario", "EmpresaPeriodo", "Movimento", "ProdutoEmpresa", "ProdutoItem", "OperadorEmpresas",
-                          "ConfirmacaoCesta", "ConfirmacaoCestaProtocolo", ""})
+                          "ConfirmacaoCesta", "ConfirmacaoCestaProtocolo", "Retorno", ""})
         QTest::newRow(*t ? t : "nenhuma") << QString::fromLatin1(t);
 }
 
@@ -321,10 +321,14 @@ void TestEmpresa::exclusaoDaEmpresa()
             v << qMakePair(QStringLiteral("Usuario"), QVariant(QStringLiteral("00000001")));
         if (tabela == QLatin1String("EmpresaPeriodo"))
             v << qMakePair(QStringLiteral("CodigoDoPeriodo"), QVariant(QStringLiteral("00001")));
-        if (tabela == QLatin1String("Movimento") || tabela == QLatin1String("ProdutoItem"))
+        if (tabela == QLatin1String("Movimento") || tabela == QLatin1String("ProdutoItem")
+            || tabela == QLatin1String("Retorno"))
             v << qMakePair(QStringLiteral("Controle"), QVariant(QStringLiteral("1")));
         if (tabela == QLatin1String("OperadorEmpresas"))
             v << qMakePair(QStringLiteral("LoginDoOperador"), QVariant(QStringLiteral("OPERADOR")));
+        if (tabela == QLatin1String("Retorno"))
+            v << qMakePair(QStringLiteral("SerieRelacaoDeEntrega"), QVariant(QStringLiteral("ENT")))
+              << qMakePair(QStringLiteral("RelacaoDeEntrega"), QVariant(QStringLiteral("000001")));
         db::inserir(*banco_, tabela, v);
     }
     Cadastro empresas(s_->sessao, cadastroDeEmpresas());

@@ -7,7 +7,9 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
 #include <QListWidget>
+#include <QRandomGenerator>
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
@@ -32,6 +34,7 @@ private Q_SLOTS:
     void iniciaOAtualizador();
     void instalaComUmConectar_data();
     void instalaComUmConectar();
+    void finalizarPeloTeclado();
 
 private:
     QString pasta() const { return s_->configuracao.pasta(); }
@@ -230,6 +233,87 @@ void TestAtualizaCorveloNetUpDate::instalaComUmConectar()
     // The download installs; it starts nothing.
     QVERIFY(s_->desktop.programas.isEmpty());
     QCOMPARE(teste::vezesIniciado(marcador), 0);
+}
+
+// The updater starts while the archive comes and does not close when asked:
+// "Finalizar", disabled during the transfer, is left for another try (and
+// "Conectar" is not); once the updater is closed, Space on "Finalizar" installs.
+void TestAtualizaCorveloNetUpDate::finalizarPeloTeclado()
+{
+    ServidorFtpDeTeste ftp(ServidorFtpDeTeste::Opcoes{false, 60000});
+    QVERIFY(ftp.iniciado());
+    const QString marcador = QDir(pasta()).filePath(QStringLiteral("iniciado.txt"));
+    const QByteArray programa = teste::scriptDoModulo(marcador, "atualizador");
+    const QString zip = QDir(pasta()).filePath(QStringLiteral("publicado"));
+    // Enough bytes for the transfer to last seconds at that speed.
+    QByteArray leiame;
+    for (int i = 0; i < 300000; ++i)
+        leiame.append(char(QRandomGenerator::global()->bounded(256)));
+    QVERIFY(teste::criarZip(zip, {{"CorveloNetUpDate.Exe", programa}, {"LEIAME.TXT", leiame}}));
+    const QByteArray publicado = ler(zip);
+    QFile::remove(zip);
+    ftp.publicar(QStringLiteral("CorveloNetUpDate.Zip"), publicado);
+    const files::ParDeChaves chaves = files::gerarParDeChaves();
+    ftp.publicar(QStringLiteral("CorveloNetUpDate.Zip.sig"), *files::assinar(chaves.secreta, publicado));
+    net::ConfiguracaoDeAtualizacao c;
+    c.servidor.servidor = QStringLiteral("127.0.0.1");
+    c.servidor.porta = ftp.porta();
+    c.servidor.usuario = ServidorFtpDeTeste::Usuario;
+    c.servidor.senha = ServidorFtpDeTeste::Senha;
+    c.servidor.servidorSemTls = c.servidor.servidor;
+    c.pasta = ServidorFtpDeTeste::Pasta;
+    c.chavePublica = chaves.publica;
+    c.suporte = QStringLiteral("suporte de teste");
+    c.prazoDeFechamento = std::chrono::seconds(1);
+    c.gravar(pasta());
+
+    const QString fecharAntes = net::texto::fecharModulo(QStringLiteral("CorveloNetUpDate"));
+    std::unique_ptr<files::OuvinteLocal> atualizador;
+    int pedidosDeFechar = 0;
+    bool finalizarDuranteATransferencia = true;
+    bool conectarDepois = true, finalizarDepois = false;
+    auto *relogio = new QTimer(this);
+    connect(relogio, &QTimer::timeout, this, [&, relogio, passo = 0]() mutable {
+        auto *janela = qobject_cast<TForm_AtualizaCorveloNetUpDate *>(QApplication::activeModalWidget());
+        if (!janela) {
+            if (passo == 2)
+                relogio->deleteLater();
+            return;
+        }
+        auto *conectar = teste::filho<QPushButton>(*janela, "Button_Conectar");
+        auto *finalizar = teste::filho<QPushButton>(*janela, "Button_Finalizar");
+        if (passo == 0) {
+            passo = 1;
+            conectar->setFocus();
+            QTest::keyClick(conectar, Qt::Key_Space);
+        } else if (passo == 1 && !atualizador
+                   && !teste::filho<QListWidget>(*janela, "DebugListBox")
+                           ->findItems(QStringLiteral("RETR"), Qt::MatchContains)
+                           .isEmpty()) {
+            finalizarDuranteATransferencia = finalizar->isEnabled();
+            atualizador = std::make_unique<files::OuvinteLocal>(QStringLiteral("TFORM_ATUALIZA"));
+            connect(atualizador.get(), &files::OuvinteLocal::fecharPedido, this, [&] { ++pedidosDeFechar; });
+        } else if (passo == 1 && s_->dialogos.mostrados.contains(fecharAntes)) {
+            passo = 2;
+            conectarDepois = conectar->isEnabled();
+            finalizarDepois = finalizar->isEnabled();
+            atualizador.reset();
+            finalizar->setFocus();
+            QTest::keyClick(finalizar, Qt::Key_Space);
+        }
+    });
+    relogio->start(20);
+    DonwloaddoKTRMUpDate1Click(s_->sessao);
+
+    QCOMPARE(s_->dialogos.mostrados,
+             (QStringList{fecharAntes, QStringLiteral("A Versão do CorveloNetUpDate foi atualizada com Exito\n"
+                                                      "e já foi instalada no seu computador...")}));
+    QVERIFY(!finalizarDuranteATransferencia);
+    QVERIFY(pedidosDeFechar > 0);
+    QVERIFY(finalizarDepois);
+    QVERIFY(!conectarDepois);
+    QCOMPARE(ler(QDir(pasta()).filePath(QStringLiteral("CorveloNetUpDate"))), programa);
+    QVERIFY(s_->desktop.programas.isEmpty());
 }
 
 QTEST_MAIN(TestAtualizaCorveloNetUpDate)

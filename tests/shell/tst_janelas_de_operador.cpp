@@ -1,5 +1,6 @@
 #include "platform/db/gravador.h"
 #include "platform/print/text_page.h"
+#include "records/gatilho_de_teste.h"
 #include "shell/impressao_de_protocolo.h"
 #include "shell/limpesa.h"
 #include "shell/operador.h"
@@ -35,6 +36,7 @@ private Q_SLOTS:
     void limpezaSoParaOAdministrador_data();
     void limpezaSoParaOAdministrador();
     void limpezaPelaJanela();
+    void limpezaInterrompidaTerminaNaSeguinte();
 
 private:
     template <typename T> T *filho(QWidget *janela, const char *nome)
@@ -247,6 +249,55 @@ void TestJanelasDeOperador::limpezaPelaJanela()
              QStringLiteral("Processo Concluido com Sucesso...\nFichas apagadas: 1"));
     QVERIFY(filho<QPushButton>(&janela, "SpeedButton_Ok")->isEnabled());
     QVERIFY(processar->isEnabled());
+}
+
+// A run that stops after the records went (the employees' delete refused)
+// names no record and leaves only "Sair"; the next run lists the company
+// again, finishes it and gives "Processar" back. By keyboard: Space on the
+// focused button.
+void TestJanelasDeOperador::limpezaInterrompidaTerminaNaSeguinte()
+{
+    auto d = dados();
+    const auto empresa = d.empresa();
+    d.ficha(empresa.periodo, d.usuario(empresa), {.cadastro = QDate(2010, 5, 5)});
+    const auto apertar = [](QPushButton *botao) {
+        QVERIFY(botao->isEnabled());
+        botao->setFocus();
+        QTest::keyClick(botao, Qt::Key_Space);
+    };
+    {
+        teste::RecusaDeInsercao recusa(*banco_, QStringLiteral("1 = 1"), QStringLiteral("Usuario"),
+                                       QStringLiteral("DELETE"));
+        TForm_Limpesa janela(s_->sessao);
+        apertar(filho<QPushButton>(&janela, "SpeedButton_Ok"));
+        s_->dialogos.sim();
+        apertar(filho<QPushButton>(&janela, "SpeedButton_Processar"));
+        QCOMPARE(s_->dialogos.mostrados.size(), 2);
+        const QString mostrado = s_->dialogos.mostrados[1];
+        QVERIFY2(mostrado.startsWith(QStringLiteral("Processo Interrompido por Divergência nos Dados...\n"))
+                     && mostrado.contains(QStringLiteral("exclusao recusada pelo teste"))
+                     && !mostrado.contains(QStringLiteral("CONTROLE")),
+                 qPrintable(mostrado));
+        for (const char *nome : {"SpeedButton_Ok", "SpeedButton_Processar", "SpeedButton_Cancelar"})
+            QVERIFY2(!filho<QPushButton>(&janela, nome)->isEnabled(), nome);
+        QVERIFY(filho<QPushButton>(&janela, "SpeedButton_Sair")->isEnabled());
+    }
+    QCOMPARE(contar(QStringLiteral("Movimento")), 0);
+    QCOMPARE(contar(QStringLiteral("Empresa")), 1);
+
+    s_->dialogos.mostrados.clear();
+    TForm_Limpesa janela(s_->sessao);
+    apertar(filho<QPushButton>(&janela, "SpeedButton_Ok"));
+    QCOMPARE(filho<QLineEdit>(&janela, "Edit_Empresas")->text(), QStringLiteral("1"));
+    s_->dialogos.sim();
+    apertar(filho<QPushButton>(&janela, "SpeedButton_Processar"));
+    QCOMPARE(s_->dialogos.mostrados.size(), 2);
+    QVERIFY2(s_->dialogos.mostrados[1].startsWith(QStringLiteral("Processo Concluido com Sucesso...\nFichas apagadas: 0")),
+             qPrintable(s_->dialogos.mostrados[1]));
+    QVERIFY(s_->dialogos.mostrados[1].contains(QStringLiteral("Empresas apagadas: 1")));
+    QCOMPARE(contar(QStringLiteral("Empresa")), 0);
+    QCOMPARE(contar(QStringLiteral("Usuario")), 0);
+    QVERIFY(filho<QPushButton>(&janela, "SpeedButton_Processar")->isEnabled());
 }
 
 QTEST_MAIN(TestJanelasDeOperador)

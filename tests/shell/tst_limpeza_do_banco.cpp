@@ -6,6 +6,9 @@
 #include "support/integridade.h"
 
 #include <QtTest>
+#include <atomic>
+#include <optional>
+#include <thread>
 
 using namespace ktrm;
 using teste::EmpresaDeTeste;
@@ -32,6 +35,8 @@ private Q_SLOTS:
     void falhaNaKesimaFicha();
     void cancelarDepoisDeUmLote();
     void duasLimpezasAoMesmoTempo();
+    void interrompidaAntesDasSobrasTerminaNaSeguinte();
+    void quedaDaConexaoNoMeio();
 
 private:
     void encerrar() override { removerFalha(); }
@@ -77,19 +82,27 @@ private:
                         {{QStringLiteral("Codigo"), codigo}, {QStringLiteral("Linha"), QString::number(l)},
                          {QStringLiteral("Descricao"), QStringLiteral("DESCRICAO")}});
     }
+    // The server refuses deleting the rows of `tabela` that meet `condicao` (on OLD).
     void falharEm(const QString &controle)
     {
+        falharAoApagar(QStringLiteral("Movimento"), QStringLiteral("OLD.Controle = '%1'").arg(controle));
+    }
+    void falharAoApagar(const QString &tabela, const QString &condicao)
+    {
+        removerFalha();
+        tabelaDaFalha_ = tabela;
         if (base_.motor() == db::Motor::SQLite) {
-            banco_->executar(QStringLiteral("CREATE TRIGGER falha_de_teste BEFORE DELETE ON Movimento "
-                                            "WHEN OLD.Controle = '%1' BEGIN SELECT RAISE(ABORT, 'falha de teste'); END")
-                                 .arg(controle));
+            banco_->executar(QStringLiteral("CREATE TRIGGER falha_de_teste BEFORE DELETE ON %1 "
+                                            "WHEN %2 BEGIN SELECT RAISE(ABORT, 'falha de teste'); END")
+                                 .arg(tabela, condicao));
         } else {
             banco_->executar(QStringLiteral("CREATE OR REPLACE FUNCTION falha_de_teste() RETURNS trigger AS $f$ "
-                                            "BEGIN IF OLD.Controle = '%1' THEN RAISE EXCEPTION 'falha de teste'; "
+                                            "BEGIN IF %1 THEN RAISE EXCEPTION 'falha de teste'; "
                                             "END IF; RETURN OLD; END $f$ LANGUAGE plpgsql")
-                                 .arg(controle));
-            banco_->executar(QStringLiteral("CREATE TRIGGER falha_de_teste BEFORE DELETE ON Movimento "
-                                            "FOR EACH ROW EXECUTE FUNCTION falha_de_teste()"));
+                                 .arg(condicao));
+            banco_->executar(QStringLiteral("CREATE TRIGGER falha_de_teste BEFORE DELETE ON %1 "
+                                            "FOR EACH ROW EXECUTE FUNCTION falha_de_teste()")
+                                 .arg(tabela));
         }
     }
     void removerFalha()
@@ -97,8 +110,9 @@ private:
         if (base_.motor() == db::Motor::SQLite)
             banco_->executar(QStringLiteral("DROP TRIGGER IF EXISTS falha_de_teste"));
         else
-            banco_->executar(QStringLiteral("DROP TRIGGER IF EXISTS falha_de_teste ON Movimento"));
+            banco_->executar(QStringLiteral("DROP TRIGGER IF EXISTS falha_de_teste ON %1").arg(tabelaDaFalha_));
     }
+    QString tabelaDaFalha_ = QStringLiteral("Movimento");
     QStringList muitasFichas(int n)
     {
         auto d = dados();
@@ -301,6 +315,98 @@ void TestLimpezaDoBanco::duasLimpezasAoMesmoTempo()
     QCOMPARE(contagens[0].usuarios + contagens[1].usuarios, 360);
     QCOMPARE(contar(QStringLiteral("Movimento")), 0);
     QCOMPARE(teste::orfaos(*banco_), QStringList());
+}
+
+// Records gone, leftovers not: the next run lists the company again and
+// finishes it. A company that never had records is no candidate.
+void TestLimpezaDoBanco::interrompidaAntesDasSobrasTerminaNaSeguinte()
+{
+    auto d = dados();
+    const auto a = d.empresa({.razaoSocial = QStringLiteral("A")});
+    fichaEm(a.periodo, QDate(2021, 3, 10));
+    fichaEm(a.periodo, QDate(2021, 3, 11));
+    const auto nova = d.empresa({.razaoSocial = QStringLiteral("NOVA")});
+    d.usuario(nova);
+    falharAoApagar(QStringLiteral("Usuario"), QStringLiteral("1 = 1"));
+    LimpezaDoBanco limpeza(*banco_);
+    QCOMPARE(limpeza.listarEmpresas(inicio, fim).size(), 1);
+    try {
+        limpeza.processar(hoje);
+        QFAIL("the failure was not reported");
+    } catch (const FalhaNaLimpeza &falha) {
+        QCOMPARE(falha.contagem().fichas, 2);
+        QCOMPARE(falha.controle(), QString());
+        // No record to name: no "CONTROLE -> " line.
+        QVERIFY2(falha.mensagem().startsWith(QStringLiteral("Processo Interrompido por Divergência nos Dados...\n"))
+                     && falha.mensagem().contains(QStringLiteral("falha de teste"))
+                     && !falha.mensagem().contains(QStringLiteral("CONTROLE")),
+                 qPrintable(falha.mensagem()));
+    }
+    QCOMPARE(contar(QStringLiteral("Movimento")), 0);
+    QCOMPARE(contar(QStringLiteral("EmpresaPeriodo"), QStringLiteral("Empresa = :e"), {{"e", a.codigo}}), 1);
+    removerFalha();
+
+    LimpezaDoBanco outra(*banco_);
+    const QList<EmpresaDaLimpeza> empresas = outra.listarEmpresas(inicio, fim);
+    QCOMPARE(empresas.size(), 1);
+    QCOMPARE(empresas.first().empresa, a.codigo);
+    QCOMPARE(empresas.first().razaoSocial, QStringLiteral("A"));
+    const ContagemDaLimpeza n = outra.processar(hoje);
+    QCOMPARE(n.fichas, 0);
+    QCOMPARE(n.usuarios, 2);
+    QCOMPARE(n.periodos, 1);
+    QCOMPARE(n.empresas, 1);
+    QCOMPARE(lerLinhas(QStringLiteral("SELECT Empresa FROM Empresa")), QStringList{nova.codigo});
+    QCOMPARE(contar(QStringLiteral("Usuario")), 1);
+    QCOMPARE(contar(QStringLiteral("EmpresaPeriodo")), 1);
+    QCOMPARE(teste::orfaos(*banco_), QStringList());
+    QVERIFY(outra.listarEmpresas(inicio, fim).isEmpty());
+}
+
+// The connection is cut while the second batch waits on a record another
+// workstation holds: no record is named, the message says the connection was
+// lost, and a rerun finishes the company.
+void TestLimpezaDoBanco::quedaDaConexaoNoMeio()
+{
+    KTRM_SO_NO_MOTOR(PostgreSQL, "a conexão cai com o servidor no ar");
+    const QStringList fichas = muitasFichas(150);
+    auto outra = base_.conectar();
+    db::Transacao daOutra(*outra);
+    db::Comando(*outra, QStringLiteral("SELECT Controle FROM Movimento WHERE Controle = :c FOR UPDATE"))
+        .bind(QStringLiteral("c"), fichas[120])
+        .executar();
+    std::optional<FalhaNaLimpeza> falha;
+    const QString erro = teste::derrubadaAoEsperar(*banco_, [&] { return base_.conectar(); }, [&](db::Banco &banco) {
+        LimpezaDoBanco limpeza(banco);
+        limpeza.listarEmpresas(inicio, fim);
+        try {
+            limpeza.processar(hoje);
+        } catch (const FalhaNaLimpeza &f) {
+            falha.emplace(f);
+            return;
+        }
+        throw std::runtime_error("a queda não foi percebida");
+    });
+    daOutra.desfazer();
+    QVERIFY2(erro.isEmpty(), qPrintable(erro));
+    QVERIFY(falha);
+    QVERIFY(falha->conexaoPerdida());
+    QCOMPARE(falha->controle(), QString());
+    QVERIFY2(falha->mensagem().startsWith(
+                 QStringLiteral("Processo Interrompido: a conexão com o banco de dados foi perdida...\n")),
+             qPrintable(falha->mensagem()));
+    QVERIFY(!falha->mensagem().contains(QStringLiteral("CONTROLE")));
+    QCOMPARE(falha->contagem().fichas, 100);
+    QCOMPARE(contar(QStringLiteral("Movimento")), 50);
+    QCOMPARE(teste::orfaos(*banco_), QStringList());
+
+    LimpezaDoBanco seguinte(*banco_);
+    QCOMPARE(seguinte.listarEmpresas(inicio, fim).size(), 1);
+    const ContagemDaLimpeza resto = seguinte.processar(hoje);
+    QCOMPARE(resto.fichas, 50);
+    QCOMPARE(resto.empresas, 1);
+    QCOMPARE(contar(QStringLiteral("Usuario")), 0);
+    QCOMPARE(contar(QStringLiteral("TabelaDeApoio")), 0);
 }
 
 QTEST_GUILESS_MAIN(TestLimpezaDoBanco)

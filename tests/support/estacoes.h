@@ -6,8 +6,11 @@
 // and the "simultaneous" work runs nearly in turn.
 
 #include "platform/db/banco.h"
+#include "support/consultas.h"
 
 #include <QStringList>
+#include <QThread>
+#include <atomic>
 #include <functional>
 #include <latch>
 #include <memory>
@@ -48,6 +51,38 @@ inline QStringList emEstacoesSimultaneas(int estacoes, const std::function<std::
     for (auto &t : threads)
         t.join();
     return erros;
+}
+
+// PostgreSQL: runs `trabalho` on another workstation (a thread with its own
+// connection) and, once that workstation waits on a lock (up to five
+// seconds), ends its connection, as a server that went away would. `banco`
+// is the test's own connection. Returns what the work threw, empty if nothing.
+inline QString derrubadaAoEsperar(db::Banco &banco, const std::function<std::unique_ptr<db::Banco>()> &conectar,
+                                  const std::function<void(db::Banco &banco)> &trabalho)
+{
+    std::atomic<int> processo{0};
+    QString erro;
+    std::thread estacao([&] {
+        try {
+            auto outra = conectar();
+            processo = lerValor(*outra, QStringLiteral("SELECT pg_backend_pid()")).toInt();
+            trabalho(*outra);
+        } catch (const std::exception &e) {
+            erro = QString::fromUtf8(e.what());
+        }
+    });
+    const auto esperando = [&] {
+        return processo != 0
+               && lerValor(banco, QStringLiteral("SELECT COUNT(*) FROM pg_locks WHERE pid = :p AND NOT granted"),
+                           {{QStringLiteral("p"), int(processo)}})
+                          .toInt()
+                      > 0;
+    };
+    for (int i = 0; i < 500 && !esperando(); ++i)
+        QThread::msleep(10);
+    lerValor(banco, QStringLiteral("SELECT pg_terminate_backend(:p)"), {{QStringLiteral("p"), int(processo)}});
+    estacao.join();
+    return erro;
 }
 
 }  // namespace ktrm::teste

@@ -1,4 +1,6 @@
 #include "platform/db/banco.h"
+#include "platform/db/gravador.h"
+#include "records/gatilho_de_teste.h"
 #include "records/fichas/emissao_de_fichas.h"
 #include "records/fichas/ficha_cadastro_automatico.h"
 #include "records/fichas/gerar_fichas_automaticas.h"
@@ -30,6 +32,8 @@ private Q_SLOTS:
     void empresaSemUsuariosNaoGera();
     void empresaNaoEncontrada();
     void cadastroNaoConfirmado();
+    void falhaDaConfirmacaoMostraAsContagens();
+    void interrompidaOfereceContinuar();
 
 private:
     static void digitarESair(QWidget &janela, const QString &texto)
@@ -111,6 +115,89 @@ void TestFichaCadastroAutomatico::cadastroNaoConfirmado()
     QCOMPARE(s_->dialogos.mostrados, QStringList{MensagemCadastroNaoConfirmado});
     QCOMPARE(contar(QStringLiteral("Movimento")), 0);
     QVERIFY(teste::filho<QPushButton>(janela, "BitBtn_Ok")->isEnabled());
+}
+
+// The records are committed when marking the company's confirmation fails:
+// the window says how many and why.
+void TestFichaCadastroAutomatico::falhaDaConfirmacaoMostraAsContagens()
+{
+    auto d = dados();
+    const auto empresa = d.empresa({.fantasia = "PADARIA REAL"});
+    d.usuario(empresa);
+    d.usuario(empresa, {.quantidadeDeFichas = 2});
+    d.confirmacaoCesta(empresa, {.fichaImpressa = QStringLiteral("NAO")});
+    teste::RecusaDeInsercao gatilho(*banco_, QStringLiteral("NEW.FichaImpressa = 'SIM'"),
+                                    QStringLiteral("ConfirmacaoCesta"), QStringLiteral("UPDATE"));
+    TForm_FichaCadastroAutomatico janela(s_->sessao);
+    digitarESair(janela, QStringLiteral("padaria"));
+    auto *gerar = teste::filho<QPushButton>(janela, "BitBtn_Ok");
+    gerar->setFocus();
+    QTest::keyClick(gerar, Qt::Key_Space);
+    QCOMPARE(s_->dialogos.mostrados.size(), 1);
+    const QString mostrado = s_->dialogos.mostrados.first();
+    QVERIFY2(mostrado.startsWith(QStringLiteral("Fichas lançadas: 3\nFichas recusadas: 0\n")), qPrintable(mostrado));
+    QVERIFY2(mostrado.contains(QStringLiteral("alteracao recusada pelo teste")), qPrintable(mostrado));
+    QCOMPARE(texto(janela, "RxCalcEdit_FichasLancadas"), QStringLiteral("3"));
+    QCOMPARE(texto(janela, "RxCalcEdit_FichasRecusadas"), QStringLiteral("0"));
+    QCOMPARE(contar(QStringLiteral("Movimento")), 3);
+    QCOMPARE(ler(QStringLiteral("SELECT FichaImpressa FROM ConfirmacaoCesta")).toString(), QStringLiteral("NAO"));
+}
+
+// The period closes after the first employee: the window says how far the
+// run went and offers to go on; declined, the next "Gerar Fichas" offers it
+// again, and accepted it issues only for the employees not reached.
+void TestFichaCadastroAutomatico::interrompidaOfereceContinuar()
+{
+    auto d = dados();
+    const auto empresa = d.empresa({.fantasia = "PADARIA REAL"});
+    const QString ana = d.usuario(empresa, {.nome = QStringLiteral("ANA")});
+    const QString bruno = d.usuario(empresa, {.nome = QStringLiteral("BRUNO")});
+    const QString carlos = d.usuario(empresa, {.nome = QStringLiteral("CARLOS")});
+    const QString encerrar = QStringLiteral("UPDATE EmpresaPeriodo SET PeriodoAtivo = 'NAO' WHERE CodigoDoPeriodo = '%1'")
+                                 .arg(empresa.periodo.codigo);
+    const bool sqlite = banco_->motor() == db::Motor::SQLite;
+    if (sqlite) {
+        banco_->executar(QStringLiteral("CREATE TRIGGER encerra_de_teste AFTER INSERT ON Movimento "
+                                        "WHEN NEW.Usuario = '%1' BEGIN %2; END")
+                             .arg(ana, encerrar));
+    } else {
+        banco_->executar(QStringLiteral("CREATE OR REPLACE FUNCTION encerra_de_teste() RETURNS trigger AS $$ BEGIN "
+                                        "IF NEW.Usuario = '%1' THEN %2; END IF; RETURN NEW; END $$ LANGUAGE plpgsql")
+                             .arg(ana, encerrar));
+        banco_->executar(QStringLiteral("CREATE TRIGGER encerra_de_teste AFTER INSERT ON Movimento "
+                                        "FOR EACH ROW EXECUTE FUNCTION encerra_de_teste()"));
+    }
+    TForm_FichaCadastroAutomatico janela(s_->sessao);
+    digitarESair(janela, QStringLiteral("padaria"));
+    auto *gerar = teste::filho<QPushButton>(janela, "BitBtn_Ok");
+    const QString continuar =
+        QStringLiteral("Continuar a partir do funcionário %1 - BRUNO (2 funcionário(s) sem fichas)?").arg(bruno);
+    s_->dialogos.nao();
+    gerar->setFocus();
+    QTest::keyClick(gerar, Qt::Key_Space);
+    QCOMPARE(s_->dialogos.mostrados,
+             (QStringList{QStringLiteral("Geração interrompida: ") + MensagemEmpresaSemPeriodoAtivo
+                              + QStringLiteral("\nFichas lançadas: 1\nFichas recusadas: 0"),
+                          continuar}));
+    QCOMPARE(lerLinhas(QStringLiteral("SELECT Usuario FROM Movimento")), QStringList{ana});
+
+    banco_->executar(sqlite ? QStringLiteral("DROP TRIGGER encerra_de_teste")
+                            : QStringLiteral("DROP TRIGGER encerra_de_teste ON Movimento"));
+    db::atualizar(*banco_, QStringLiteral("EmpresaPeriodo"), {{QStringLiteral("PeriodoAtivo"), QStringLiteral("SIM")}},
+                  QStringLiteral("CodigoDoPeriodo = :p"), {{QStringLiteral("p"), empresa.periodo.codigo}});
+    s_->dialogos.mostrados.clear();
+    s_->dialogos.sim();
+    QVERIFY(gerar->isEnabled());
+    gerar->setFocus();
+    QTest::keyClick(gerar, Qt::Key_Space);
+    QCOMPARE(s_->dialogos.mostrados,
+             QStringList{QStringLiteral("A última geração desta empresa foi interrompida.\n") + continuar
+                         + QStringLiteral("\nNão: gerar novamente para todos os funcionários.")});
+    QCOMPARE(texto(janela, "RxCalcEdit_FichasLancadas"), QStringLiteral("2"));
+    QCOMPARE(lerLinhas(QStringLiteral("SELECT Usuario FROM Movimento ORDER BY Usuario")),
+             (QStringList{ana, bruno, carlos}));
+    if (!sqlite)
+        banco_->executar(QStringLiteral("DROP FUNCTION encerra_de_teste()"));
 }
 
 QTEST_MAIN(TestFichaCadastroAutomatico)

@@ -358,28 +358,10 @@ void TestLancamentoDeFichas::automaticaParaNaPerdaDaConexao()
     db::Comando(*outra, QStringLiteral("SELECT Usuario FROM Usuario WHERE Usuario = :u FOR UPDATE"))
         .bind(QStringLiteral("u"), u[1])
         .executar();
-    std::atomic<int> processo{0};
     ResultadoDaGeracao r;
-    QString erro;
-    std::thread estacao([&] {
-        try {
-            auto banco = base_.conectar();
-            processo = teste::lerValor(*banco, QStringLiteral("SELECT pg_backend_pid()")).toInt();
-            r = GerarFichasAutomaticas(*banco, empresa_.codigo, empresa_.periodo.codigo, Login, Hoje);
-        } catch (const std::exception &e) {
-            erro = QString::fromUtf8(e.what());
-        }
+    const QString erro = teste::derrubadaAoEsperar(*banco_, [&] { return base_.conectar(); }, [&](db::Banco &banco) {
+        r = GerarFichasAutomaticas(banco, empresa_.codigo, empresa_.periodo.codigo, Login, Hoje);
     });
-    const auto esperando = [&] {
-        return processo != 0
-               && ler(QStringLiteral("SELECT COUNT(*) FROM pg_locks WHERE pid = :p AND NOT granted"), {{"p", int(processo)}})
-                          .toInt()
-                      > 0;
-    };
-    for (int i = 0; i < 500 && !esperando(); ++i)
-        QThread::msleep(10);
-    ler(QStringLiteral("SELECT pg_terminate_backend(:p)"), {{"p", int(processo)}});
-    estacao.join();
     daOutra.desfazer();
     QVERIFY2(erro.isEmpty(), qPrintable(erro));
     QCOMPARE(r.lancadas, 1);
