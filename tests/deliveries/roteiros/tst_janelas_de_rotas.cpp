@@ -73,6 +73,7 @@ private Q_SLOTS:
     void folhaDoRoteiro_data();
     void folhaDoRoteiro();
     void roteiroPelaJanela();
+    void roteiroPeloTeclado();
     void relacaoPelaJanela();
     void relacaoPeloTeclado();
     void letrasDaBarraDaRelacao_data();
@@ -178,6 +179,39 @@ void TestJanelasDeRotas::roteiroPelaJanela()
     filho<QPushButton>(janela, "SpeedButton_ExcluirRoteiro")->click();
     QCOMPARE(filho<QLineEdit>(janela, "RxCalcEdit_Fichas")->text(), QStringLiteral("0"));
     QCOMPARE(contar(QStringLiteral("Movimento"), QStringLiteral("Romaneio IS NOT NULL")), 0);
+}
+
+// The route by keys alone: Alt+N starts it in the record field, a number
+// typed and Enter adds it, Shift+Tab reaches the Ficha/Código de Barras
+// choice and Tab comes back.
+void TestJanelasDeRotas::roteiroPeloTeclado()
+{
+    ui::NavegadorDeTeclas navegador;
+    teste::MolduraMdi moldura;
+    auto *janela = new TForm_Roteiro(s_->sessao);
+    QVERIFY(moldura.mostrar(janela));
+    QTRY_COMPARE(QApplication::focusWidget(), filho<QWidget>(*janela, "Edit_Numero"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_N, Qt::AltModifier);
+    auto *ficha = filho<QLineEdit>(*janela, "MaskEdit_Ficha");
+    QTRY_COMPARE(QApplication::focusWidget(), ficha);
+    QTest::keyClicks(ficha, QString::number(fichas_[0].toLongLong()));
+    QTest::keyClick(ficha, Qt::Key_Return);
+    QCOMPARE(filho<QLineEdit>(*janela, "RxCalcEdit_Fichas")->text(), QStringLiteral("1"));
+    QTRY_COMPARE(QApplication::focusWidget(), ficha);
+
+    // A number refused is said once: leaving it to pick the bar-code search
+    // does not refuse it again.
+    QTest::keyClicks(ficha, QStringLiteral("999"));
+    QTest::keyClick(ficha, Qt::Key_Return);
+    QCOMPARE(s_->dialogos.mostrados.size(), 1);
+    QTRY_COMPARE(QApplication::focusWidget(), ficha);
+    auto *escolha = filho<QComboBox>(*janela, "ComboBox_Selecao");
+    QTest::keyClick(ficha, Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget(), escolha);
+    QTest::keyClick(escolha, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), ficha);
+    QCOMPARE(s_->dialogos.mostrados.size(), 1);
+    QCOMPARE(filho<QLineEdit>(*janela, "RxCalcEdit_Fichas")->text(), QStringLiteral("1"));
 }
 
 // Create a list for a vehicle, read records and a route into it, take one
