@@ -545,7 +545,8 @@ void TestProgramaInteiro::excecaoNoLacoDeEventosReprova()
 }
 
 // Logged in at the start; then keys only: Alt+C opens "Cadastros", the
-// item's own letter opens "Ocorrencias", Ctrl+F4 leaves it.
+// item's own letter opens "Ocorrencias", a new type is typed and saved with
+// Enter and Alt letters, Ctrl+F4 leaves it.
 void TestProgramaInteiro::umRegistroSoPeloTeclado()
 {
     principal_->activateWindow();
@@ -553,6 +554,9 @@ void TestProgramaInteiro::umRegistroSoPeloTeclado()
     QTest::keyClick(principal_.get(), Qt::Key_C, Qt::AltModifier);
     auto *cadastros = principal_->findChild<QMenu *>(QStringLiteral("Menu_Cadastros"));
     QTRY_VERIFY(cadastros && cadastros->isVisible());
+    // The menu is on screen before its letter is typed, as the operator sees
+    // it (and the platform's news of it shown is not left for later).
+    QVERIFY(QTest::qWaitForWindowExposed(cadastros));
     const QKeySequence letra = QKeySequence::mnemonic(principal_->item(QStringLiteral("Ocorrencias"))->text());
     QVERIFY(!letra.isEmpty());
     QTest::keyClick(cadastros, letra[0].key());
@@ -560,6 +564,33 @@ void TestProgramaInteiro::umRegistroSoPeloTeclado()
     QTRY_VERIFY((janela = principal_->janelas().abertas().value(0)));
     QCOMPARE(janela->objectName(), QStringLiteral("Form_Ocorrencia"));
     QTRY_VERIFY(QApplication::focusWidget() && janela->isAncestorOf(QApplication::focusWidget()));
+
+    // A new type: Alt+N, its description, Enter over the flags to the end,
+    // Alt+S saves it.
+    const auto foco = [] { return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(); };
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_N, Qt::AltModifier);
+    QTRY_COMPARE(foco(), QStringLiteral("DBComboBox_PagaEntrega"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return, Qt::ShiftModifier);
+    QTRY_COMPARE(foco(), QStringLiteral("DBEdit_Descricao"));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("portaria fechada"));
+    for (const char *proximo : {"DBComboBox_PagaEntrega", "DBComboBox_ReterFicha", "DBComboBox_Estornar", "DBComboBox1"}) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(foco(), QString::fromLatin1(proximo));
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::AltModifier);
+    QTRY_COMPARE(contar(QStringLiteral("Ocorrencia"), QStringLiteral("Descricao = 'PORTARIA FECHADA'")), 1);
+    QVERIFY(janela);
+
+    // "Cancelar" shares its C with "Cadastros": each time, the window's
+    // button has it and the menu stays shut.
+    auto *descricao = janela->findChild<QLineEdit *>(QStringLiteral("DBEdit_Descricao"));
+    for (int vez = 0; vez < 2; ++vez) {
+        descricao->setFocus();
+        QTest::keyClicks(descricao, QStringLiteral("x"));
+        QTest::keyClick(descricao, Qt::Key_C, Qt::AltModifier);
+        QTRY_COMPARE(descricao->text(), QStringLiteral("PORTARIA FECHADA"));
+        QVERIFY(!cadastros->isVisible());
+    }
 
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4, Qt::ControlModifier);
     QTRY_VERIFY(!janela);

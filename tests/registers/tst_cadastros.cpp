@@ -1,5 +1,7 @@
 #include "platform/db/banco.h"
 #include "platform/db/gravador.h"
+#include "platform/ui/mnemonicos.h"
+#include "platform/ui/navegador_de_teclas.h"
 #include "registers/ocorrencia.h"
 #include "registers/supervisor.h"
 #include "registers/usuario_empresa.h"
@@ -35,6 +37,7 @@ private Q_SLOTS:
     void pesquisa_data();
     void pesquisa();
     void botoesPorEstado();
+    void ocorrenciasPeloTeclado();
     void inclusaoNumeraEGuardaNaCaixaCerta_data();
     void inclusaoNumeraEGuardaNaCaixaCerta();
     void inclusaoQueFalhaDevolveONumero();
@@ -45,6 +48,7 @@ private Q_SLOTS:
 
     void seletorDeEmpresaPesquisaPeloInicio();
     void seletorDeEmpresaCanceladoNaoEscolhe();
+    void seletorDeEmpresaPeloTeclado();
 
 private:
     void inserir(const QString &tabela, const db::Valores &valores) { db::inserir(*banco_, tabela, valores); }
@@ -161,6 +165,35 @@ void TestCadastros::botoesPorEstado()
     confere({true, false, true}, "depois de cancelar");
     QCOMPARE(descricao->text(), QStringLiteral("FALTA"));
     QCOMPARE(chavesDaGrade(janela), QStringList{"001"});
+}
+
+// A new occurrence type by keys: Alt+N, the description, Enter over the four
+// flags and round to the description again, never into a stop that takes
+// no typing; Alt+S saves.
+void TestCadastros::ocorrenciasPeloTeclado()
+{
+    ui::NavegadorDeTeclas navegador;
+    ui::MnemonicosCompartilhados mnemonicos;
+    TForm_Ocorrencia janela(s_->sessao);
+    janela.show();
+    QVERIFY(QTest::qWaitForWindowActive(&janela));
+    QTest::keyClick(&janela, Qt::Key_N, Qt::AltModifier);
+    auto *descricao = filho<QLineEdit>(janela, "DBEdit_Descricao");
+    const QStringList caminho{"DBComboBox_PagaEntrega", "DBComboBox_ReterFicha", "DBComboBox_Estornar", "DBComboBox1",
+                              "DBEdit_Descricao", "DBComboBox_PagaEntrega"};
+    QTRY_COMPARE(QApplication::focusWidget()->objectName(), caminho.first());
+    QStringList percorrido{QApplication::focusWidget()->objectName()};
+    for (qsizetype i = 1; i < caminho.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        percorrido << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString());
+        if (QApplication::focusWidget() == descricao)
+            QTest::keyClicks(descricao, "sem numero");
+    }
+    QCOMPARE(percorrido, caminho);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::AltModifier);
+    QTRY_COMPARE(chavesDaGrade(janela), QStringList{"001"});
+    QCOMPARE(descricao->text(), QStringLiteral("SEM NUMERO"));
+    QVERIFY(s_->dialogos.mostrados.isEmpty());
 }
 
 void TestCadastros::inclusaoNumeraEGuardaNaCaixaCerta_data()
@@ -389,6 +422,32 @@ void TestCadastros::seletorDeEmpresaCanceladoNaoEscolhe()
     }
     QTimer::singleShot(0, &seletor, [&] { seletor.close(); });
     QVERIFY(!seletor.escolher());
+}
+
+// The picker by keys: a trade name, Enter runs the search and goes on to the
+// option, then to the companies found, where Enter is OK.
+void TestCadastros::seletorDeEmpresaPeloTeclado()
+{
+    inserir(QStringLiteral("Empresa"), {{QStringLiteral("Empresa"), QStringLiteral("00007")},
+                                        {QStringLiteral("Fantasia"), QStringLiteral("ACME")},
+                                        {QStringLiteral("RazaoSocial"), QStringLiteral("ACME LTDA")}});
+    ui::NavegadorDeTeclas navegador;
+    TForm_UsuarioEmpresa seletor(s_->sessao);
+    QStringList focos;
+    QTimer::singleShot(0, &seletor, [&] {
+        QTRY_VERIFY(QApplication::focusWidget());
+        QTest::keyClicks(QApplication::focusWidget(), "ac");
+        for (int i = 0; i < 4; ++i) {
+            focos << QApplication::focusWidget()->objectName();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            if (!seletor.isVisible())
+                break;
+        }
+    });
+    QVERIFY(seletor.escolher());
+    QCOMPARE(focos, (QStringList{"Edit_Fantasia", "ComboBox_Opcao", "DBGrid1"}));
+    QCOMPARE(seletor.empresa(), QStringLiteral("00007"));
+    QVERIFY(s_->dialogos.mostrados.isEmpty());
 }
 
 QTEST_MAIN(TestCadastros)

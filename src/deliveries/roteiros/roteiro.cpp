@@ -121,6 +121,7 @@ TForm_Roteiro::TForm_Roteiro(Sessao &sessao, QWidget *parent)
     connect(DBGrid_Consulta->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { habilitar(); });
     saidaDeCampo_.aoSair(Edit_Numero, [this] { Edit_NumeroExit(); });
     saidaDeCampo_.aoSair(MaskEdit_Ficha, [this] { MaskEdit_FichaExit(); });
+    connect(MaskEdit_Ficha, &QLineEdit::textEdited, this, [this] { recusada_.clear(); });
     PageControl->setCurrentWidget(TabSheet_Consultar);
     habilitar();
 }
@@ -209,7 +210,9 @@ void TForm_Roteiro::BitBtn_AbrirClick()
 void TForm_Roteiro::MaskEdit_FichaExit()
 {
     const QString texto = MaskEdit_Ficha->text().trimmed();
-    if (texto.isEmpty())
+    // A refused number is said once: leaving it again (Shift+Tab to the
+    // search choice) neither refuses it anew nor keeps the focus.
+    if (texto.isEmpty() || MaskEdit_Ficha->text() == recusada_)
         return;
     bool numero = false;
     texto.toLongLong(&numero);
@@ -227,6 +230,7 @@ void TForm_Roteiro::BitBtn_IncluirClick()
     try {
         IncluirFichaNoRoteiro(sessao_.banco(), sessao_.usuario().login, roteiro, MaskEdit_Ficha->text(), busca);
     } catch (const Recusa &r) {
+        recusada_ = MaskEdit_Ficha->text();
         sessao_.dialogos().mensagem(r.mensagem());
         saidaDeCampo_.focar(MaskEdit_Ficha);
         // The next number typed or read replaces the refused one.

@@ -50,6 +50,7 @@ private:
     QList<FichaDoRoteiro> fichas_;
     bool aberto_ = false;   // the records of a route are shown
     bool novoSemFichas_ = false;
+    QString recusada_;   // the record text last refused, until it is typed again
     QStandardItemModel *modelo_;
     QTabWidget *PageControl;
     QWidget *TabSheet_Consultar, *TabSheet_Manutencao;

@@ -117,8 +117,19 @@ bool MnemonicosCompartilhados::eventFilter(QObject *objeto, QEvent *evento)
     if (evento->type() != QEvent::Shortcut)
         return false;
     auto *atalho = static_cast<QShortcutEvent *>(evento);
+    if (!atalho->isAmbiguous())
+        return false;
+    // The window the operator types in answers first: the main menu bar
+    // shares letters with the windows' buttons (Alt+E is "Entregas" and
+    // "Excluir Ficha"), and Qt hands a shared key to each owner in turn,
+    // so every other press would open a menu instead.
+    if (const QWidget *foco = QApplication::focusWidget())
+        if (QAbstractButton *escolhido = botaoDoMnemonico(foco, atalho->key())) {
+            escolhido->animateClick();
+            return true;
+        }
     auto *botao = qobject_cast<QAbstractButton *>(objeto);
-    if (!botao || !atalho->isAmbiguous() || botao->shortcut() != atalho->key())
+    if (!botao || botao->shortcut() != atalho->key())
         return false;
     if (QAbstractButton *escolhido = botaoDoMnemonico(botao, atalho->key()))
         escolhido->animateClick();

@@ -3,8 +3,9 @@
 // and the letter click the first of them in bar order that is enabled and
 // shown, so Alt+S saves while an entry is open and closes the window
 // otherwise. Left alone, Qt only moves the focus between such buttons, and
-// the bars' buttons take no focus, so the keys did nothing. One filter on the
-// application serves every window.
+// the bars' buttons take no focus, so the keys did nothing. A letter the main
+// menu bar shares with a button of the window that has the focus is the
+// button's. One filter on the application serves every window.
 
 #include <QObject>
 

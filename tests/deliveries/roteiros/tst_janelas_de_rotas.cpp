@@ -15,6 +15,7 @@
 #include "support/caso_de_banco.h"
 #include "support/controles.h"
 #include "support/golden.h"
+#include "support/moldura_mdi.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -72,8 +73,11 @@ private Q_SLOTS:
     void folhaDoRoteiro_data();
     void folhaDoRoteiro();
     void roteiroPelaJanela();
+    void roteiroPeloTeclado();
     void relacaoPelaJanela();
     void relacaoPeloTeclado();
+    void letrasDaBarraDaRelacao_data();
+    void letrasDaBarraDaRelacao();
     void segundaRelacaoDoVeiculoPedeSenha();
     void navegadorDasFichas();
     void preRelacaoPelaJanela();
@@ -175,6 +179,39 @@ void TestJanelasDeRotas::roteiroPelaJanela()
     filho<QPushButton>(janela, "SpeedButton_ExcluirRoteiro")->click();
     QCOMPARE(filho<QLineEdit>(janela, "RxCalcEdit_Fichas")->text(), QStringLiteral("0"));
     QCOMPARE(contar(QStringLiteral("Movimento"), QStringLiteral("Romaneio IS NOT NULL")), 0);
+}
+
+// The route by keys alone: Alt+N starts it in the record field, a number
+// typed and Enter adds it, Shift+Tab reaches the Ficha/Código de Barras
+// choice and Tab comes back.
+void TestJanelasDeRotas::roteiroPeloTeclado()
+{
+    ui::NavegadorDeTeclas navegador;
+    teste::MolduraMdi moldura;
+    auto *janela = new TForm_Roteiro(s_->sessao);
+    QVERIFY(moldura.mostrar(janela));
+    QTRY_COMPARE(QApplication::focusWidget(), filho<QWidget>(*janela, "Edit_Numero"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_N, Qt::AltModifier);
+    auto *ficha = filho<QLineEdit>(*janela, "MaskEdit_Ficha");
+    QTRY_COMPARE(QApplication::focusWidget(), ficha);
+    QTest::keyClicks(ficha, QString::number(fichas_[0].toLongLong()));
+    QTest::keyClick(ficha, Qt::Key_Return);
+    QCOMPARE(filho<QLineEdit>(*janela, "RxCalcEdit_Fichas")->text(), QStringLiteral("1"));
+    QTRY_COMPARE(QApplication::focusWidget(), ficha);
+
+    // A number refused is said once: leaving it to pick the bar-code search
+    // does not refuse it again.
+    QTest::keyClicks(ficha, QStringLiteral("999"));
+    QTest::keyClick(ficha, Qt::Key_Return);
+    QCOMPARE(s_->dialogos.mostrados.size(), 1);
+    QTRY_COMPARE(QApplication::focusWidget(), ficha);
+    auto *escolha = filho<QComboBox>(*janela, "ComboBox_Selecao");
+    QTest::keyClick(ficha, Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget(), escolha);
+    QTest::keyClick(escolha, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), ficha);
+    QCOMPARE(s_->dialogos.mostrados.size(), 1);
+    QCOMPARE(filho<QLineEdit>(*janela, "RxCalcEdit_Fichas")->text(), QStringLiteral("1"));
 }
 
 // Create a list for a vehicle, read records and a route into it, take one
@@ -311,6 +348,98 @@ void TestJanelasDeRotas::relacaoPeloTeclado()
              QStringLiteral("A Relação de Entrega 000001 está Baixada (alterada em outra estação)."));
     QVERIFY(!entrada->isEnabled());
     QCOMPARE(contar(QStringLiteral("RelacaoDeEntregaMovimento")), 1);
+}
+
+// Every button of the list windows' bars answers its Alt letter from any
+// field of the window, and no letter reaches the field: the head is never
+// edited by them.
+void TestJanelasDeRotas::letrasDaBarraDaRelacao_data()
+{
+    QTest::addColumn<bool>("pre");
+    QTest::addColumn<QString>("campo");
+    QTest::addColumn<QString>("letras");
+    QTest::addColumn<QStringList>("clicados");
+    QTest::addColumn<int>("naos");   // "Confirma..." questions answered no
+    QTest::newRow("novo e cancelar na placa")
+        << false << "DBEdit_Placa" << "NC" << QStringList{"SpeedButton_Novo_Re", "SpeedButton_Cancel_Re"} << 0;
+    // A letter the menu bar also has ("&Cadastros") goes to the window each time.
+    QTest::newRow("novo e cancelar duas vezes") << false << "DBEdit11" << "NCNC"
+                                                << QStringList{"SpeedButton_Novo_Re", "SpeedButton_Cancel_Re",
+                                                               "SpeedButton_Novo_Re", "SpeedButton_Cancel_Re"}
+                                                << 0;
+    QTest::newRow("novo e gravar na saida")
+        << false << "DBEdit_Saida" << "NG" << QStringList{"SpeedButton_Novo_Re", "SpeedButton_Gravar_Re"} << 0;
+    QTest::newRow("impressao na saida") << false << "DBEdit_Saida" << "I" << QStringList{"SpeedButton_Imprimir"} << 0;
+    QTest::newRow("canelar nas observacoes") << false << "DBEdit11" << "L" << QStringList{"SpeedButton_Cancelar"} << 1;
+    QTest::newRow("excluir ficha duas vezes na entrada") << false << "RzEdit_Numero" << "EE"
+                                                         << QStringList{"SpeedButton_Excluir_Ficha", "SpeedButton_Excluir_Ficha"}
+                                                         << 2;
+    QTest::newRow("sair na pesquisa de controle") << false << "RzEdit_Controle" << "S" << QStringList{"SpeedButton2"} << 0;
+    QTest::newRow("sair no numero da busca")
+        << false << "MaskEdit_RelacaoEntrega" << "S" << QStringList{"SpeedButton2"} << 0;
+    QTest::newRow("incluir ficha na pre") << true << "Edit_Numero" << "F" << QStringList{"BitBtn_Gravar_Ficha"} << 0;
+    QTest::newRow("impressao na placa da pre") << true << "DBEdit_Placa" << "I" << QStringList{"SpeedButton_Imprimir"} << 0;
+}
+
+void TestJanelasDeRotas::letrasDaBarraDaRelacao()
+{
+    QFETCH(bool, pre);
+    QFETCH(QString, campo);
+    QFETCH(QString, letras);
+    QFETCH(QStringList, clicados);
+    QFETCH(int, naos);
+    auto d = dados();
+    const QString serie = pre ? QStringLiteral("PRE") : QStringLiteral("ENT");
+    d.relacao(d.veiculo(), {.serie = serie, .numero = QStringLiteral("000001"), .fichas = {fichas_[0]}});
+    ui::NavegadorDeTeclas navegador;
+    teste::MolduraMdi moldura;
+    QPointer<TForm_RelacaoDeEntrega> janela =
+        pre ? new TForm_RelacaoDeEntregaPre(s_->sessao) : new TForm_RelacaoDeEntrega(s_->sessao);
+    QStringList impressas;
+    janela->imprimirRelacao = [&](const QString &s, const QString &n, bool) { impressas << s + n; };
+    QVERIFY(moldura.mostrar(janela));
+
+    // Found by its number, typed.
+    auto *busca = filho<QLineEdit>(*janela, "MaskEdit_RelacaoEntrega");
+    busca->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), busca);
+    QTest::keyClicks(busca, QStringLiteral("1"));
+    QTest::keyClick(busca, Qt::Key_Return);
+    QCOMPARE(filho<QLineEdit>(*janela, "DBEdit6")->text(), QStringLiteral("000001"));
+    auto *alvo = filho<QWidget>(*janela, qPrintable(campo));
+    if (alvo != busca)
+        filho<QTabWidget>(*janela, "PageControl_Entrega")->setCurrentWidget(filho<QWidget>(*janela, "TabSheet_Manutencao"));
+    alvo->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), alvo);
+
+    QStringList feitos;
+    for (QPushButton *b : janela->findChildren<QPushButton *>())
+        connect(b, &QPushButton::clicked, this, [&feitos, b] { feitos << b->objectName(); });
+    QStringList cabeca;
+    for (const char *c : {"DBEdit_Placa", "DBEdit_Saida", "DBEdit11"})
+        cabeca << filho<QLineEdit>(*janela, c)->text();
+    for (int i = 0; i < naos; ++i)
+        s_->dialogos.nao();
+
+    for (qsizetype i = 0; i < letras.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), letras.at(i).toLatin1(), Qt::AltModifier);
+        QTRY_COMPARE(feitos.size(), i + 1);
+    }
+    QCOMPARE(feitos, clicados);
+    QVERIFY(s_->dialogos.roteiroVazio());
+    if (letras == QLatin1String("S")) {
+        QTRY_VERIFY(!janela || !janela->isVisible());
+        return;
+    }
+    QVERIFY(janela->estado() != TForm_RelacaoDeEntrega::Estado::Editando);
+    if (!letras.contains(QLatin1Char('N'))) {
+        QStringList agora;
+        for (const char *c : {"DBEdit_Placa", "DBEdit_Saida", "DBEdit11"})
+            agora << filho<QLineEdit>(*janela, c)->text();
+        QCOMPARE(agora, cabeca);
+    }
+    if (letras == QLatin1String("I"))
+        QCOMPARE(impressas, QStringList{serie + QStringLiteral("000001")});
 }
 
 // A vehicle with an open list: a new one asks for the code of the day; a

@@ -3,6 +3,7 @@
 #include "records/fichas/conferir_numero_da_ficha.h"
 #include "records/fichas/consultar_ficha.h"
 #include "records/fichas/excluir_ficha.h"
+#include "platform/ui/navegador_de_teclas.h"
 #include "support/caso_de_banco.h"
 #include "support/controles.h"
 
@@ -31,6 +32,7 @@ private Q_SLOTS:
     void porNumeroUmaFichaEDepoisTodasDoUsuario();
     void buscas_data();
     void buscas();
+    void digitoErradoDitoUmaVezPorValor();
     void abasMostramOQueEDaFicha();
 
 private:
@@ -128,6 +130,37 @@ void TestConsultarFicha::buscas()
         QCOMPARE(s_->dialogos.mostrados, mensagem.isEmpty() ? QStringList{} : QStringList{mensagem});
     if (opcao == QLatin1String("Codigo Barra") && usuarios == 1)
         QCOMPARE(texto("DBEdit_Controle"), fichasDaMaria_[0]);
+}
+
+// A wrong check digit by keys: said once when Enter leaves the number, not
+// again when Shift+Tab and Tab pass by "Consultar por", said again only for
+// a number typed anew.
+void TestConsultarFicha::digitoErradoDitoUmaVezPorValor()
+{
+    ui::NavegadorDeTeclas navegador;
+    janela_->show();
+    QVERIFY(QTest::qWaitForWindowActive(janela_.get()));
+    auto *campo = filho<QLineEdit>(*janela_, "Edit_Consultar");
+    auto *opcao = filho<QComboBox>(*janela_, "ComboBox_Opcao");
+    QTRY_COMPARE(QApplication::focusWidget(), campo);
+    QTest::keyClicks(campo, QStringLiteral("12345"));
+    QTest::keyClick(campo, Qt::Key_Return);
+    QCOMPARE(s_->dialogos.mostrados, QStringList{MensagemNumeroDaFichaErrado});
+    QTRY_COMPARE(QApplication::focusWidget(), campo);
+    QCOMPARE(campo->selectedText(), QStringLiteral("000000012345"));
+
+    QTest::keyClick(campo, Qt::Key_Backtab, Qt::ShiftModifier);
+    QTRY_VERIFY(opcao->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == opcao);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTRY_COMPARE(QApplication::focusWidget(), campo);
+    QTest::keyClick(campo, Qt::Key_Return);
+    QCOMPARE(s_->dialogos.mostrados.size(), 1);
+
+    campo->setFocus();
+    campo->selectAll();
+    QTest::keyClicks(campo, QStringLiteral("12345"));
+    QTest::keyClick(campo, Qt::Key_Return);
+    QCOMPARE(s_->dialogos.mostrados.size(), 2);
 }
 
 void TestConsultarFicha::abasMostramOQueEDaFicha()
