@@ -64,6 +64,9 @@ JanelaDeCadastro::JanelaDeCadastro(Sessao &sessao, DescricaoDeCadastro cadastro,
     paginas_->setCurrentWidget(consultar_);
     mostrarBuffer();
     atualizarTela();
+    // The window opens ready for the search: what the operator types first
+    // is what to look for.
+    consulta_->setFocus(Qt::OtherFocusReason);
 }
 
 void JanelaDeCadastro::paginaComBotoesProprios(QWidget *pagina)

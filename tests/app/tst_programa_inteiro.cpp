@@ -245,6 +245,8 @@ private Q_SLOTS:
     void cadaItemDoMenuEBotaoDaBarra();
     void excecaoNoLacoDeEventosReprova();
     void umRegistroSoPeloTeclado();
+    void primeirasTeclasAoAbrir_data();
+    void primeirasTeclasAoAbrir();
 
 private:
     void preparar() override;
@@ -596,6 +598,51 @@ void TestProgramaInteiro::umRegistroSoPeloTeclado()
     QTRY_VERIFY(!janela);
     QVERIFY(s_->dialogos.mostrados.isEmpty());
     QVERIFY2(aplicacao()->excecoes.isEmpty(), qPrintable(aplicacao()->excecoes.join(QLatin1Char('\n'))));
+}
+
+void TestProgramaInteiro::primeirasTeclasAoAbrir_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("primeiro");    // where the focus is when the window opens ("": not checked)
+    QTest::addColumn<QString>("daEscolha");   // the company choice Enter starts from ("": none)
+    // A register opens in its search field.
+    QTest::newRow("Ocorrências") << "Ocorrencias" << "Edit_Consultar" << "";
+    // The company field was made before the choice above it: Enter goes down.
+    for (const char *item : {"ResumoGeral1", "QuantidadeFichasemREs1", "Fichasaguardandoentrega1",
+                             "FichaEmbarcadasAnalitico1"})
+        QTest::newRow(item) << item << "" << "ComboBox_Empresa";
+}
+
+void TestProgramaInteiro::primeirasTeclasAoAbrir()
+{
+    QFETCH(QString, item);
+    QFETCH(QString, primeiro);
+    QFETCH(QString, daEscolha);
+    principal_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(principal_.get()));
+    principal_->item(item)->trigger();
+    QPointer<QWidget> janela;
+    QTRY_VERIFY((janela = principal_->janelas().abertas().value(0)));
+    const auto foco = [] { return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(); };
+    QTRY_VERIFY(QApplication::focusWidget() && janela->isAncestorOf(QApplication::focusWidget()));
+    if (!primeiro.isEmpty()) {
+        QCOMPARE(foco(), primeiro);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("AUS"));
+        QCOMPARE(janela->findChild<QLineEdit *>(primeiro)->text(), QStringLiteral("AUS"));
+        for (int i = 0; i < 3; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+    }
+    if (!daEscolha.isEmpty()) {
+        auto *escolha = janela->findChild<QWidget *>(daEscolha);
+        QVERIFY(escolha);
+        escolha->setFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(foco(), daEscolha);
+        QTest::keyClick(escolha, Qt::Key_Return);
+        QCOMPARE(foco(), QStringLiteral("Edit_Empresa"));
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4, Qt::ControlModifier);
+    QTRY_VERIFY(!janela);
+    QVERIFY(s_->dialogos.mostrados.isEmpty());
 }
 
 int main(int argc, char *argv[])

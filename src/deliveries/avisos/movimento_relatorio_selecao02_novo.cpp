@@ -286,18 +286,16 @@ TForm_MovimentoRelatorioSelecao02Novo::TForm_MovimentoRelatorioSelecao02Novo(Ses
 {
     setObjectName(QStringLiteral("Form_MovimentoRelatorioSelecao02Novo"));
     setWindowTitle(QStringLiteral("Relatório de Fichas Embarcadas"));
-    lista_ = new TForm_MovimentoRelatorioSelecao01Empresa(this);
-    motoristas_ = new TForm_ConsultaMotorista(this);
-    empresa_ = new EmpresaDoRelatorio(sessao_, *this, saida_, lista_,
-                                      {.naoEncontrada = QStringLiteral("Empresa não Encontrada!")});
+    // Made before the company field below it: Enter goes down from it.
     modo_ = new QComboBox(this);
     modo_->setObjectName(QStringLiteral("ComboBox_Empresa"));
     modo_->addItems({QStringLiteral("Por Empresa"), QStringLiteral("Todas Empresas"), QStringLiteral("Por Motorista"),
                      QStringLiteral("Todos Motoristas")});
+    lista_ = new TForm_MovimentoRelatorioSelecao01Empresa(this);
+    motoristas_ = new TForm_ConsultaMotorista(this);
+    empresa_ = new EmpresaDoRelatorio(sessao_, *this, saida_, lista_,
+                                      {.naoEncontrada = QStringLiteral("Empresa não Encontrada!")});
     connect(modo_, &QComboBox::currentIndexChanged, this, &TForm_MovimentoRelatorioSelecao02Novo::ComboBox_EmpresaChange);
-    // The company field was made first but stands below the choice: Enter
-    // goes from the choice down to it.
-    QWidget::setTabOrder(modo_, empresa_->edit());
     quebra_ = new QComboBox(this);
     quebra_->setObjectName(QStringLiteral("ComboBox_Quebra"));
     rotuloMotorista_ = new QLabel(QStringLiteral("Motorista"), this);

@@ -96,6 +96,11 @@ TForm_Resumo::TForm_Resumo(Sessao &sessao, QWidget *parent)
 {
     setObjectName(QStringLiteral("Form_Resumo"));
     setWindowTitle(QStringLiteral("Resumo Geral"));
+    // Made before the company field below it: Enter goes down from it.
+    modo_ = new QComboBox(this);
+    modo_->setObjectName(QStringLiteral("ComboBox_Empresa"));
+    modo_->addItems({QStringLiteral("Por Empresa"), QStringLiteral("Todas Empresas"), QStringLiteral("Por Vendedor"),
+                     QStringLiteral("Por Supervisor")});
     lista_ = new TForm_MovimentoRelatorioSelecao01Empresa(this);
     EmpresaDoRelatorio::Variante variante;
     variante.cancelarMantemAEscolhida = true;
@@ -103,14 +108,7 @@ TForm_Resumo::TForm_Resumo(Sessao &sessao, QWidget *parent)
     connect(empresa_, &EmpresaDoRelatorio::escolhida, this,
             [this] { destino_->setText(EmailsDaEmpresa(sessao_.banco(), empresa_->codigo())); });
 
-    modo_ = new QComboBox(this);
-    modo_->setObjectName(QStringLiteral("ComboBox_Empresa"));
-    modo_->addItems({QStringLiteral("Por Empresa"), QStringLiteral("Todas Empresas"), QStringLiteral("Por Vendedor"),
-                     QStringLiteral("Por Supervisor")});
     connect(modo_, &QComboBox::activated, this, &TForm_Resumo::ComboBox_EmpresaClick);
-    // The company field was made first but stands below the choice: Enter
-    // goes from the choice down to it.
-    QWidget::setTabOrder(modo_, empresa_->edit());
     const auto painel = [this](const char *nome, QWidget *a, QWidget *b) {
         auto *p = new QWidget(this);
         p->setObjectName(QLatin1String(nome));

@@ -29,16 +29,14 @@ JanelaDeFichasPorSituacao::JanelaDeFichasPorSituacao(Sessao &sessao, SituacaoDaF
 {
     setObjectName(nome);
     setWindowTitle(titulo);
-    lista_ = new TForm_MovimentoRelatorioSelecao01Empresa(this);
-    empresa_ = new EmpresaDoRelatorio(sessao_, *this, saida_, lista_, {});
-
+    // Made before the company field below it: Enter goes down from it.
     comboEmpresa_ = new QComboBox(this);
     comboEmpresa_->setObjectName(QStringLiteral("ComboBox_Empresa"));
     comboEmpresa_->addItems({QStringLiteral("Por empresa"), QStringLiteral("Todas empresas")});
+    lista_ = new TForm_MovimentoRelatorioSelecao01Empresa(this);
+    empresa_ = new EmpresaDoRelatorio(sessao_, *this, saida_, lista_, {});
+
     connect(comboEmpresa_, &QComboBox::activated, this, [this] { ComboBox_EmpresaClick(); });
-    // The company field was made first but stands below the choice: Enter
-    // goes from the choice down to it.
-    QWidget::setTabOrder(comboEmpresa_, empresa_->edit());
 
     analitico_ = new QCheckBox(QStringLiteral("Analítico"), this);
     analitico_->setObjectName(QStringLiteral("CheckBox_Analitico"));

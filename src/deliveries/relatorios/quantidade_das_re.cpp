@@ -33,18 +33,16 @@ TForm_QuantidadeDasRE::TForm_QuantidadeDasRE(Sessao &sessao, QWidget *parent)
 {
     setObjectName(QStringLiteral("Form_QuantidadeDasRE"));
     setWindowTitle(QStringLiteral("Quantidade de Fichas em RE's"));
+    // Made before the company field below it: Enter goes down from it.
+    comboEmpresa_ = new QComboBox(this);
+    comboEmpresa_->setObjectName(QStringLiteral("ComboBox_Empresa"));
+    comboEmpresa_->addItems({QStringLiteral("Por Empresa"), QStringLiteral("Todas Empresas")});
     auto *lista = new TForm_MovimentoRelatorioSelecao01Empresa(this);
     EmpresaDoRelatorio::Variante variante;
     variante.naoEncontrada = QStringLiteral("Empresa não Encontrada");
     empresa_ = new EmpresaDoRelatorio(sessao_, *this, saida_, lista, variante);
 
-    comboEmpresa_ = new QComboBox(this);
-    comboEmpresa_->setObjectName(QStringLiteral("ComboBox_Empresa"));
-    comboEmpresa_->addItems({QStringLiteral("Por Empresa"), QStringLiteral("Todas Empresas")});
     connect(comboEmpresa_, &QComboBox::activated, this, &TForm_QuantidadeDasRE::ComboBox_EmpresaClick);
-    // The company field was made first but stands below the choice: Enter
-    // goes from the choice down to it.
-    QWidget::setTabOrder(comboEmpresa_, empresa_->edit());
     periodo_ = ui::campoDeTexto(this, "MaskEdit_Periodo");
     ui::aplicarMascara(*periodo_, QStringLiteral("99/9999"));
     auto *rotuloPeriodo = new QLabel(QStringLiteral("Período"), this);

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QLayout>
 #include <QMdiArea>
+#include <QMenu>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QScrollArea>
@@ -130,7 +131,7 @@ GerenciadorDeJanelas::GerenciadorDeJanelas(QMdiArea *area, QObject *parent)
     fechar->setObjectName(QStringLiteral("AtalhoFecharJanela"));
     fechar->setContext(Qt::WidgetWithChildrenShortcut);
     connect(fechar, &QShortcut::activated, this, &GerenciadorDeJanelas::fecharAtiva);
-    // The MDI frame's own menu carries the same keys (shown, never acting).
+    // Should a window claim the key too, its turns still close.
     connect(fechar, &QShortcut::activatedAmbiguously, this, &GerenciadorDeJanelas::fecharAtiva);
 }
 
@@ -169,6 +170,15 @@ QWidget *GerenciadorDeJanelas::abrir(const QString &nome, ModoDeAbertura modo)
     QMdiSubWindow *moldura = area_->addSubWindow(
         janela, botoes.testFlag(Qt::CustomizeWindowHint) ? Qt::SubWindow | botoes : Qt::WindowFlags());
     moldura->setAttribute(Qt::WA_DeleteOnClose);
+    // Ctrl+F4 is the area's own key, which closes through the window's exit
+    // path. The frame's menu keeps showing it but no longer claims it: two
+    // owners of one key take turns, so every other press did nothing.
+    if (QMenu *menu = moldura->systemMenu())
+        for (QAction *acao : menu->actions())
+            if (acao->shortcut() == QKeySequence(Qt::CTRL | Qt::Key_F4)) {
+                acao->setShortcut({});
+                acao->setText(acao->text() + QStringLiteral("\tCtrl+F4"));
+            }
     // A window that closes itself (its "Sair" button) takes its MDI frame
     // with it; queued, so a frame already being deleted is left alone.
     connect(janela, &QObject::destroyed, moldura, &QWidget::close, Qt::QueuedConnection);

@@ -232,8 +232,15 @@ bool NavegadorDeTeclas::eventFilter(QObject *objeto, QEvent *evento)
         break;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        if (!contem(MudaEnter, classe))
-            return false;
+        if (!contem(MudaEnter, classe)) {
+            // A focused button takes Enter as a press, as the operators'
+            // workstations always did; outside a dialog Qt would drop it.
+            auto *botao = qobject_cast<QPushButton *>(controle);
+            if (!botao || !botao->isEnabled() || (tecla->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+                return false;
+            botao->click();
+            return true;
+        }
         avancar = true;
         break;
     default:

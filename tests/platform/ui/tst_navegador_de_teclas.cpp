@@ -60,7 +60,7 @@ void TestNavegadorDeTeclas::init()
     combo->addItems({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")});
     combo->setCurrentIndex(1);
     novo<QDateEdit>("DateTimePicker1")->setCalendarPopup(true);
-    novo<QPushButton>("Button1")->setAutoDefault(true);
+    novo<QPushButton>("Button1");   // as in every window: not a dialog's auto-default
     novo<QLineEdit>("Edit2")->setInputMask(QStringLiteral("99.999-999"));
     novo<QPlainTextEdit>("Memo1");
     janela_->show();
