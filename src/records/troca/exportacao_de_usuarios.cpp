@@ -56,6 +56,9 @@ qint64 ExportarUsuarios(db::Banco &banco, const QString &empresa, SituacaoDoUsua
     files::FileWriter arquivo(ComExtensaoTxt(caminho));
     if (!arquivo.open())
         throw Recusa(arquivo.errorString());
+    const files::Field &campoRegistro = linha.fields().at(0);
+    const files::Field &campoNome = linha.fields().at(1);
+    QByteArray bytes;
     const auto escrever = [&](db::Comando &c, QString *registro, QString *usuario) {
         int lidas = 0;
         while (c.proxima()) {
@@ -65,7 +68,10 @@ qint64 ExportarUsuarios(db::Banco &banco, const QString &empresa, SituacaoDoUsua
                 *registro = c.valor(0).toString();
                 *usuario = c.valor(2).toString();
             }
-            arquivo.writeLine(linha.format({c.texto(0), c.texto(1)}));
+            bytes.clear();
+            files::appendField(bytes, c.texto(0), campoRegistro);
+            files::appendField(bytes, c.texto(1), campoNome);
+            arquivo.writeLineBytes(bytes);
         }
         return lidas;
     };
