@@ -283,6 +283,17 @@ void FileWriter::writeLineBytes(const QByteArray &bytes)
     }
 }
 
+void FileWriter::writeLinesBytes(const QByteArray &bytes)
+{
+    if (!file_ || failed_)
+        return;
+    errno = 0;
+    if (file_->write(bytes) != bytes.size()) {
+        error_ = falhaAoGravar(path_, *file_, errno);
+        failed_ = true;
+    }
+}
+
 bool FileWriter::commit()
 {
     if (!file_ || failed_) {

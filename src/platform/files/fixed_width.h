@@ -134,6 +134,9 @@ public:
     bool open();   // creates the folder when missing
     void writeLine(const QString &text);          // encoded as Windows-1252
     void writeLineBytes(const QByteArray &bytes); // as they are
+    // Bytes that already hold whole lines ended by CR LF: a batch export
+    // gathers many lines and hands them over at once.
+    void writeLinesBytes(const QByteArray &bytes);
     bool commit();
     void cancel();
     QString path() const { return path_; }
