@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <optional>
 
 namespace ktrm {
 
@@ -135,9 +136,9 @@ void JanelaDeFichasPorSituacao::BitBtn_ImprimirClick()
     }
     // The statement runs and its first row is read before the setup dialog;
     // the rest are composed as they are read.
-    LeitorDeFichas leitor(sessao_.banco(), selecao);
+    std::optional<LeitorDeFichas> leitor(std::in_place, sessao_.banco(), selecao);
     FichaDoRelatorio primeira;
-    if (!leitor.proxima(primeira)) {
+    if (!leitor->proxima(primeira)) {
         sessao_.dialogos().mensagem(situacao_ == SituacaoDaFicha::Embarcada ? QStringLiteral("Sem Movimento...")
                                                                             : QStringLiteral("Sem Movimento"));
         return;
@@ -151,11 +152,12 @@ void JanelaDeFichasPorSituacao::BitBtn_ImprimirClick()
                            bool naPrimeira = true;
                            ComporFichasPorSituacao(r, situacao_, [&](FichaDoRelatorio &f) {
                                if (!naPrimeira)
-                                   return leitor.proxima(f);
+                                   return leitor->proxima(f);
                                naPrimeira = false;
                                f = primeira;
                                return true;
                            }, cabecalho);
+                           leitor.reset();   // nothing stays open during the preview
                        });
 }
 
