@@ -5,7 +5,8 @@
 // same statements: both sides run several times, interleaved, and the
 // median and the minimum of each are printed with their ratios.
 //
-// Knobs: KTRM_BENCH_N (how much work), KTRM_BENCH_RODADAS (runs per side, 5).
+// Knobs: KTRM_BENCH_N (how much work), KTRM_BENCH_RODADAS (runs per side, 5),
+// KTRM_BENCH_CPU (time by processor time, see cronometrar).
 
 #include "platform/db/banco.h"
 #include "platform/db/catalogo.h"
@@ -18,6 +19,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -109,9 +111,26 @@ struct Tempos {
     double minimo() const { return segundos.empty() ? 0 : *std::min_element(segundos.begin(), segundos.end()); }
 };
 
+// The process's processor time, for KTRM_BENCH_CPU.
+inline double segundosDeProcessador()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + t.tv_nsec / 1e9;
+}
+
+// Wall time; with KTRM_BENCH_CPU set, this process's processor time, which
+// a machine shared with builds disturbs far less (an in-process engine's
+// work only: a server's time is then left out).
 template <class F>
 double cronometrar(F &&f)
 {
+    static const bool processador = qEnvironmentVariableIsSet("KTRM_BENCH_CPU");
+    if (processador) {
+        const double antes = segundosDeProcessador();
+        f();
+        return segundosDeProcessador() - antes;
+    }
     QElapsedTimer relogio;
     relogio.start();
     f();

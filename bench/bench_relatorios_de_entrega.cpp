@@ -79,9 +79,10 @@ int main(int argc, char **argv)
             cab.dias = 200;
             cab.firma = QStringLiteral("FIRMA");
             const auto imprimir = [&](bool medir) {
-                const QList<FichaDoRelatorio> fichas = CarregarFichasPorSituacao(*banco, selecao);
+                // As the window prints: each record composed as it is read.
+                LeitorDeFichas leitor(*banco, selecao);
                 return imprimirMedindo(ConfiguracaoDeFichasPorSituacao(situacao), [&](print::TextReport &r) {
-                    ComporFichasPorSituacao(r, situacao, fichas, cab);
+                    ComporFichasPorSituacao(r, situacao, [&](FichaDoRelatorio &f) { return leitor.proxima(f); }, cab);
                 }, medir);
             };
             const ConsultaDeRelatorio consulta = ConsultaDeFichasPorSituacao(selecao);

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs every benchmark on SQLite and on a throwaway PostgreSQL
 # cluster, then repeats each one's result lines (ratios, medians) together.
-# Knobs: KTRM_BENCH_N, KTRM_BENCH_RODADAS, KTRM_MASSA_ESCALA (see bench/).
+# Knobs: KTRM_BENCH_N, KTRM_BENCH_RODADAS, KTRM_BENCH_CPU, KTRM_MASSA_ESCALA (see bench/).
 set -euo pipefail
 raiz="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$raiz/scripts/deps.sh"

@@ -80,17 +80,43 @@ ConsultaDeRelatorio ConsultaDeFichasPorSituacao(const SelecaoDeFichas &selecao)
     return consulta;
 }
 
+LeitorDeFichas::LeitorDeFichas(db::Banco &banco, const SelecaoDeFichas &selecao)
+    : comando_(banco, ConsultaDeFichasPorSituacao(selecao).sql)
+{
+    vincular(comando_, ConsultaDeFichasPorSituacao(selecao));
+    comando_.executar();
+}
+
+bool LeitorDeFichas::proxima(FichaDoRelatorio &f)
+{
+    if (!comando_.proxima())
+        return false;
+    const db::Comando &c = comando_;
+    f.controle = c.texto(0);
+    f.empresa = c.texto(1);
+    f.razaoSocial = c.texto(2);
+    f.fantasia = c.texto(3);
+    f.usuario = c.texto(4);
+    f.nome = c.texto(5);
+    f.pagina = c.texto(6);
+    f.mesReferencia = c.texto(7);
+    f.ordem = c.texto(8);
+    f.codigoDoPeriodo = c.texto(9);
+    f.dataEntregaInicial = db::comoDataHora(c.valor(10));
+    f.dataEntregaFinal = db::comoDataHora(c.valor(11));
+    f.romaneio = c.texto(12);
+    f.relacaoEntrega = c.texto(13);
+    f.ocorrencia = c.texto(14);
+    return true;
+}
+
 QList<FichaDoRelatorio> CarregarFichasPorSituacao(db::Banco &banco, const SelecaoDeFichas &selecao)
 {
-    const ConsultaDeRelatorio consulta = ConsultaDeFichasPorSituacao(selecao);
-    db::Comando c(banco, consulta.sql);
-    vincular(c, consulta);
-    c.executar();
+    LeitorDeFichas leitor(banco, selecao);
     QList<FichaDoRelatorio> fichas;
-    while (c.proxima())
-        fichas.append({c.texto(0), c.texto(1), c.texto(2), c.texto(3), c.texto(4), c.texto(5), c.texto(6),
-                       c.texto(7), c.texto(8), c.texto(9), db::comoDataHora(c.valor(10)),
-                       db::comoDataHora(c.valor(11)), c.texto(12), c.texto(13), c.texto(14)});
+    FichaDoRelatorio f;
+    while (leitor.proxima(f))
+        fichas.append(f);
     return fichas;
 }
 

@@ -6,6 +6,8 @@
 
 #include "shell/consulta_de_relatorio.h"
 
+#include "platform/db/banco.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QList>
@@ -54,5 +56,19 @@ struct SelecaoDeFichas {
 // (by page: the page's three-character key, the page and employee name).
 ConsultaDeRelatorio ConsultaDeFichasPorSituacao(const SelecaoDeFichas &selecao);
 QList<FichaDoRelatorio> CarregarFichasPorSituacao(db::Banco &banco, const SelecaoDeFichas &selecao);
+
+// The same records one at a time as the statement gives them, so a print
+// composes each as it is read and holds no list of rows: a month's list
+// cost more in growing and copying than in reading.
+class LeitorDeFichas {
+public:
+    // Runs the statement.
+    LeitorDeFichas(db::Banco &banco, const SelecaoDeFichas &selecao);
+    // The next record into `ficha`; false after the last.
+    bool proxima(FichaDoRelatorio &ficha);
+
+private:
+    db::Comando comando_;
+};
 
 }  // namespace ktrm

@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <optional>
 
 namespace ktrm {
 
@@ -134,19 +135,31 @@ void JanelaDeFichasPorSituacao::BitBtn_ImprimirClick()
         selecao.inicio = cabecalho.inicio = inicio_->date();
         selecao.fim = cabecalho.fim = fim_->date();
     }
-    const QList<FichaDoRelatorio> fichas = CarregarFichasPorSituacao(sessao_.banco(), selecao);
-    if (fichas.isEmpty()) {
+    // The statement runs and its first row is read before the setup dialog;
+    // the rest are composed as they are read.
+    std::optional<LeitorDeFichas> leitor(std::in_place, sessao_.banco(), selecao);
+    FichaDoRelatorio primeira;
+    if (!leitor->proxima(primeira)) {
         sessao_.dialogos().mensagem(situacao_ == SituacaoDaFicha::Embarcada ? QStringLiteral("Sem Movimento...")
                                                                             : QStringLiteral("Sem Movimento"));
         return;
     }
-    // Everything the pages need is read before the setup dialog shows.
     cabecalho.dataDoServidor = sessao_.dataServidor();
     if (situacao_ == SituacaoDaFicha::AguardandoEmbarque)
         cabecalho.firma = sessao_.licenca().nomeDaEmpresa;
     cabecalho.analitico = analitico_->isChecked();
     print::printReport(sessao_.impressao(), ConfiguracaoDeFichasPorSituacao(situacao_),
-                       [&](print::TextReport &r) { ComporFichasPorSituacao(r, situacao_, fichas, cabecalho); });
+                       [&](print::TextReport &r) {
+                           bool naPrimeira = true;
+                           ComporFichasPorSituacao(r, situacao_, [&](FichaDoRelatorio &f) {
+                               if (!naPrimeira)
+                                   return leitor->proxima(f);
+                               naPrimeira = false;
+                               f = primeira;
+                               return true;
+                           }, cabecalho);
+                           leitor.reset();   // nothing stays open during the preview
+                       });
 }
 
 TForm_MovimentoRelatorioSelecao01::TForm_MovimentoRelatorioSelecao01(Sessao &sessao, QWidget *parent)

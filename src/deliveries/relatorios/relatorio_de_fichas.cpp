@@ -62,6 +62,29 @@ Layout layout(SituacaoDaFicha situacao, const CabecalhoDeFichas &cab = {})
     return {};
 }
 
+// The records as an input range for the grouped listing, pulled as it walks.
+class FichasPuxadas {
+public:
+    FichasPuxadas() = default;   // the end
+    explicit FichasPuxadas(const ProximaFicha &proxima)
+        : proxima_(&proxima)
+    {
+        ++*this;
+    }
+    const FichaDoRelatorio &operator*() const { return ficha_; }
+    FichasPuxadas &operator++()
+    {
+        if (!(*proxima_)(ficha_))
+            proxima_ = nullptr;
+        return *this;
+    }
+    bool operator==(const FichasPuxadas &outra) const { return (proxima_ == nullptr) == (outra.proxima_ == nullptr); }
+
+private:
+    const ProximaFicha *proxima_ = nullptr;
+    FichaDoRelatorio ficha_;
+};
+
 }  // namespace
 
 QString ChaveDaPagina(const FichaDoRelatorio &ficha)
@@ -86,6 +109,18 @@ int DiasDeAtraso(const QDateTime &dataEntregaFinal, const QDate &hoje)
 }
 
 void ComporFichasPorSituacao(print::TextReport &r, SituacaoDaFicha situacao, const QList<FichaDoRelatorio> &fichas,
+                             const CabecalhoDeFichas &cab)
+{
+    qsizetype i = 0;
+    ComporFichasPorSituacao(r, situacao, [&](FichaDoRelatorio &f) {
+        if (i == fichas.size())
+            return false;
+        f = fichas.at(i++);
+        return true;
+    }, cab);
+}
+
+void ComporFichasPorSituacao(print::TextReport &r, SituacaoDaFicha situacao, const ProximaFicha &proxima,
                              const CabecalhoDeFichas &cab)
 {
     const Layout l = layout(situacao, cab);
@@ -167,7 +202,7 @@ void ComporFichasPorSituacao(print::TextReport &r, SituacaoDaFicha situacao, con
             return f.dataEntregaFinal.isValid() && final >= cab.hoje && final <= ate;
         };
     }
-    listagem.compose(quadro, fichas);
+    listagem.compose(quadro, FichasPuxadas(proxima), FichasPuxadas());
 }
 
 }  // namespace ktrm

@@ -6,6 +6,8 @@
 #include "platform/print/report_settings.h"
 #include "platform/print/text_report.h"
 
+#include <functional>
+
 namespace ktrm {
 
 struct CabecalhoDeFichas {
@@ -28,5 +30,10 @@ int DiasDeAtraso(const QDateTime &dataEntregaFinal, const QDate &hoje);
 
 void ComporFichasPorSituacao(print::TextReport &relatorio, SituacaoDaFicha situacao,
                              const QList<FichaDoRelatorio> &fichas, const CabecalhoDeFichas &cabecalho);
+// Gives the next record; false after the last.
+using ProximaFicha = std::function<bool(FichaDoRelatorio &)>;
+// The same pages from records pulled one at a time (a LeitorDeFichas as it reads).
+void ComporFichasPorSituacao(print::TextReport &relatorio, SituacaoDaFicha situacao, const ProximaFicha &proxima,
+                             const CabecalhoDeFichas &cabecalho);
 
 }  // namespace ktrm

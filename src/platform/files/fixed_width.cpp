@@ -47,6 +47,12 @@ QByteArray encodeCp1252(QStringView text)
 {
     QByteArray bytes;
     bytes.reserve(text.size());
+    appendCp1252(bytes, text);
+    return bytes;
+}
+
+void appendCp1252(QByteArray &bytes, QStringView text)
+{
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t c = text[i].unicode();
         if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
@@ -60,7 +66,6 @@ QByteArray encodeCp1252(QStringView text)
             bytes.append('?');
         }
     }
-    return bytes;
 }
 
 FieldError::FieldError(qint64 line, int column, QString field, QString reason)
@@ -94,6 +99,19 @@ QString formatField(const QString &value, const Field &field)
     const QChar enchimento = field.padding == Padding::Zero ? QLatin1Char('0') : QLatin1Char(' ');
     return field.align == Align::Left ? cortado.leftJustified(field.width, enchimento)
                                       : cortado.rightJustified(field.width, enchimento);
+}
+
+void appendField(QByteArray &line, QStringView value, const Field &field)
+{
+    // Padded by characters before encoding, as formatField does.
+    const QStringView cortado = value.left(field.width);
+    const qsizetype enchimento = field.width - cortado.size();
+    const char c = field.padding == Padding::Zero ? '0' : ' ';
+    if (field.align == Align::Right)
+        line.append(enchimento, c);
+    appendCp1252(line, cortado);
+    if (field.align == Align::Left)
+        line.append(enchimento, c);
 }
 
 RecordLayout::RecordLayout(QList<Field> fields)
@@ -260,6 +278,17 @@ void FileWriter::writeLineBytes(const QByteArray &bytes)
         return;
     errno = 0;
     if (file_->write(bytes) != bytes.size() || file_->write("\r\n", 2) != 2) {
+        error_ = falhaAoGravar(path_, *file_, errno);
+        failed_ = true;
+    }
+}
+
+void FileWriter::writeLinesBytes(const QByteArray &bytes)
+{
+    if (!file_ || failed_)
+        return;
+    errno = 0;
+    if (file_->write(bytes) != bytes.size()) {
         error_ = falhaAoGravar(path_, *file_, errno);
         failed_ = true;
     }

@@ -25,6 +25,8 @@ namespace ktrm::files {
 QString decodeCp1252(QByteArrayView bytes);
 // Characters outside the code page are written as "?".
 QByteArray encodeCp1252(QStringView text);
+// The same appended to `bytes`, for a line built field by field in one buffer.
+void appendCp1252(QByteArray &bytes, QStringView text);
 
 enum class Align { Left, Right };
 enum class Padding { Blank, Zero };
@@ -65,6 +67,9 @@ private:
 QString extract(const QString &line, int start, int width);
 // Cut to the width, then padded by the alignment and padding.
 QString formatField(const QString &value, const Field &field);
+// formatField's text encoded as Windows-1252 and appended to `line`: a
+// batch export writes each line from one reused buffer.
+void appendField(QByteArray &line, QStringView value, const Field &field);
 
 class RecordLayout {
 public:
@@ -129,6 +134,9 @@ public:
     bool open();   // creates the folder when missing
     void writeLine(const QString &text);          // encoded as Windows-1252
     void writeLineBytes(const QByteArray &bytes); // as they are
+    // Bytes that already hold whole lines ended by CR LF: a batch export
+    // gathers many lines and hands them over at once.
+    void writeLinesBytes(const QByteArray &bytes);
     bool commit();
     void cancel();
     QString path() const { return path_; }

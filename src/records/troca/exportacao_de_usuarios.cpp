@@ -56,6 +56,11 @@ qint64 ExportarUsuarios(db::Banco &banco, const QString &empresa, SituacaoDoUsua
     files::FileWriter arquivo(ComExtensaoTxt(caminho));
     if (!arquivo.open())
         throw Recusa(arquivo.errorString());
+    const files::Field &campoRegistro = linha.fields().at(0);
+    const files::Field &campoNome = linha.fields().at(1);
+    // Lines gather here and go to the file some 64 KB at a time.
+    QByteArray bytes;
+    bytes.reserve(66 * 1024);
     const auto escrever = [&](db::Comando &c, QString *registro, QString *usuario) {
         int lidas = 0;
         while (c.proxima()) {
@@ -65,8 +70,16 @@ qint64 ExportarUsuarios(db::Banco &banco, const QString &empresa, SituacaoDoUsua
                 *registro = c.valor(0).toString();
                 *usuario = c.valor(2).toString();
             }
-            arquivo.writeLine(linha.format({c.texto(0), c.texto(1)}));
+            files::appendField(bytes, c.texto(0), campoRegistro);
+            files::appendField(bytes, c.texto(1), campoNome);
+            bytes.append("\r\n", 2);
+            if (bytes.size() >= 64 * 1024) {
+                arquivo.writeLinesBytes(bytes);
+                bytes.resize(0);   // keeps the room
+            }
         }
+        arquivo.writeLinesBytes(bytes);
+        bytes.resize(0);
         return lidas;
     };
     // Employees without a registration first (the order puts them there), in one read.

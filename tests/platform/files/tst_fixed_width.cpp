@@ -119,6 +119,33 @@ private Q_SLOTS:
         QCOMPARE(layout.format({}), QStringLiteral("     00        "));
     }
 
+    // The byte path of batch exports writes what formatting then encoding writes.
+    void fieldAsBytes_data()
+    {
+        QTest::addColumn<QString>("valor");
+        QTest::addColumn<int>("alinhamento");
+        QTest::addColumn<int>("enchimento");
+        const QString cedilha = QStringLiteral("AÇÃO");
+        const QString fora = QStringLiteral("A\u4E2D\U0001F600B");   // a CJK letter and a surrogate pair
+        for (const auto &[nome, valor] : {std::pair{"curto", QStringLiteral("AB")}, std::pair{"longo", QStringLiteral("ABCDEFGHIJ")},
+                                          std::pair{"vazio", QString()}, std::pair{"acentos", cedilha},
+                                          std::pair{"fora do código", fora}}) {
+            QTest::addRow("%s à esquerda", nome) << valor << int(Align::Left) << int(Padding::Blank);
+            QTest::addRow("%s à direita com zeros", nome) << valor << int(Align::Right) << int(Padding::Zero);
+        }
+    }
+
+    void fieldAsBytes()
+    {
+        QFETCH(QString, valor);
+        QFETCH(int, alinhamento);
+        QFETCH(int, enchimento);
+        const Field campo{QStringLiteral("Campo"), 1, 6, Align(alinhamento), Padding(enchimento)};
+        QByteArray linha("X");
+        appendField(linha, valor, campo);
+        QCOMPARE(linha, "X" + encodeCp1252(formatField(valor, campo)));
+    }
+
     void fieldErrorNamesLineColumnAndField()
     {
         const RecordLayout layout({{QStringLiteral("Quantidade"), 77, 2, Align::Left, Padding::Blank, FieldType::Number},
