@@ -607,6 +607,7 @@ void TestProgramaInteiro::primeirasTeclasAoAbrir_data()
     QTest::addColumn<QString>("daEscolha");   // the company choice Enter starts from ("": none)
     // A register opens in its search field.
     QTest::newRow("Ocorrências") << "Ocorrencias" << "Edit_Consultar" << "";
+    QTest::newRow("Ficha de entrega") << "Fichas1" << "Edit_Consultar" << "";
     // The company field was made before the choice above it: Enter goes down.
     for (const char *item : {"ResumoGeral1", "QuantidadeFichasemREs1", "Fichasaguardandoentrega1",
                              "FichaEmbarcadasAnalitico1"})

@@ -293,6 +293,8 @@ TForm_Ficha::TForm_Ficha(Sessao &sessao, QWidget *parent)
     mostrarFicha(std::nullopt);
     mostrarUsuario(std::nullopt);
     DataSource_FichaStateChange();
+    // The window opens ready for the employee's search.
+    Edit_Consultar->setFocus(Qt::OtherFocusReason);
 }
 
 TForm_Ficha::~TForm_Ficha() = default;
