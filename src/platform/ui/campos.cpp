@@ -3,6 +3,7 @@
 #include "platform/db/catalogo.h"
 
 #include <QBoxLayout>
+#include <QEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QValidator>
@@ -116,8 +117,29 @@ void mostrarCamposInteiros(QWidget *janela)
     }
 }
 
+namespace {
+
+// A field the window makes read-only after filling it (a record saved,
+// browsing again) keeps the cursor its typing left at the end.
+class InicioAoFicarSomenteLeitura final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *objeto, QEvent *evento) override
+    {
+        if (evento->type() == QEvent::ReadOnlyChange)
+            if (auto *campo = qobject_cast<QLineEdit *>(objeto); campo && campo->isReadOnly() && !campo->hasFocus())
+                campo->setCursorPosition(0);
+        return false;
+    }
+};
+
+}  // namespace
+
 void mostrarInicioDosTextos(QWidget *janela)
 {
+    auto *filtro = new InicioAoFicarSomenteLeitura(janela);
     for (QLineEdit *campo : janela->findChildren<QLineEdit *>()) {
         // A long text set into a narrow field leaves the cursor at its end,
         // and the field shows its tail; one the operator only reads shows
@@ -127,6 +149,7 @@ void mostrarInicioDosTextos(QWidget *janela)
                 campo->setCursorPosition(0);
         };
         QObject::connect(campo, &QLineEdit::textChanged, campo, inicio);
+        campo->installEventFilter(filtro);
         inicio();
     }
 }

@@ -161,9 +161,13 @@ QWidget *GerenciadorDeJanelas::abrir(const QString &nome, ModoDeAbertura modo)
     mostrarInicioDosTextos(janela);
     // Every grid sizes its columns to their content and gives the room
     // left to the text the operator decides by.
-    for (QTableView *grade : janela->findChildren<QTableView *>())
+    // Tab leaves it for the next control (the arrows move inside): a grid
+    // that took Tab from cell to cell, row after row, never let it go.
+    for (QTableView *grade : janela->findChildren<QTableView *>()) {
+        grade->setTabKeyNavigation(false);
         if (!colunasAjustadas(grade))
             ajustarColunasAoConteudo(grade);
+    }
     // A window that chose its title-bar buttons (CustomizeWindowHint) gets
     // them on its MDI frame.
     const Qt::WindowFlags botoes = janela->windowFlags() & ~Qt::WindowType_Mask;

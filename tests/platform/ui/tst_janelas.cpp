@@ -30,6 +30,7 @@ private Q_SLOTS:
     void semFabricaNadaAbre();
     void janelaAltaRolaPorInteiro();
     void posicaoMantidaNaArea();
+    void tabSaiDaGrade();
     void campoSoDeLeituraMostraOInicio();
     void colunaMaisLargaFicaComOResto();
 
@@ -196,6 +197,32 @@ void TestJanelas::posicaoMantidaNaArea()
     QCOMPARE(moldura->pos(), QPoint(207, 120));
 }
 
+void TestJanelas::tabSaiDaGrade()
+{
+    QTableView *grade = nullptr;
+    QPushButton *botao = nullptr;
+    janelas_->registrar(QStringLiteral("Form_Grade"), [&] {
+        auto *j = new QWidget;
+        auto *l = new QVBoxLayout(j);
+        auto *modelo = new QStandardItemModel(2, 3, j);
+        grade = new QTableView(j);
+        grade->setModel(modelo);
+        botao = new QPushButton(QStringLiteral("Imprimir"), j);
+        l->addWidget(grade);
+        l->addWidget(botao);
+        return j;
+    });
+    janelas_->abrir(QStringLiteral("Form_Grade"), ModoDeAbertura::Frente);
+    area_->show();
+    area_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(area_.get()));
+    grade->setFocus(Qt::TabFocusReason);
+    grade->setCurrentIndex(grade->model()->index(0, 0));
+    QTRY_COMPARE(QApplication::focusWidget(), grade);
+    QTest::keyClick(grade, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), botao);
+}
+
 void TestJanelas::campoSoDeLeituraMostraOInicio()
 {
     QLineEdit *leitura = nullptr;
@@ -216,6 +243,9 @@ void TestJanelas::campoSoDeLeituraMostraOInicio()
     digitado->setText(longo);
     QCOMPARE(leitura->cursorPosition(), 0);
     QCOMPARE(digitado->cursorPosition(), int(longo.size()));   // typing goes on at the end
+    // Filled while editable, then made read-only (a record saved): its start.
+    digitado->setReadOnly(true);
+    QCOMPARE(digitado->cursorPosition(), 0);
 }
 
 void TestJanelas::colunaMaisLargaFicaComOResto()
