@@ -608,6 +608,7 @@ void TestProgramaInteiro::primeirasTeclasAoAbrir_data()
     // A register opens in its search field.
     QTest::newRow("Ocorrências") << "Ocorrencias" << "Edit_Consultar" << "";
     QTest::newRow("Ficha de entrega") << "Fichas1" << "Edit_Consultar" << "";
+    QTest::newRow("Relação de Entrega") << "Relaodeentrega1" << "" << "";
     // The company field was made before the choice above it: Enter goes down.
     for (const char *item : {"ResumoGeral1", "QuantidadeFichasemREs1", "Fichasaguardandoentrega1",
                              "FichaEmbarcadasAnalitico1"})
@@ -640,6 +641,14 @@ void TestProgramaInteiro::primeirasTeclasAoAbrir()
         QTRY_COMPARE(foco(), daEscolha);
         QTest::keyClick(escolha, Qt::Key_Return);
         QCOMPARE(foco(), QStringLiteral("Edit_Empresa"));
+    }
+    if (item == QLatin1String("Relaodeentrega1")) {
+        // Ctrl+Tab turns the page: the head and its "Novo" without the mouse.
+        auto *paginas = janela->findChild<QTabWidget *>();
+        QVERIFY(paginas);
+        const int antes = paginas->currentIndex();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
+        QCOMPARE(paginas->currentIndex(), (antes + 1) % paginas->count());
     }
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4, Qt::ControlModifier);
     QTRY_VERIFY(!janela);

@@ -202,6 +202,23 @@ bool NavegadorDeTeclas::eventFilter(QObject *objeto, QEvent *evento)
     const QString classe = classeDe(controle);
 
     auto *tecla = static_cast<QKeyEvent *>(evento);
+    // Ctrl+Tab turns the page of the tabs around the focus, before the MDI
+    // area takes it to cycle windows: a window's other page (a list's head
+    // and its "Novo") is reached without the mouse.
+    if ((tecla->key() == Qt::Key_Tab || tecla->key() == Qt::Key_Backtab)
+        && tecla->modifiers().testFlag(Qt::ControlModifier))
+        for (QWidget *w = foco->parentWidget(); w && !w->isWindow(); w = w->parentWidget())
+            if (auto *paginas = qobject_cast<QTabWidget *>(w); paginas && paginas->count() > 1) {
+                const int passo = tecla->key() == Qt::Key_Backtab || tecla->modifiers().testFlag(Qt::ShiftModifier) ? -1 : 1;
+                int i = paginas->currentIndex();
+                for (int n = 0; n < paginas->count(); ++n) {
+                    i = (i + passo + paginas->count()) % paginas->count();
+                    if (paginas->isTabEnabled(i))
+                        break;
+                }
+                paginas->setCurrentIndex(i);
+                return true;
+            }
     // Alt with a letter no button of the window answers to reaches the
     // field as a plain letter: it would change the record (and start an
     // edit) while the operator meant a command.
