@@ -148,7 +148,9 @@ void mostrarInicioDosTextos(QWidget *janela)
             if (campo->isReadOnly() && !campo->hasFocus())
                 campo->setCursorPosition(0);
         };
-        QObject::connect(campo, &QLineEdit::textChanged, campo, inicio);
+        // Setting the same text again moves the cursor without a change
+        // of text: the cursor's own move is what is watched.
+        QObject::connect(campo, &QLineEdit::cursorPositionChanged, campo, inicio);
         campo->installEventFilter(filtro);
         inicio();
     }

@@ -246,6 +246,9 @@ void TestJanelas::campoSoDeLeituraMostraOInicio()
     // Filled while editable, then made read-only (a record saved): its start.
     digitado->setReadOnly(true);
     QCOMPARE(digitado->cursorPosition(), 0);
+    // The same text set again (a record shown anew) keeps the start.
+    leitura->setText(longo);
+    QCOMPARE(leitura->cursorPosition(), 0);
 }
 
 void TestJanelas::colunaMaisLargaFicaComOResto()
