@@ -38,7 +38,10 @@ QStringList prefixos(const QString &raiz, int linhas, int digitos)
 }
 
 // The bare side of a list search: the count and the first page of the same
-// condition, ordered by the index alone, through plain prepared statements.
+// condition through plain prepared statements. The page is ordered by the
+// list's whole order, as a page must be for the next one to follow it
+// without skipping or repeating rows of equal names, and each shown value of
+// each row is read, as showing the page does.
 void contarELerPagina(db::Banco &banco, const db::ConsultaPaginada &c)
 {
     QSqlQuery contagem(banco.conexao());
@@ -47,14 +50,22 @@ void contarELerPagina(db::Banco &banco, const db::ConsultaPaginada &c)
         contagem.bindValue(QLatin1Char(':') + nome, valor);
     contagem.exec();
     contagem.next();
+    QStringList ordem;
+    for (const db::OrdemDaLista &o : c.ordem)
+        ordem << o.expressao + (o.descendente ? L(" DESC") : QString());
     QSqlQuery pagina(banco.conexao());
+    pagina.setForwardOnly(true);
     pagina.prepare(L("SELECT %1 FROM %2 WHERE %3 ORDER BY %4 LIMIT 300")
-                       .arg(c.selecao, c.origem, c.condicao, c.ordem.first().expressao));
+                       .arg(c.selecao, c.origem, c.condicao, ordem.join(L(", "))));
     for (const auto &[nome, valor] : c.parametros)
         pagina.bindValue(QLatin1Char(':') + nome, valor);
     pagina.exec();
-    while (pagina.next()) {
-    }
+    qsizetype lido = 0;
+    while (pagina.next())
+        for (int i = 0; i < c.colunas.size(); ++i)
+            lido += pagina.value(i).toString().size();
+    if (lido == 0 && contagem.value(0).toInt() > 0)
+        std::abort();
 }
 
 void pesquisas(const QString &assunto, int n, int digitos, const std::function<void(db::Banco &)> &encher,

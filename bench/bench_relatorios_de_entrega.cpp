@@ -136,9 +136,10 @@ int main(int argc, char **argv)
         }
         for (const QString &mesDasListas : {mes, a.mesDeReferencia(0)}) {
             const auto imprimir = [&](bool medir) {
-                const QList<RelacaoDaEmpresa> relacoes = CarregarFichasEmRelacoes(*banco, mesDasListas, std::nullopt);
+                // As the window prints: each list composed as it is read.
+                LeitorDeRelacoes leitor(*banco, mesDasListas, std::nullopt);
                 return imprimirMedindo(ConfiguracaoDeFichasEmRelacoes(), [&](print::TextReport &r) {
-                    ComporFichasEmRelacoes(r, relacoes, hoje);
+                    ComporFichasEmRelacoes(r, [&](RelacaoDaEmpresa &relacao) { return leitor.proxima(relacao); }, hoje);
                 }, medir);
             };
             const ConsultaDeRelatorio consulta = ConsultaDeFichasEmRelacoes(mesDasListas, std::nullopt);

@@ -28,14 +28,36 @@ ConsultaDeRelatorio ConsultaDeFichasEmRelacoes(const QString &mes, const std::op
 QList<RelacaoDaEmpresa> CarregarFichasEmRelacoes(db::Banco &banco, const QString &mes,
                                                 const std::optional<QString> &empresa)
 {
-    const ConsultaDeRelatorio consulta = ConsultaDeFichasEmRelacoes(mes, empresa);
-    db::Comando c(banco, consulta.sql);
-    vincular(c, consulta).executar();
+    LeitorDeRelacoes leitor(banco, mes, empresa);
     QList<RelacaoDaEmpresa> relacoes;
-    while (c.proxima())
-        relacoes.append({c.texto(0), c.texto(1), c.texto(2), c.texto(3), c.texto(4), c.texto(5), c.texto(6),
-                         db::comoDataHora(c.valor(7)), c.valor(8).toInt()});
+    RelacaoDaEmpresa r;
+    while (leitor.proxima(r))
+        relacoes.append(r);
     return relacoes;
+}
+
+LeitorDeRelacoes::LeitorDeRelacoes(db::Banco &banco, const QString &mes, const std::optional<QString> &empresa)
+    : comando_(banco, ConsultaDeFichasEmRelacoes(mes, empresa).sql)
+{
+    vincular(comando_, ConsultaDeFichasEmRelacoes(mes, empresa));
+    comando_.executar();
+}
+
+bool LeitorDeRelacoes::proxima(RelacaoDaEmpresa &r)
+{
+    if (!comando_.proxima())
+        return false;
+    const db::Comando &c = comando_;
+    r.empresa = c.texto(0);
+    r.razaoSocial = c.texto(1);
+    r.serie = c.texto(2);
+    r.relacao = c.texto(3);
+    r.motCpf = c.texto(4);
+    r.motNome = c.texto(5);
+    r.motFone = c.texto(6);
+    r.emissao = db::comoDataHora(c.valor(7));
+    r.fichas = c.valor(8).toInt();
+    return true;
 }
 
 }  // namespace ktrm

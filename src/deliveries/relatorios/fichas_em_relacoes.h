@@ -3,6 +3,7 @@
 // each with the number of the company's records on it: one statement
 // (relatorio_de_fichas_em_relacoes.h writes it on the report frame).
 
+#include "platform/db/banco.h"
 #include "shell/consulta_de_relatorio.h"
 
 #include <QDateTime>
@@ -32,5 +33,18 @@ struct RelacaoDaEmpresa {
 ConsultaDeRelatorio ConsultaDeFichasEmRelacoes(const QString &mes, const std::optional<QString> &empresa);
 QList<RelacaoDaEmpresa> CarregarFichasEmRelacoes(db::Banco &banco, const QString &mes,
                                                 const std::optional<QString> &empresa);
+
+// The same lists one at a time as the statement gives them, so the print
+// composes each as it is read and a month's report holds no list of rows.
+class LeitorDeRelacoes {
+public:
+    // Runs the statement.
+    LeitorDeRelacoes(db::Banco &banco, const QString &mes, const std::optional<QString> &empresa);
+    // The next list into `relacao`; false after the last.
+    bool proxima(RelacaoDaEmpresa &relacao);
+
+private:
+    db::Comando comando_;
+};
 
 }  // namespace ktrm

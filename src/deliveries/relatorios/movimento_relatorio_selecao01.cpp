@@ -150,14 +150,10 @@ void JanelaDeFichasPorSituacao::BitBtn_ImprimirClick()
     cabecalho.analitico = analitico_->isChecked();
     print::printReport(sessao_.impressao(), ConfiguracaoDeFichasPorSituacao(situacao_),
                        [&](print::TextReport &r) {
-                           bool naPrimeira = true;
-                           ComporFichasPorSituacao(r, situacao_, [&](FichaDoRelatorio &f) {
-                               if (!naPrimeira)
-                                   return leitor->proxima(f);
-                               naPrimeira = false;
-                               f = primeira;
-                               return true;
-                           }, cabecalho);
+                           ComporFichasPorSituacao(
+                               r, situacao_,
+                               ComAPrimeira(primeira, [&](FichaDoRelatorio &f) { return leitor->proxima(f); }),
+                               cabecalho);
                            leitor.reset();   // nothing stays open during the preview
                        });
 }

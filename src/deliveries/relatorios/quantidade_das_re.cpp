@@ -79,14 +79,21 @@ void TForm_QuantidadeDasRE::BitBtn_ImprimirClick()
     std::optional<QString> empresa;
     if (comboEmpresa_->currentIndex() == 0)
         empresa = empresa_->codigo();
-    const QList<RelacaoDaEmpresa> relacoes = CarregarFichasEmRelacoes(sessao_.banco(), periodo_->text(), empresa);
-    if (relacoes.isEmpty()) {
+    // The statement runs and its first row is read before the setup dialog;
+    // the rest are composed as they are read.
+    std::optional<LeitorDeRelacoes> leitor(std::in_place, sessao_.banco(), periodo_->text(), empresa);
+    RelacaoDaEmpresa primeira;
+    if (!leitor->proxima(primeira)) {
         sessao_.dialogos().mensagem(QStringLiteral("Sem Movimento..."));
         return;
     }
     const QDate dataDoServidor = sessao_.dataServidor();
-    print::printReport(sessao_.impressao(), ConfiguracaoDeFichasEmRelacoes(),
-                       [&](print::TextReport &r) { ComporFichasEmRelacoes(r, relacoes, dataDoServidor); });
+    print::printReport(sessao_.impressao(), ConfiguracaoDeFichasEmRelacoes(), [&](print::TextReport &r) {
+        ComporFichasEmRelacoes(
+            r, ComAPrimeira(primeira, [&](RelacaoDaEmpresa &relacao) { return leitor->proxima(relacao); }),
+            dataDoServidor);
+        leitor.reset();   // nothing stays open during the preview
+    });
 }
 
 }  // namespace ktrm

@@ -62,29 +62,6 @@ Layout layout(SituacaoDaFicha situacao, const CabecalhoDeFichas &cab = {})
     return {};
 }
 
-// The records as an input range for the grouped listing, pulled as it walks.
-class FichasPuxadas {
-public:
-    FichasPuxadas() = default;   // the end
-    explicit FichasPuxadas(const ProximaFicha &proxima)
-        : proxima_(&proxima)
-    {
-        ++*this;
-    }
-    const FichaDoRelatorio &operator*() const { return ficha_; }
-    FichasPuxadas &operator++()
-    {
-        if (!(*proxima_)(ficha_))
-            proxima_ = nullptr;
-        return *this;
-    }
-    bool operator==(const FichasPuxadas &outra) const { return (proxima_ == nullptr) == (outra.proxima_ == nullptr); }
-
-private:
-    const ProximaFicha *proxima_ = nullptr;
-    FichaDoRelatorio ficha_;
-};
-
 }  // namespace
 
 QString ChaveDaPagina(const FichaDoRelatorio &ficha)
@@ -202,7 +179,7 @@ void ComporFichasPorSituacao(print::TextReport &r, SituacaoDaFicha situacao, con
             return f.dataEntregaFinal.isValid() && final >= cab.hoje && final <= ate;
         };
     }
-    listagem.compose(quadro, FichasPuxadas(proxima), FichasPuxadas());
+    listagem.compose(quadro, LinhasPuxadas<FichaDoRelatorio>(proxima), LinhasPuxadas<FichaDoRelatorio>());
 }
 
 }  // namespace ktrm

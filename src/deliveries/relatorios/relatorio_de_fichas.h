@@ -3,10 +3,9 @@
 // from loaded rows (no database).
 
 #include "deliveries/relatorios/fichas_por_situacao.h"
+#include "deliveries/relatorios/linhas_puxadas.h"
 #include "platform/print/report_settings.h"
 #include "platform/print/text_report.h"
-
-#include <functional>
 
 namespace ktrm {
 
@@ -31,7 +30,7 @@ int DiasDeAtraso(const QDateTime &dataEntregaFinal, const QDate &hoje);
 void ComporFichasPorSituacao(print::TextReport &relatorio, SituacaoDaFicha situacao,
                              const QList<FichaDoRelatorio> &fichas, const CabecalhoDeFichas &cabecalho);
 // Gives the next record; false after the last.
-using ProximaFicha = std::function<bool(FichaDoRelatorio &)>;
+using ProximaFicha = LinhasPuxadas<FichaDoRelatorio>::Proxima;
 // The same pages from records pulled one at a time (a LeitorDeFichas as it reads).
 void ComporFichasPorSituacao(print::TextReport &relatorio, SituacaoDaFicha situacao, const ProximaFicha &proxima,
                              const CabecalhoDeFichas &cabecalho);

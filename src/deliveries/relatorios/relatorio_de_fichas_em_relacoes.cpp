@@ -17,7 +17,12 @@ QString NumeroDaRelacao(const QString &serie, const QString &relacao)
     return serie == QLatin1String("PRE") ? relacao + QStringLiteral(" PRE") : relacao;
 }
 
-void ComporFichasEmRelacoes(print::TextReport &r, const QList<RelacaoDaEmpresa> &relacoes, const QDate &dataDoServidor)
+namespace {
+
+// One pass, each list read once: the next one is only compared with what
+// was kept of the one before.
+template <class Iterador>
+void compor(print::TextReport &r, Iterador it, const Iterador fim, const QDate &dataDoServidor)
 {
     using print::Bold;
     const QString regua(136, QLatin1Char('-'));
@@ -53,9 +58,10 @@ void ComporFichasEmRelacoes(print::TextReport &r, const QList<RelacaoDaEmpresa> 
 
     int relacoesDoGrupo = 0, fichasDoGrupo = 0, relacoesDoRelatorio = 0, fichasDoRelatorio = 0;
     int linha = quadro.line();
-    auto it = relacoes.cbegin();
-    while (it != relacoes.cend()) {
-        while (it != relacoes.cend() && linha <= 60) {
+    bool alguma = false;
+    while (it != fim) {
+        alguma = true;
+        while (it != fim && linha <= 60) {
             ++linha;
             quadro.at(linha).write(1, QStringLiteral("Empresa: ") + it->empresa + QStringLiteral("       ") + it->razaoSocial,
                                    Bold);
@@ -63,7 +69,7 @@ void ComporFichasEmRelacoes(print::TextReport &r, const QList<RelacaoDaEmpresa> 
             // A company's first row, and a page's, names its driver.
             std::optional<QString> ultimoMotorista;
             const QString empresa = it->empresa;
-            while (it != relacoes.cend() && it->empresa == empresa && linha <= 60) {
+            while (it != fim && it->empresa == empresa && linha <= 60) {
                 ++relacoesDoGrupo;
                 const QString cpf = it->motCpf.trimmed();
                 print::ReportLine l = quadro.at(linha);
@@ -81,18 +87,18 @@ void ComporFichasEmRelacoes(print::TextReport &r, const QList<RelacaoDaEmpresa> 
                 ++linha;
                 ultimoMotorista = cpf;
                 ++it;
-                if (it != relacoes.cend() && (it->motCpf.trimmed() != cpf || it->empresa != empresa)) {
+                if (it != fim && (it->motCpf.trimmed() != cpf || it->empresa != empresa)) {
                     fecharCaixa(linha, relacoesDoGrupo, fichasDoGrupo);
                     relacoesDoGrupo = fichasDoGrupo = 0;
                 }
             }
         }
-        if (it != relacoes.cend()) {
+        if (it != fim) {
             quadro.newPage();
             linha = quadro.line();
         }
     }
-    if (relacoes.isEmpty())
+    if (!alguma)
         return;
     // The last group's box shares its closing rule with the report's.
     quadro.at(linha).write(80, caixa, Bold);
@@ -101,6 +107,18 @@ void ComporFichasEmRelacoes(print::TextReport &r, const QList<RelacaoDaEmpresa> 
     contas(linha + 3, relacoesDoRelatorio, fichasDoRelatorio, 108, QStringLiteral("TOTAL GERAL DE FICHAS "));
     quadro.at(linha + 4).write(80, caixa, Bold);
     quadro.moveTo(linha + 5);
+}
+
+}  // namespace
+
+void ComporFichasEmRelacoes(print::TextReport &r, const QList<RelacaoDaEmpresa> &relacoes, const QDate &dataDoServidor)
+{
+    compor(r, relacoes.cbegin(), relacoes.cend(), dataDoServidor);
+}
+
+void ComporFichasEmRelacoes(print::TextReport &r, const ProximaRelacao &proxima, const QDate &dataDoServidor)
+{
+    compor(r, LinhasPuxadas<RelacaoDaEmpresa>(proxima), LinhasPuxadas<RelacaoDaEmpresa>(), dataDoServidor);
 }
 
 }  // namespace ktrm

@@ -21,13 +21,27 @@ namespace {
 
 const QDate Hoje(2026, 12, 17);
 
-print::ReportDocument compor(const QList<RelacaoDaEmpresa> &relacoes)
+// Composed as the window prints, each list pulled as it is read; or from
+// the loaded list.
+print::ReportDocument compor(const QList<RelacaoDaEmpresa> &relacoes, bool puxadas = true)
 {
     print::ScriptedPrintSetup setup;
     print::CapturingDestination destino;
     setup.confirmNext();
     print::printReport({print::PrinterSettings{}, &setup, &destino}, ConfiguracaoDeFichasEmRelacoes(),
-                       [&](print::TextReport &r) { ComporFichasEmRelacoes(r, relacoes, Hoje); });
+                       [&](print::TextReport &r) {
+                           if (!puxadas) {
+                               ComporFichasEmRelacoes(r, relacoes, Hoje);
+                               return;
+                           }
+                           qsizetype lidas = 0;
+                           ComporFichasEmRelacoes(r, [&](RelacaoDaEmpresa &relacao) {
+                               if (lidas == relacoes.size())
+                                   return false;
+                               relacao = relacoes.at(lidas++);
+                               return true;
+                           }, Hoje);
+                       });
     return destino.deliveries.value(0).document;
 }
 
@@ -160,6 +174,7 @@ void TestFichasEmRelacoes::motoristaAlemDaPagina()
     QCOMPARE(p2.lineText(14).mid(79, 6), QStringLiteral("000060"));
     QCOMPARE(p2.lineText(16).mid(79), QStringLiteral("    60   RE(s)                       TOTAL FICHAS     120"));
     QCOMPARE(p2.lineText(18).mid(79), QStringLiteral("    60   RE(s)              TOTAL GERAL DE FICHAS     120"));
+    QCOMPARE(print::goldenText(compor(relacoes, false)), print::goldenText(doc));
 }
 
 void TestFichasEmRelacoes::janela()
