@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QInputDialog>
 #include <QTimer>
 #include <QTreeView>
 #include <QMessageBox>
@@ -33,6 +34,7 @@ private Q_SLOTS:
     void datasENumerosDoPrograma();
     void botoesPadraoEmPortugues();
     void dialogoDeArquivoEmPortuguesEEnterAceita();
+    void pedidoDeTextoMostraOTituloInteiro();
     void idiomaDaInstalacao_data();
     void idiomaDaInstalacao();
 
@@ -127,6 +129,28 @@ void TestIdioma::dialogoDeArquivoEmPortuguesEEnterAceita()
                                   QStringLiteral("Remessas|Pasta"), QStringLiteral("fichas.txt|Arquivo TXT")}));
     QVERIFY(escolhido);
     QCOMPARE(*escolhido, pasta.filePath(QStringLiteral("novo.txt")));
+}
+
+// The text prompt (the firm's name on the first start) is as wide as its
+// whole title, and Enter gives back what was typed.
+void TestIdioma::pedidoDeTextoMostraOTituloInteiro()
+{
+    ui::DialogosQt dialogos;
+    const QString titulo = QStringLiteral("Dados da Empresa");
+    int largura = 0;
+    QTimer::singleShot(0, [&] {
+        auto *dialogo = qobject_cast<QInputDialog *>(QApplication::activeModalWidget());
+        QVERIFY(dialogo);
+        largura = dialogo->width();
+        auto *campo = dialogo->findChild<QLineEdit *>();
+        QTest::keyClicks(campo, QStringLiteral("CESTAS LTDA"));
+        QTest::keyClick(campo, Qt::Key_Return);
+    });
+    const std::optional<QString> texto = dialogos.pedeTexto(titulo, QStringLiteral("Digite o Nome da Empresa"), {}, false);
+    QFont negrito = QApplication::font();
+    negrito.setBold(true);
+    QVERIFY2(largura >= QFontMetrics(negrito).horizontalAdvance(titulo) + 160, qPrintable(QString::number(largura)));
+    QCOMPARE(texto, std::optional<QString>(QStringLiteral("CESTAS LTDA")));
 }
 
 void TestIdioma::botoesPadraoEmPortugues()

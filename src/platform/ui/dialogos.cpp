@@ -116,7 +116,14 @@ void larguraDoTitulo(QDialog &dialogo, const QString &titulo)
 {
     QFont fonte = dialogo.font();
     fonte.setBold(true);
-    dialogo.setMinimumWidth(qMax(dialogo.minimumWidth(), QFontMetrics(fonte).horizontalAdvance(titulo) + 160));
+    const int largura = qMax(dialogo.minimumWidth(), QFontMetrics(fonte).horizontalAdvance(titulo) + 160);
+    dialogo.setMinimumWidth(largura);
+    // A dialog whose layout fixes its size (the text input) takes its
+    // width from its field, not from the dialog's own minimum.
+    if (auto *campo = dialogo.findChild<QLineEdit *>()) {
+        const QMargins m = dialogo.layout() ? dialogo.layout()->contentsMargins() : QMargins();
+        campo->setMinimumWidth(largura - m.left() - m.right());
+    }
 }
 
 }  // namespace
