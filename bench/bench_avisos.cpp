@@ -72,6 +72,7 @@ void avisos(const teste::ServidorSmtpDeTeste &servidor)
     const int empresas = quantidade(200);
     QTemporaryDir pastaDaConfiguracao;
     Configuracao configuracao(pastaDaConfiguracao.path());
+    configuracao.definir(QStringLiteral("Email/CertificadoCA"), servidor.certificado());
     Relogio relogio;
     QList<net::MailMessage> prontas;
     int conexoesDaCamada = 0;
@@ -115,8 +116,11 @@ void avisos(const teste::ServidorSmtpDeTeste &servidor)
                         EnviarAvisos(contexto, [&](const net::MailMessage &m) { return cliente.send(m); });
                     cliente.close();
                     conexoesDaCamada = servidor.conexoes() - antes;
-                    if (!r.ok() || r.marcadas != empresas * 10)
-                        std::printf("avisos: falhou: %s\n", qPrintable(r.mensagem));
+                    // A run that sent nothing would time nothing.
+                    if (!r.ok() || r.marcadas != empresas * 10) {
+                        std::fprintf(stderr, "avisos: falhou: %s\n", qPrintable(r.mensagem));
+                        std::abort();
+                    }
                 }};
     c.puro = {[&](db::Banco &banco) {
                   reabrir(banco);
@@ -128,7 +132,7 @@ void avisos(const teste::ServidorSmtpDeTeste &servidor)
                       net::MailMessage m;
                       m.fromName = firma.nomeParaEmail;
                       m.fromAddress = firma.email;
-                      m.to = {LerDestinatarios(banco, empresa).lista()};
+                      m.to = separarEnderecos(LerDestinatarios(banco, empresa).lista()).validos;
                       m.subject = QStringLiteral("Ocorrência com Entrega de Cesta Basica");
                       m.date = QDateTime::currentDateTime();
                       m.body = montarAviso(firma, LerDestinatarios(banco, empresa), CarregarFilaNaoEnviada(banco, empresa));
@@ -137,7 +141,8 @@ void avisos(const teste::ServidorSmtpDeTeste &servidor)
                   }
               },
               [&](db::Banco &banco) {
-                  net::SmtpClient cliente(ContaDaLicenca(Contexto(banco, configuracao, relogio).licenca(), {}).servidor);
+                  net::SmtpClient cliente(
+                      ContaDaLicenca(Contexto(banco, configuracao, relogio).licenca(), servidor.certificado()).servidor);
                   QSqlQuery empresasQ(banco.conexao()), destinoQ(banco.conexao()), filaQ(banco.conexao()),
                       marcaQ(banco.conexao());
                   empresasQ.exec(QStringLiteral("SELECT DISTINCT M.Empresa FROM EnvioEmailOcorrencia EEO "
@@ -167,7 +172,10 @@ void avisos(const teste::ServidorSmtpDeTeste &servidor)
                               filaQ.value(k);
                           sequenciais << filaQ.value(0).toString();
                       }
-                      cliente.send(prontas.value(i++));
+                      if (const net::SmtpResult r = cliente.send(prontas.value(i++)); !r.accepted()) {
+                          std::fprintf(stderr, "avisos: o envio puro falhou: %s\n", qPrintable(r.text()));
+                          std::abort();
+                      }
                       banco.conexao().transaction();
                       for (const QString &s : sequenciais) {
                           marcaQ.bindValue(QStringLiteral(":Sequencial"), s);
@@ -207,6 +215,8 @@ void relatorios()
                      {{QStringLiteral("M"), *resumo.mesReferencia}});
             db::atualizarEstatisticas(banco);
         };
+        // As the window prints; the file an e-mail attaches is timed apart below.
+        print::ReportDocument documento;
         c.camada.executar = [&](db::Banco &banco) {
             print::TextReport r(semImpressora, qual == 0 ? ConfiguracaoDoResumoGeral() : ConfiguracaoDeFichasEmbarcadas());
             if (qual == 0) {
@@ -215,11 +225,12 @@ void relatorios()
                 ComporResumoGeral(r, linhas, {QDate::currentDate(), resumo.mesReferencia.value_or(QString()),
                                               QStringLiteral("Todas as Empresa")});
             } else {
-                const QList<FichaEmbarcada> fichas = CarregarFichasEmbarcadas(banco, embarcadas);
-                c.n = int(fichas.size());
-                ComporFichasEmbarcadas(r, embarcadas.layout, fichas, {QStringLiteral("FIRMA"), QDate::currentDate()});
+                LeitorDeFichasEmbarcadas leitor(banco, embarcadas);
+                c.n = ComporFichasEmbarcadas(r, embarcadas.layout,
+                                             [&](FichaEmbarcada &f) { return leitor.proxima(f); },
+                                             {QStringLiteral("FIRMA"), QDate::currentDate()});
             }
-            GravarArquivoDoRelatorio(r.document(), saida.path(), c.assunto + QStringLiteral(".txt"));
+            documento = r.document();
         };
         c.puro.executar = [&](db::Banco &banco) {
             if (qual == 0)
@@ -228,6 +239,39 @@ void relatorios()
                 passoAPasso(banco, ConsultaDeFichasEmbarcadas(embarcadas), ParametrosDeFichasEmbarcadas(embarcadas));
         };
         comparar(c);
+        if (qual == 1) {
+            // The reading alone, beside the same bare runs: what the layer
+            // adds to the rows, apart from composing the pages the bare
+            // side never composes.
+            for (db::Motor motor : motores()) {
+                auto banco = novaBase(motor, QStringLiteral("fichas_embarcadas_leitura"));
+                c.baseComum(*banco);
+                Tempos leitura, puro;
+                for (int r = 0; r < rodadas(); ++r) {
+                    leitura.segundos.push_back(cronometrar([&] {
+                        LeitorDeFichasEmbarcadas leitor(*banco, embarcadas);
+                        FichaEmbarcada f;
+                        while (leitor.proxima(f)) {
+                        }
+                    }));
+                    puro.segundos.push_back(cronometrar([&] { c.puro.executar(*banco); }));
+                }
+                std::printf("%s %s: leitura sem composição mediana %.3f s, puro %.3f s, razão %.2f\n",
+                            qPrintable(c.assunto), qPrintable(db::nomeDoMotor(motor)), leitura.mediana(),
+                            puro.mediana(), leitura.mediana() / puro.mediana());
+            }
+        }
+        // The report's file for an e-mail: its own cost, there being no bare
+        // side that writes the same pages.
+        Tempos arquivo;
+        for (int r = 0; r < rodadas(); ++r)
+            arquivo.segundos.push_back(cronometrar([&] {
+                if (!GravarArquivoDoRelatorio(documento, saida.path(), c.assunto + QStringLiteral(".txt")).ok())
+                    std::abort();
+            }));
+        const int paginas = qMax(1, int(documento.pages.size()));
+        std::printf("%s arquivo do e-mail: %d páginas, mediana %.3f s, %.3f ms por página\n", qPrintable(c.assunto),
+                    paginas, arquivo.mediana(), arquivo.mediana() * 1000 / paginas);
         std::printf("%s: %s; pico de memória %ld kB\n", qPrintable(c.assunto), qPrintable(volumes.descricao()),
                     picoDeMemoriaKb());
         std::fflush(stdout);
@@ -240,7 +284,8 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
-    teste::ServidorSmtpDeTeste servidor;
+    // As the firm's server does: the password goes only over TLS.
+    teste::ServidorSmtpDeTeste servidor({.tls = true});
     if (!servidor.iniciado()) {
         std::printf("avisos: o servidor de e-mail de teste não iniciou\n");
         return 1;

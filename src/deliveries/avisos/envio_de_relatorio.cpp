@@ -1,6 +1,7 @@
 #include "envio_de_relatorio.h"
 
 #include "deliveries/avisos/conta_de_email.h"
+#include "platform/files/fixed_width.h"
 #include "shell/configuracao.h"
 #include "shell/contexto.h"
 
@@ -11,37 +12,22 @@
 
 namespace ktrm {
 
-QByteArray ParaWindows1252(const QString &texto)
-{
-    // 0x80 to 0x9F: the letters and signs Windows-1252 puts where Latin-1
-    // has control codes (0 where the code page has none).
-    static const char16_t altos[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                       0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
-                                       0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                       0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
-    QByteArray out;
-    out.reserve(texto.size());
-    for (QChar c : texto) {
-        const char16_t u = c.unicode();
-        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
-            out += char(u);
-            continue;
-        }
-        char b = '?';
-        for (int i = 0; i < 32; ++i)
-            if (altos[i] && altos[i] == u)
-                b = char(0x80 + i);
-        out += b;
-    }
-    return out;
-}
-
 ArquivoDoRelatorio GravarArquivoDoRelatorio(const print::ReportDocument &documento, const QString &pasta,
                                             const QString &nome)
 {
     ArquivoDoRelatorio a;
     a.caminho = QDir(pasta).filePath(nome);
-    a.bytes = ParaWindows1252(print::plainText(documento));
+    // Each line straight into the file's bytes: a long report is never held
+    // a second time as one text.
+    qsizetype tamanho = 0;
+    for (const print::TextPage &pagina : documento.pages)
+        tamanho += qsizetype(pagina.lineCount()) * (documento.settings.columns + 2);
+    a.bytes.reserve(tamanho);
+    for (const print::TextPage &pagina : documento.pages)
+        for (int linha = 1; linha <= pagina.lineCount(); ++linha) {
+            files::appendCp1252(a.bytes, pagina.lineText(linha));
+            a.bytes.append("\r\n", 2);
+        }
     if (!QDir().mkpath(pasta)) {
         a.erro = QStringLiteral("Não foi possível criar a pasta %1").arg(pasta);
         return a;

@@ -21,10 +21,6 @@ namespace ktrm {
 class Configuracao;
 class Contexto;
 
-
-// Characters outside Windows-1252 become "?".
-QByteArray ParaWindows1252(const QString &texto);
-
 struct ArquivoDoRelatorio {
     QString caminho;
     QByteArray bytes;   // exactly what was written

@@ -67,16 +67,42 @@ QList<QPair<QString, QVariant>> ParametrosDeFichasEmbarcadas(const SelecaoDeFich
 
 QList<FichaEmbarcada> CarregarFichasEmbarcadas(db::Banco &banco, const SelecaoDeFichasEmbarcadas &selecao)
 {
-    db::Comando c(banco, ConsultaDeFichasEmbarcadas(selecao));
-    for (const auto &[nome, valor] : ParametrosDeFichasEmbarcadas(selecao))
-        c.bind(nome, valor);
-    c.executar();
+    LeitorDeFichasEmbarcadas leitor(banco, selecao);
     QList<FichaEmbarcada> fichas;
-    while (c.proxima())
-        fichas.append({c.texto(0), c.texto(1), c.texto(2), c.texto(3), c.texto(4), c.texto(5),
-                       db::comoDataHora(c.valor(6)), db::comoDataHora(c.valor(7)), db::comoDataHora(c.valor(8)),
-                       c.texto(9), c.texto(10), c.texto(11), c.texto(12), c.texto(13)});
+    FichaEmbarcada f;
+    while (leitor.proxima(f))
+        fichas.append(f);
     return fichas;
+}
+
+LeitorDeFichasEmbarcadas::LeitorDeFichasEmbarcadas(db::Banco &banco, const SelecaoDeFichasEmbarcadas &selecao)
+    : comando_(banco, ConsultaDeFichasEmbarcadas(selecao))
+{
+    for (const auto &[nome, valor] : ParametrosDeFichasEmbarcadas(selecao))
+        comando_.bind(nome, valor);
+    comando_.executar();
+}
+
+bool LeitorDeFichasEmbarcadas::proxima(FichaEmbarcada &f)
+{
+    if (!comando_.proxima())
+        return false;
+    const db::Comando &c = comando_;
+    f.controle = c.texto(0);
+    f.empresa = c.texto(1);
+    f.razaoSocial = c.texto(2);
+    f.nome = c.texto(3);
+    f.pagina = c.texto(4);
+    f.mesReferencia = c.texto(5);
+    f.entrega = db::comoDataHora(c.valor(6));
+    f.dataEntregaInicial = db::comoDataHora(c.valor(7));
+    f.dataEntregaFinal = db::comoDataHora(c.valor(8));
+    f.serie = c.texto(9);
+    f.relacao = c.texto(10);
+    f.motCpf = c.texto(11);
+    f.motNome = c.texto(12);
+    f.motFone = c.texto(13);
+    return true;
 }
 
 QList<Motorista> PesquisarMotoristas(db::Banco &banco, const QString &inicioDoNome)

@@ -3,6 +3,8 @@
 // pending occurrence) by company or by driver, and the client layout's
 // records of one company (delivered ones included). One statement.
 
+#include "platform/db/banco.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QList>
@@ -11,10 +13,6 @@
 #include <optional>
 
 namespace ktrm {
-
-namespace db {
-class Banco;
-}
 
 struct FichaEmbarcada {
     QString controle;
@@ -55,6 +53,19 @@ struct SelecaoDeFichasEmbarcadas {
 
 // In the layout's order: first key, second key, employee name, record.
 QList<FichaEmbarcada> CarregarFichasEmbarcadas(db::Banco &banco, const SelecaoDeFichasEmbarcadas &selecao);
+
+// The same records one at a time as the statement gives them, so the print
+// composes each as it is read and holds no list of rows.
+class LeitorDeFichasEmbarcadas {
+public:
+    // Runs the statement.
+    LeitorDeFichasEmbarcadas(db::Banco &banco, const SelecaoDeFichasEmbarcadas &selecao);
+    // The next record into `ficha`; false after the last.
+    bool proxima(FichaEmbarcada &ficha);
+
+private:
+    db::Comando comando_;
+};
 // The loader's one statement and its parameters (benchmarks step it bare).
 QString ConsultaDeFichasEmbarcadas(const SelecaoDeFichasEmbarcadas &selecao);
 QList<QPair<QString, QVariant>> ParametrosDeFichasEmbarcadas(const SelecaoDeFichasEmbarcadas &selecao);

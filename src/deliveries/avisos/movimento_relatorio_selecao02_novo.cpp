@@ -177,11 +177,74 @@ print::ReportSettings ConfiguracaoDeFichasEmbarcadas()
     return s;
 }
 
+namespace {
+
+// The records in order, each with the one after it in view: a group ends
+// where the next record's key differs. Each record's two keys are worked
+// out once, when it is read.
+class FichasComASeguinte {
+public:
+    FichasComASeguinte(const ProximaFichaEmbarcada &proxima, const Desenho &desenho)
+        : proxima_(proxima)
+        , desenho_(desenho)
+    {
+        temAtual_ = ler(atual_);
+        temSeguinte_ = temAtual_ && ler(seguinte_);
+    }
+    bool temAtual() const { return temAtual_; }
+    const FichaEmbarcada &atual() const { return atual_.ficha; }
+    const QString &grupo() const { return atual_.grupo; }
+    const QString &segunda() const { return atual_.segunda; }
+    bool temSeguinte() const { return temSeguinte_; }
+    const QString &grupoDaSeguinte() const { return seguinte_.grupo; }
+    const QString &segundaDaSeguinte() const { return seguinte_.segunda; }
+    void avancar()
+    {
+        if (!temSeguinte_) {
+            temAtual_ = false;
+            return;
+        }
+        std::swap(atual_, seguinte_);
+        temSeguinte_ = ler(seguinte_);
+    }
+
+private:
+    struct Lida {
+        FichaEmbarcada ficha;
+        QString grupo;
+        QString segunda;   // trimmed
+    };
+    bool ler(Lida &l)
+    {
+        if (!proxima_(l.ficha))
+            return false;
+        l.grupo = desenho_.grupo(l.ficha);
+        l.segunda = desenho_.segunda(l.ficha).trimmed();
+        return true;
+    }
+
+    const ProximaFichaEmbarcada &proxima_;
+    const Desenho &desenho_;
+    Lida atual_;
+    Lida seguinte_;
+    bool temAtual_ = false;
+    bool temSeguinte_ = false;
+};
+
+}  // namespace
+
 int ComporFichasEmbarcadas(print::TextReport &relatorio, L layout, const QList<FichaEmbarcada> &fichas,
+                           const CabecalhoDeFichasEmbarcadas &cab)
+{
+    return ComporFichasEmbarcadas(relatorio, layout, DaLista(fichas), cab);
+}
+
+int ComporFichasEmbarcadas(print::TextReport &relatorio, L layout, const ProximaFichaEmbarcada &proxima,
                            const CabecalhoDeFichasEmbarcadas &cab)
 {
     const bool cliente = layout == L::Cliente;
     const Desenho d = desenho(cliente ? L::EmpresaRelacao : layout);
+    FichasComASeguinte fichas(proxima, d);
     const QString &titulo = d.titulo;
     const QString colunas =
         cliente ? QStringLiteral("FICHA      FUNCIONARIO                                 MES       PERIODO           "
@@ -205,7 +268,9 @@ int ComporFichasEmbarcadas(print::TextReport &relatorio, L layout, const QList<F
         Quebra);
 
     if (cliente) {
-        for (const FichaEmbarcada &f : fichas) {
+        int n = 0;
+        for (; fichas.temAtual(); fichas.avancar(), ++n) {
+            const FichaEmbarcada &f = fichas.atual();
             print::ReportLine l = frame.body();
             l.write(1, numeroDaFicha(f));
             l.write(12, f.nome.left(23));
@@ -218,26 +283,25 @@ int ComporFichasEmbarcadas(print::TextReport &relatorio, L layout, const QList<F
         frame.next().write(1, Regua, Bold);
         print::ReportLine t = frame.next();
         t.write(1, u"Total    : ", Bold);
-        t.writeRight(14, QString::number(fichas.size()), Bold);
-        return int(fichas.size());
+        t.writeRight(14, QString::number(n), Bold);
+        return n;
     }
 
     int linha = frame.line();
     int total = 0;
-    qsizetype i = 0;
-    while (i < fichas.size()) {
+    while (fichas.temAtual()) {
         if (linha > Quebra) {
             frame.newPage();
             linha = frame.line();
         }
-        const QString grupo = d.grupo(fichas[i]);
-        d.cabecalho(frame.at(linha + 1), fichas[i]);
+        const QString grupo = fichas.grupo();
+        d.cabecalho(frame.at(linha + 1), fichas.atual());
         linha += 2;
         int noGrupo = 0;
         int naSegunda = 0;
         std::optional<QString> lembrada;   // the second key shown on this page
-        for (; i < fichas.size() && d.grupo(fichas[i]) == grupo; ++i) {
-            const FichaEmbarcada &f = fichas[i];
+        for (; fichas.temAtual() && fichas.grupo() == grupo; fichas.avancar()) {
+            const FichaEmbarcada &f = fichas.atual();
             if (linha > Quebra) {
                 frame.newPage();
                 linha = frame.line();
@@ -245,7 +309,7 @@ int ComporFichasEmbarcadas(print::TextReport &relatorio, L layout, const QList<F
                 linha += 2;
                 lembrada.reset();
             }
-            const QString segunda = d.segunda(f).trimmed();
+            const QString segunda = fichas.segunda();
             if (cab.analitico) {
                 d.todas(frame.at(linha), f);
                 if (lembrada != segunda)
@@ -256,8 +320,8 @@ int ComporFichasEmbarcadas(print::TextReport &relatorio, L layout, const QList<F
             ++noGrupo;
             ++naSegunda;
             ++total;
-            const bool fimDoGrupo = i + 1 == fichas.size() || d.grupo(fichas[i + 1]) != grupo;
-            if (fimDoGrupo || d.segunda(fichas[i + 1]).trimmed() != segunda) {
+            const bool fimDoGrupo = !fichas.temSeguinte() || fichas.grupoDaSeguinte() != grupo;
+            if (fimDoGrupo || fichas.segundaDaSeguinte() != segunda) {
                 if (cab.analitico) {
                     frame.at(linha).write(63, Regua.left(74), Bold);
                     contagem(frame.at(linha + 1), d.rotulo, naSegunda, true);
@@ -466,9 +530,13 @@ void TForm_MovimentoRelatorioSelecao02Novo::BitBtn_ImprimirClick()
         selecao.fim = cab.fim = fim_->date();
     }
     // No driver chosen is no record, never the records without a driver.
-    const QList<FichaEmbarcada> fichas =
-        semEscolha ? QList<FichaEmbarcada>{} : CarregarFichasEmbarcadas(sessao_.banco(), selecao);
-    if (fichas.isEmpty()) {
+    // The statement runs and its first row is read before the setup dialog;
+    // the rest are composed as they are read.
+    std::optional<LeitorDeFichasEmbarcadas> leitor;
+    if (!semEscolha)
+        leitor.emplace(sessao_.banco(), selecao);
+    FichaEmbarcada primeira;
+    if (!leitor || !leitor->proxima(primeira)) {
         sessao_.dialogos().mensagem(QStringLiteral("Sem Movimento..."));
         return;
     }
@@ -479,8 +547,13 @@ void TForm_MovimentoRelatorioSelecao02Novo::BitBtn_ImprimirClick()
     const PainelDeEnvio painel = painelDeEnvio(painelStatus_, memo_);
     ImprimirEEnviar(
         sessao_, ConfiguracaoDeFichasEmbarcadas(),
-        [&](print::TextReport &r) { ComporFichasEmbarcadas(r, selecao.layout, fichas, cab); }, pedido.envio,
-        painel.mostrar, painel.status);
+        [&](print::TextReport &r) {
+            ComporFichasEmbarcadas(
+                r, selecao.layout,
+                ComAPrimeira(primeira, [&](FichaEmbarcada &f) { return leitor->proxima(f); }), cab);
+            leitor.reset();   // nothing stays open during the preview or the sending
+        },
+        pedido.envio, painel.mostrar, painel.status);
     imprimir_->setEnabled(true);
 }
 

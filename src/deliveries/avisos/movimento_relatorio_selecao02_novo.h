@@ -5,6 +5,7 @@
 // "FichasEmbarcadas.txt" and e-mailed.
 
 #include "deliveries/avisos/fichas_embarcadas.h"
+#include "deliveries/relatorios/linhas_puxadas.h"
 #include "platform/print/text_report.h"
 #include "platform/ui/saida_de_campo.h"
 
@@ -37,6 +38,10 @@ print::ReportSettings ConfiguracaoDeFichasEmbarcadas();
 // Returns the records counted.
 int ComporFichasEmbarcadas(print::TextReport &relatorio, LayoutDeFichasEmbarcadas layout,
                            const QList<FichaEmbarcada> &fichas, const CabecalhoDeFichasEmbarcadas &cabecalho);
+using ProximaFichaEmbarcada = LinhasPuxadas<FichaEmbarcada>::Proxima;
+// The same pages from records pulled one at a time (a LeitorDeFichasEmbarcadas as it reads).
+int ComporFichasEmbarcadas(print::TextReport &relatorio, LayoutDeFichasEmbarcadas layout,
+                           const ProximaFichaEmbarcada &proxima, const CabecalhoDeFichasEmbarcadas &cabecalho);
 
 class TForm_MovimentoRelatorioSelecao02Novo : public QWidget {
     Q_OBJECT

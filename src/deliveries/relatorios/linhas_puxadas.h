@@ -3,6 +3,8 @@
 // gives them), walked like a list's iterators: the end is reached when the
 // source gives no more. A report composes from it holding no list of rows.
 
+#include <QList>
+
 #include <functional>
 
 namespace ktrm {
@@ -32,6 +34,18 @@ private:
     const Proxima *proxima_ = nullptr;
     Linha linha_;
 };
+
+// A loaded list as a source, row by row.
+template <class Linha>
+typename LinhasPuxadas<Linha>::Proxima DaLista(const QList<Linha> &lista)
+{
+    return [&lista, lidas = qsizetype(0)](Linha &linha) mutable {
+        if (lidas == lista.size())
+            return false;
+        linha = lista.at(lidas++);
+        return true;
+    };
+}
 
 // A source whose first row was read already (an empty report is told before
 // the setup dialog): that row, then the rest as `resto` gives them.

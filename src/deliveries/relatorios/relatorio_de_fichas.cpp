@@ -88,13 +88,7 @@ int DiasDeAtraso(const QDateTime &dataEntregaFinal, const QDate &hoje)
 void ComporFichasPorSituacao(print::TextReport &r, SituacaoDaFicha situacao, const QList<FichaDoRelatorio> &fichas,
                              const CabecalhoDeFichas &cab)
 {
-    qsizetype i = 0;
-    ComporFichasPorSituacao(r, situacao, [&](FichaDoRelatorio &f) {
-        if (i == fichas.size())
-            return false;
-        f = fichas.at(i++);
-        return true;
-    }, cab);
+    ComporFichasPorSituacao(r, situacao, DaLista(fichas), cab);
 }
 
 void ComporFichasPorSituacao(print::TextReport &r, SituacaoDaFicha situacao, const ProximaFicha &proxima,

@@ -34,13 +34,7 @@ print::ReportDocument compor(const QList<RelacaoDaEmpresa> &relacoes, bool puxad
                                ComporFichasEmRelacoes(r, relacoes, Hoje);
                                return;
                            }
-                           qsizetype lidas = 0;
-                           ComporFichasEmRelacoes(r, [&](RelacaoDaEmpresa &relacao) {
-                               if (lidas == relacoes.size())
-                                   return false;
-                               relacao = relacoes.at(lidas++);
-                               return true;
-                           }, Hoje);
+                           ComporFichasEmRelacoes(r, DaLista(relacoes), Hoje);
                        });
     return destino.deliveries.value(0).document;
 }
