@@ -22,4 +22,20 @@ inline db::Comando &vincular(db::Comando &comando, const ConsultaDeRelatorio &co
     return comando;
 }
 
+// A report's statement run once and stepped a row at a time, for a print
+// that composes each row as it is read and holds no list of rows.
+class LeitorDeConsulta {
+public:
+    LeitorDeConsulta(db::Banco &banco, const ConsultaDeRelatorio &consulta)
+        : comando_(banco, consulta.sql)
+    {
+        vincular(comando_, consulta).executar();
+    }
+    // The next row, read through the command; null after the last.
+    const db::Comando *proxima() { return comando_.proxima() ? &comando_ : nullptr; }
+
+private:
+    db::Comando comando_;
+};
+
 }  // namespace ktrm

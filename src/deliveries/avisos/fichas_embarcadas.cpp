@@ -76,18 +76,16 @@ QList<FichaEmbarcada> CarregarFichasEmbarcadas(db::Banco &banco, const SelecaoDe
 }
 
 LeitorDeFichasEmbarcadas::LeitorDeFichasEmbarcadas(db::Banco &banco, const SelecaoDeFichasEmbarcadas &selecao)
-    : comando_(banco, ConsultaDeFichasEmbarcadas(selecao))
+    : linhas_(banco, {ConsultaDeFichasEmbarcadas(selecao), ParametrosDeFichasEmbarcadas(selecao)})
 {
-    for (const auto &[nome, valor] : ParametrosDeFichasEmbarcadas(selecao))
-        comando_.bind(nome, valor);
-    comando_.executar();
 }
 
 bool LeitorDeFichasEmbarcadas::proxima(FichaEmbarcada &f)
 {
-    if (!comando_.proxima())
+    const db::Comando *linha = linhas_.proxima();
+    if (!linha)
         return false;
-    const db::Comando &c = comando_;
+    const db::Comando &c = *linha;
     f.controle = c.texto(0);
     f.empresa = c.texto(1);
     f.razaoSocial = c.texto(2);

@@ -4,6 +4,7 @@
 // records of one company (delivered ones included). One statement.
 
 #include "platform/db/banco.h"
+#include "shell/consulta_de_relatorio.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -64,7 +65,7 @@ public:
     bool proxima(FichaEmbarcada &ficha);
 
 private:
-    db::Comando comando_;
+    LeitorDeConsulta linhas_;
 };
 // The loader's one statement and its parameters (benchmarks step it bare).
 QString ConsultaDeFichasEmbarcadas(const SelecaoDeFichasEmbarcadas &selecao);

@@ -37,17 +37,16 @@ QList<RelacaoDaEmpresa> CarregarFichasEmRelacoes(db::Banco &banco, const QString
 }
 
 LeitorDeRelacoes::LeitorDeRelacoes(db::Banco &banco, const QString &mes, const std::optional<QString> &empresa)
-    : comando_(banco, ConsultaDeFichasEmRelacoes(mes, empresa).sql)
+    : linhas_(banco, ConsultaDeFichasEmRelacoes(mes, empresa))
 {
-    vincular(comando_, ConsultaDeFichasEmRelacoes(mes, empresa));
-    comando_.executar();
 }
 
 bool LeitorDeRelacoes::proxima(RelacaoDaEmpresa &r)
 {
-    if (!comando_.proxima())
+    const db::Comando *linha = linhas_.proxima();
+    if (!linha)
         return false;
-    const db::Comando &c = comando_;
+    const db::Comando &c = *linha;
     r.empresa = c.texto(0);
     r.razaoSocial = c.texto(1);
     r.serie = c.texto(2);

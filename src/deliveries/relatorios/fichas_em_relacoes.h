@@ -44,7 +44,7 @@ public:
     bool proxima(RelacaoDaEmpresa &relacao);
 
 private:
-    db::Comando comando_;
+    LeitorDeConsulta linhas_;
 };
 
 }  // namespace ktrm

@@ -81,17 +81,16 @@ ConsultaDeRelatorio ConsultaDeFichasPorSituacao(const SelecaoDeFichas &selecao)
 }
 
 LeitorDeFichas::LeitorDeFichas(db::Banco &banco, const SelecaoDeFichas &selecao)
-    : comando_(banco, ConsultaDeFichasPorSituacao(selecao).sql)
+    : linhas_(banco, ConsultaDeFichasPorSituacao(selecao))
 {
-    vincular(comando_, ConsultaDeFichasPorSituacao(selecao));
-    comando_.executar();
 }
 
 bool LeitorDeFichas::proxima(FichaDoRelatorio &f)
 {
-    if (!comando_.proxima())
+    const db::Comando *linha = linhas_.proxima();
+    if (!linha)
         return false;
-    const db::Comando &c = comando_;
+    const db::Comando &c = *linha;
     f.controle = c.texto(0);
     f.empresa = c.texto(1);
     f.razaoSocial = c.texto(2);

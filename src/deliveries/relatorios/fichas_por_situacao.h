@@ -68,7 +68,7 @@ public:
     bool proxima(FichaDoRelatorio &ficha);
 
 private:
-    db::Comando comando_;
+    LeitorDeConsulta linhas_;
 };
 
 }  // namespace ktrm
