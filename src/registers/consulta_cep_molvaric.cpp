@@ -1,5 +1,6 @@
 #include "consulta_cep_molvaric.h"
 
+#include "platform/ui/navegador_de_teclas.h"
 #include "cep_correios.h"
 #include "platform/ui/dialogos.h"
 #include "platform/ui/mascara.h"
@@ -127,8 +128,7 @@ void TForm_ConsultaCepMolvaric::closeEvent(QCloseEvent *evento)
 
 void TForm_ConsultaCepMolvaric::FocarCep()
 {
-    MaskEdit_Cep->setFocus();
-    MaskEdit_Cep->selectAll();
+    ui::devolverFoco(MaskEdit_Cep);
 }
 
 void TForm_ConsultaCepMolvaric::RadioButton_CepClick()

@@ -1,5 +1,6 @@
 #include "importar_cartoplan.h"
 
+#include "platform/ui/navegador_de_teclas.h"
 #include "importacao_cartoplam.h"
 #include "platform/ui/campos.h"
 #include "platform/ui/dialogos.h"
@@ -109,7 +110,7 @@ void TForm_ImportarCartoplan::BitBtn_ConfirmarClick()
         return;
     if (Edit_Origem->text().trimmed().isEmpty()) {
         sessao_.dialogos().erro(QStringLiteral("Arquivo Origem não foi informado...."));
-        Edit_Origem->setFocus();
+        ui::devolverFoco(Edit_Origem);
         return;
     }
     Panel_Total->show();

@@ -1,5 +1,6 @@
 #include "limpesa.h"
 
+#include "platform/ui/navegador_de_teclas.h"
 #include "platform/ui/campos.h"
 #include "platform/ui/dialogos.h"
 #include "platform/ui/escolha.h"
@@ -120,7 +121,7 @@ void TForm_Limpesa::SpeedButton_OkClick()
     SpeedButton_Processar->setEnabled(false);
     if (!LimpezaDoBanco::intervaloPermitido(DateTimePicker_Fim->date(), sessao_.dataServidor())) {
         sessao_.dialogos().aviso(LimpezaDoBanco::mensagemDeIntervaloRecusado());
-        DateTimePicker_Fim->setFocus();
+        ui::devolverFoco(DateTimePicker_Fim);
         return;
     }
     QList<QVariantList> linhas;
@@ -130,7 +131,7 @@ void TForm_Limpesa::SpeedButton_OkClick()
     Edit_Empresas->setText(QString::number(linhas.size()));
     if (linhas.isEmpty()) {
         sessao_.dialogos().mensagem(QStringLiteral("Não exite Movimento menor que a Data Informada..."));
-        DateTimePicker_Inicio->setFocus();
+        ui::devolverFoco(DateTimePicker_Inicio);
         return;
     }
     SpeedButton_Processar->setEnabled(true);

@@ -1,5 +1,6 @@
 #include "operador.h"
 
+#include "platform/ui/navegador_de_teclas.h"
 #include "operadores.h"
 #include "platform/ui/campos.h"
 #include "platform/ui/dialogos.h"
@@ -217,7 +218,7 @@ void TForm_Operador::BitBtn_NovoClick()
     carregando_ = false;
     empresasDoOperador_.definirLinhas({});
     definirEstado(Estado::Inserindo);
-    DBEdit_LoginDoOperador->setFocus();
+    ui::devolverFoco(DBEdit_LoginDoOperador);
 }
 
 void TForm_Operador::BitBtn_SalvarClick()
@@ -232,7 +233,7 @@ void TForm_Operador::BitBtn_SalvarClick()
     } catch (const Recusa &recusa) {
         sessao_.dialogos().erro(recusa.mensagem());
         if (auto *campo = findChild<QWidget *>(recusa.controle()); campo && !recusa.controle().isEmpty())
-            campo->setFocus();
+            ui::devolverFoco(campo);
         return;   // stays in editing with what was typed
     }
     carregarOperadores(dados.login.trimmed().toUpper());

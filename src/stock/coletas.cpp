@@ -1,5 +1,6 @@
 #include "coletas.h"
 
+#include "platform/ui/navegador_de_teclas.h"
 #include "lancamento_coleta.h"
 #include "platform/db/banco.h"
 #include "platform/ui/campos.h"
@@ -135,7 +136,7 @@ void TForm_Coletas::gravar()
     const std::optional<double> entrada = lerQuantidade(entrada_->text());
     if (!entrada && !entrada_->text().trimmed().isEmpty()) {
         sessao_.dialogos().erro(MensagemDeConversao(entrada_->text()));
-        entrada_->setFocus();
+        ui::devolverFoco(entrada_);
         return;
     }
     Coleta coleta;

@@ -102,7 +102,6 @@ void TForm_MovimentoOcorrencia::showEvent(QShowEvent *evento)
 void TForm_MovimentoOcorrencia::voltarAoNumero()
 {
     saida_.focar(MaskEdit_Controle);
-    MaskEdit_Controle->selectAll();
 }
 
 void TForm_MovimentoOcorrencia::MaskEdit_ControleExit()

@@ -400,7 +400,6 @@ void TForm_RelacaoDeEntrega::incluir(const QString &texto)
     if (limpar)
         entrada_->clear();
     // The next number typed or read replaces this one.
-    entrada_->selectAll();
     saidaDeCampo_.focar(entrada_);
 }
 

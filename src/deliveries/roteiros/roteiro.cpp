@@ -232,9 +232,8 @@ void TForm_Roteiro::BitBtn_IncluirClick()
     } catch (const Recusa &r) {
         recusada_ = MaskEdit_Ficha->text();
         sessao_.dialogos().mensagem(r.mensagem());
-        saidaDeCampo_.focar(MaskEdit_Ficha);
         // The next number typed or read replaces the refused one.
-        MaskEdit_Ficha->selectAll();
+        saidaDeCampo_.focar(MaskEdit_Ficha);
         return;
     }
     lerRoteiro(roteiro);

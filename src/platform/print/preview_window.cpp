@@ -2,9 +2,9 @@
 
 #include "platform/print/text_file.h"
 #include "platform/print/text_painter.h"
+#include "platform/ui/dialogos.h"
 
 #include <QComboBox>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
@@ -194,11 +194,13 @@ void PreviewWindow::refreshControls()
 
 void PreviewWindow::saveAsText()
 {
-    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Salvar como texto"),
-                                                      QString(), QStringLiteral("Texto (*.txt)"));
-    if (path.isEmpty())
+    // The program's own file dialog, in the workstation's language, as for
+    // every other file the operator names.
+    const std::optional<QString> path =
+        ui::DialogosQt(windowTitle()).salvarArquivo(QStringLiteral("Salvar como texto"), QString(), QStringLiteral("Texto (*.txt)"));
+    if (!path || path->isEmpty())
         return;
-    const PortResult result = writeTextFile(document_, path);
+    const PortResult result = writeTextFile(document_, *path);
     if (!result.ok)
         QMessageBox::warning(this, windowTitle(), result.error);
 }

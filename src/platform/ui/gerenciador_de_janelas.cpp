@@ -94,6 +94,51 @@ void caberNaArea(QMdiArea *area, QMdiSubWindow *moldura, QWidget *janela)
                   qBound(0, moldura->y(), disponivel.height() - moldura->height()));
 }
 
+// The button the window itself leaves by ("Sair" or "Fechar"), shown;
+// null when it has none.
+QAbstractButton *botaoDeSaida(QWidget *janela)
+{
+    for (QAbstractButton *b : janela->findChildren<QAbstractButton *>()) {
+        QString texto = b->text();
+        texto.remove(QLatin1Char('&'));
+        if ((texto == QLatin1String("Sair") || texto == QLatin1String("Fechar")) && b->isVisible())
+            return b;
+    }
+    return nullptr;
+}
+
+// The window's exit is shown but disabled: an entry is open that only
+// saving or cancelling ends ("Usuários" while a row is typed).
+bool saidaFechada(QWidget *janela)
+{
+    const QAbstractButton *sair = janela ? botaoDeSaida(janela) : nullptr;
+    return sair && !sair->isEnabled();
+}
+
+// Closing the frame (its close box, Ctrl+F4, the main window closing) is
+// refused while the window's own exit is closed, so the typing is never
+// dropped without a word: the operator saves or cancels first.
+class GuardaDaSaida final : public QObject {
+public:
+    explicit GuardaDaSaida(QMdiSubWindow *moldura)
+        : QObject(moldura)
+    {
+    }
+
+protected:
+    bool eventFilter(QObject *objeto, QEvent *evento) override
+    {
+        if (evento->type() != QEvent::Close)
+            return false;
+        auto *moldura = static_cast<QMdiSubWindow *>(objeto);
+        if (!saidaFechada(moldura->widget()))
+            return false;
+        evento->ignore();
+        QApplication::beep();
+        return true;
+    }
+};
+
 // Fits the window once more when its frame first shows, after the window's
 // own showEvent, then leaves.
 class MedidaAoMostrar final : public QObject {
@@ -174,6 +219,7 @@ QWidget *GerenciadorDeJanelas::abrir(const QString &nome, ModoDeAbertura modo)
     QMdiSubWindow *moldura = area_->addSubWindow(
         janela, botoes.testFlag(Qt::CustomizeWindowHint) ? Qt::SubWindow | botoes : Qt::WindowFlags());
     moldura->setAttribute(Qt::WA_DeleteOnClose);
+    moldura->installEventFilter(new GuardaDaSaida(moldura));
     // Ctrl+F4 is the area's own key, which closes through the window's exit
     // path. The frame's menu keeps showing it but no longer claims it: two
     // owners of one key take turns, so every other press did nothing.
@@ -213,22 +259,6 @@ QList<QWidget *> GerenciadorDeJanelas::abertas() const
     return lista;
 }
 
-namespace {
-
-// The button the window itself leaves by, shown and enabled.
-QAbstractButton *botaoDeSaida(QWidget *janela)
-{
-    for (QAbstractButton *b : janela->findChildren<QAbstractButton *>()) {
-        QString texto = b->text();
-        texto.remove(QLatin1Char('&'));
-        if ((texto == QLatin1String("Sair") || texto == QLatin1String("Fechar")) && b->isVisible() && b->isEnabled())
-            return b;
-    }
-    return nullptr;
-}
-
-}  // namespace
-
 bool GerenciadorDeJanelas::fecharAtiva()
 {
     QMdiSubWindow *moldura = area_->activeSubWindow();
@@ -237,8 +267,12 @@ bool GerenciadorDeJanelas::fecharAtiva()
     QPointer<QMdiSubWindow> guarda(moldura);
     if (QWidget *janela = moldura->widget())
         if (QAbstractButton *sair = botaoDeSaida(janela)) {
+            if (!sair->isEnabled()) {
+                QApplication::beep();
+                return false;
+            }
             sair->click();
-            return !guarda || !guarda->widget() || !guarda->isVisible();
+            return !guarda || !guarda->widget() || !guarda->isVisible() || !guarda->widget()->isVisible();
         }
     return moldura->close();
 }

@@ -157,4 +157,17 @@ int primeiraPosicaoVazia(const QLineEdit &campo)
     return 0;
 }
 
+bool campoVazio(const QLineEdit &campo)
+{
+    const QString mascara = campo.inputMask();
+    if (mascara.isEmpty())
+        return campo.text().trimmed().isEmpty();
+    const QList<bool> lugares = lugaresDaMascara(mascara);
+    const QString mostrado = campo.displayText();
+    for (qsizetype i = 0; i < mostrado.size() && i < lugares.size(); ++i)
+        if (lugares.at(i) && mostrado.at(i) != mascara.back() && !mostrado.at(i).isSpace())
+            return false;
+    return true;
+}
+
 }  // namespace ktrm::ui

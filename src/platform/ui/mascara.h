@@ -30,5 +30,7 @@ QString textoComMascara(const QLineEdit &campo);
 // Where the operator's typing starts: the first empty place of a masked
 // field, 0 on a field without a mask or a full one.
 int primeiraPosicaoVazia(const QLineEdit &campo);
+// Nothing typed: no text, or only blanks and the mask's literals.
+bool campoVazio(const QLineEdit &campo);
 
 }  // namespace ktrm::ui

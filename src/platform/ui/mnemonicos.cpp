@@ -4,8 +4,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
 #include <QSet>
 #include <QShortcutEvent>
+#include <QToolBar>
+#include <QToolButton>
+#include <algorithm>
 
 namespace ktrm::ui {
 
@@ -44,14 +49,10 @@ qsizetype marcador(const QString &legenda)
     return -1;
 }
 
-QString comLetra(const QString &legenda, QSet<QChar> &usadas)
+// The first letter of an escaped caption ("&&" for a real ampersand) not
+// yet taken gets the marker.
+QString marcarPrimeiraLivre(QString escapada, QSet<QChar> &usadas)
 {
-    if (const qsizetype m = marcador(legenda); m >= 0) {
-        usadas.insert(legenda.at(m + 1).toUpper());
-        return legenda;
-    }
-    QString escapada = legenda;
-    escapada.replace(QLatin1Char('&'), QStringLiteral("&&"));
     for (qsizetype i = 0; i < escapada.size(); ++i) {
         const QChar c = escapada.at(i);
         if (c == QLatin1Char('&')) {
@@ -68,7 +69,118 @@ QString comLetra(const QString &legenda, QSet<QChar> &usadas)
     return escapada;
 }
 
+QString comLetra(const QString &legenda, QSet<QChar> &usadas)
+{
+    if (const qsizetype m = marcador(legenda); m >= 0) {
+        usadas.insert(legenda.at(m + 1).toUpper());
+        return legenda;
+    }
+    QString escapada = legenda;
+    escapada.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    return marcarPrimeiraLivre(escapada, usadas);
+}
+
+// Properties a button keeps of its letters: the caption the program gave
+// it, the text with the letter assigned here (a different text means the
+// program captioned it anew), and the caption's own letter when another
+// button of the window took it first.
+const char *const Legenda = "ktrmLegenda";
+const char *const TextoComLetra = "ktrmTextoComLetra";
+const char *const LetraDaLegenda = "ktrmLetraDaLegenda";
+
+// The letters the menu bar of a window answers to.
+void letrasDoMenu(const QWidget *janela, QSet<QChar> &usadas)
+{
+    for (const QMenuBar *barra : janela->findChildren<QMenuBar *>())
+        for (QAction *acao : barra->actions()) {
+            const QString texto = acao->menu() ? acao->menu()->title() : acao->text();
+            if (const qsizetype m = marcador(texto); m >= 0)
+                usadas.insert(texto.at(m + 1).toUpper());
+        }
+}
+
+// The main window's tool bar is left out: its letters would answer from
+// inside every business window, where a mistyped Alt+letter would open
+// another window or end the program.
+bool botaoComLetra(const QAbstractButton *b)
+{
+    if (qobject_cast<const QToolBar *>(b->parentWidget()))
+        return false;
+    return qobject_cast<const QPushButton *>(b) || qobject_cast<const QToolButton *>(b);
+}
+
+QList<QAbstractButton *> botoesDaJanela(QWidget *escopo)
+{
+    QList<QAbstractButton *> botoes;
+    for (QAbstractButton *b : escopo->findChildren<QAbstractButton *>())
+        if (botaoComLetra(b) && escopoDe(b) == escopo)
+            botoes << b;
+    // Bar order: rows from the top, each from the left.
+    const auto retangulo = [escopo](const QAbstractButton *b) { return QRect(b->mapTo(escopo, QPoint(0, 0)), b->size()); };
+    std::stable_sort(botoes.begin(), botoes.end(), [&](const QAbstractButton *a, const QAbstractButton *b) {
+        return retangulo(a).center().y() < retangulo(b).center().y();
+    });
+    for (qsizetype inicio = 0; inicio < botoes.size();) {
+        const QRect primeiro = retangulo(botoes.at(inicio));
+        qsizetype fim = inicio + 1;
+        while (fim < botoes.size()
+               && retangulo(botoes.at(fim)).center().y() - primeiro.center().y()
+                      <= qMin(primeiro.height(), retangulo(botoes.at(fim)).height()) / 2)
+            ++fim;
+        std::stable_sort(botoes.begin() + inicio, botoes.begin() + fim,
+                         [&](const QAbstractButton *a, const QAbstractButton *b) { return retangulo(a).x() < retangulo(b).x(); });
+        inicio = fim;
+    }
+    return botoes;
+}
+
 }  // namespace
+
+void atribuirLetrasDosBotoes(QWidget *janela)
+{
+    QWidget *escopo = const_cast<QWidget *>(escopoDe(janela));
+    if (!escopo)
+        return;
+    QSet<QChar> usadas;
+    letrasDoMenu(escopo, usadas);
+    struct Pendente {
+        QAbstractButton *botao;
+        QString legenda;
+    };
+    QList<Pendente> semLetra;
+    for (QAbstractButton *b : botoesDaJanela(escopo)) {
+        QString legenda = b->text();
+        if (legenda == b->property(TextoComLetra).toString())
+            legenda = b->property(Legenda).toString();
+        else
+            b->setProperty(Legenda, legenda);
+        b->setProperty(LetraDaLegenda, QVariant());
+        if (legenda.isEmpty())
+            continue;
+        if (const qsizetype m = marcador(legenda); m >= 0) {
+            const QChar letra = legenda.at(m + 1).toUpper();
+            if (!usadas.contains(letra)) {
+                usadas.insert(letra);
+                b->setProperty(TextoComLetra, legenda);
+                if (b->text() != legenda)
+                    b->setText(legenda);
+                continue;
+            }
+            b->setProperty(LetraDaLegenda, QString(letra));
+            legenda.remove(m, 1);
+        }
+        semLetra.append({b, legenda});
+    }
+    // Letters of their own for the rest, in bar order, once every caption
+    // that brought one has it.
+    // A button's text is already written with "&&" for an ampersand.
+    for (const Pendente &p : std::as_const(semLetra)) {
+        const QString comLetra = marcarPrimeiraLivre(p.legenda, usadas);
+        p.botao->setProperty(TextoComLetra, comLetra);
+        if (p.botao->text() != comLetra)
+            p.botao->setText(comLetra);
+    }
+}
 
 void atribuirMnemonicos(QWidget *barraOuMenu)
 {
@@ -112,27 +224,66 @@ QAbstractButton *MnemonicosCompartilhados::botaoDoMnemonico(const QWidget *botao
     return primeiro;
 }
 
+QAbstractButton *MnemonicosCompartilhados::botaoDaTecla(const QWidget *widget, const QKeySequence &tecla)
+{
+    if (QAbstractButton *proprio = botaoDoMnemonico(widget, tecla))
+        return proprio;
+    const QWidget *escopo = escopoDe(widget);
+    if (!escopo || tecla.count() != 1)
+        return nullptr;
+    const QKeyCombination combinacao = tecla[0];
+    if ((combinacao.keyboardModifiers() & ~Qt::ShiftModifier) != Qt::AltModifier)
+        return nullptr;
+    const QString letra = QKeySequence(combinacao.key()).toString().toUpper();
+    QAbstractButton *primeiro = nullptr;
+    for (QAbstractButton *b : escopo->findChildren<QAbstractButton *>()) {
+        if (b->property(LetraDaLegenda).toString() != letra || !b->isVisible() || !b->isEnabled()
+            || escopoDe(b) != escopo)
+            continue;
+        if (!primeiro || antes(escopo, b, primeiro))
+            primeiro = b;
+    }
+    return primeiro;
+}
+
 bool MnemonicosCompartilhados::eventFilter(QObject *objeto, QEvent *evento)
 {
-    if (evento->type() != QEvent::Shortcut)
+    switch (evento->type()) {
+    case QEvent::Show:
+        // Each window as it shows, message boxes and dialogs too.
+        if (auto *w = qobject_cast<QWidget *>(objeto); w && (w->isWindow() || w->windowType() == Qt::SubWindow))
+            atribuirLetrasDosBotoes(w);
         return false;
+    case QEvent::ShortcutOverride:
+        // A window may have captioned a button anew since it showed.
+        if (static_cast<QKeyEvent *>(evento)->modifiers() & Qt::AltModifier)
+            if (auto *w = qobject_cast<QWidget *>(objeto))
+                atribuirLetrasDosBotoes(w);
+        return false;
+    case QEvent::Shortcut:
+        break;
+    default:
+        return false;
+    }
     auto *atalho = static_cast<QShortcutEvent *>(evento);
-    if (!atalho->isAmbiguous())
-        return false;
     // The window the operator types in answers first: the main menu bar
     // shares letters with the windows' buttons (Alt+E is "Entregas" and
     // "Excluir Ficha"), and Qt hands a shared key to each owner in turn,
-    // so every other press would open a menu instead.
+    // so every other press would open a menu instead. Qt would also press
+    // a button a moment later (an animated click): keys typed in between, a
+    // reader's digits after Alt+N, would land in the field the press is
+    // about to leave. The press is made at once, so what follows reaches the
+    // field it moves the focus to.
     if (const QWidget *foco = QApplication::focusWidget())
-        if (QAbstractButton *escolhido = botaoDoMnemonico(foco, atalho->key())) {
-            escolhido->animateClick();
+        if (QAbstractButton *escolhido = botaoDaTecla(foco, atalho->key())) {
+            escolhido->click();
             return true;
         }
     auto *botao = qobject_cast<QAbstractButton *>(objeto);
     if (!botao || botao->shortcut() != atalho->key())
         return false;
     if (QAbstractButton *escolhido = botaoDoMnemonico(botao, atalho->key()))
-        escolhido->animateClick();
+        escolhido->click();
     return true;
 }
 

@@ -22,6 +22,16 @@ namespace ktrm::ui {
 // already carry one keep it.
 void atribuirMnemonicos(QWidget *barraOuMenu);
 
+// Gives every push and tool button of a window (or MDI child) an Alt letter
+// unique within it, the way atribuirMnemonicos does for a menu: in bar order,
+// a caption's own letter first, else the first letter of the caption not yet
+// taken. The shown text stays the same. Where two captions bring the same
+// letter ("&Salvar" and "&Sair"), the later one gets a letter of its own and
+// keeps answering to its caption's letter whenever no enabled button of the
+// window has it as its own (Alt+S closes while "Salvar" is off). In a window
+// with a menu bar, the buttons leave the menu's letters alone.
+void atribuirLetrasDosBotoes(QWidget *janela);
+
 class MnemonicosCompartilhados : public QObject {
     Q_OBJECT
 public:
@@ -33,6 +43,10 @@ public:
     // `tecla`, the one the keys click: enabled, shown, first from the top
     // and then from the left. Null when none is.
     static QAbstractButton *botaoDoMnemonico(const QWidget *botao, const QKeySequence &tecla);
+    // The button of `widget`'s window that Alt and `tecla` press: the one
+    // whose own letter it is, else the first one whose caption brought that
+    // letter (see atribuirLetrasDosBotoes). Null when none is enabled and shown.
+    static QAbstractButton *botaoDaTecla(const QWidget *widget, const QKeySequence &tecla);
 
 protected:
     bool eventFilter(QObject *objeto, QEvent *evento) override;

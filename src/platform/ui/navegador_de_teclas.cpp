@@ -1,6 +1,7 @@
 #include "navegador_de_teclas.h"
 
 #include "mascara.h"
+#include "mnemonicos.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
@@ -48,20 +49,40 @@ MoverFoco moverFoco() { return &AcessoAoFoco::focusNextPrevChild; }
 
 }  // namespace
 
-// What is typed next replaces the text; a masked field with room left takes
-// the typing at its first empty place, so no digit falls past the end.
+// What is typed next replaces the text. A masked field keeps its cursor on
+// the first position, selected through to the end: were the selection lost,
+// the typing would still overwrite the value from its start instead of
+// falling past a full mask.
 void prepararCampoFocado(QLineEdit *campo)
 {
     if (campo->isReadOnly())
         return;
     if (!campo->inputMask().isEmpty()) {
-        const int vazia = primeiraPosicaoVazia(*campo);
-        if (vazia > 0 || campo->displayText().indexOf(campo->inputMask().back()) == 0) {
-            campo->setCursorPosition(vazia);
-            return;
-        }
+        const int tamanho = int(campo->displayText().size());
+        if (tamanho > 0)
+            campo->setSelection(tamanho, -tamanho);
+        else
+            campo->setCursorPosition(0);
+        return;
     }
     campo->selectAll();
+}
+
+namespace {
+const char *const FocoDevolvido = "ktrmFocoDevolvido";
+}
+
+void devolverFoco(QWidget *controle)
+{
+    auto *campo = qobject_cast<QLineEdit *>(controle);
+    if (campo)
+        campo->setProperty(FocoDevolvido, true);
+    controle->setFocus(Qt::OtherFocusReason);
+    // Also when the window is not active (a message box just closed and the
+    // window manager has not given the activation back yet): no focus event
+    // comes until then.
+    if (campo)
+        prepararCampoFocado(campo);
 }
 
 NavegadorDeTeclas::NavegadorDeTeclas(QObject *parent)
@@ -179,9 +200,15 @@ bool NavegadorDeTeclas::eventFilter(QObject *objeto, QEvent *evento)
 {
     if (evento->type() == QEvent::FocusIn && objeto->isWidgetType()) {
         const Qt::FocusReason razao = static_cast<QFocusEvent *>(evento)->reason();
-        if (razao == Qt::OtherFocusReason)
-            if (auto *campo = qobject_cast<QLineEdit *>(objeto))
+        if (auto *campo = qobject_cast<QLineEdit *>(objeto)) {
+            // The program's own move, or the focus the program gave back
+            // arriving with the window's activation.
+            const bool devolvido = campo->property(FocoDevolvido).toBool();
+            if (razao == Qt::OtherFocusReason || devolvido) {
+                campo->setProperty(FocoDevolvido, QVariant());
                 prepararCampoFocado(campo);
+            }
+        }
         return (razao == Qt::TabFocusReason || razao == Qt::BacktabFocusReason)
                && passarCampoSomenteLeitura(static_cast<QWidget *>(objeto), razao);
     }
@@ -223,6 +250,14 @@ bool NavegadorDeTeclas::eventFilter(QObject *objeto, QEvent *evento)
     // field as a plain letter: it would change the record (and start an
     // edit) while the operator meant a command.
     if (tecla->modifiers() == Qt::AltModifier || tecla->modifiers() == (Qt::AltModifier | Qt::ShiftModifier)) {
+        // A letter a button's caption brought, though another button of the
+        // window has it as its own ("&Sair" beside "&Salvar"): that button
+        // being off, the key reached here.
+        if (QAbstractButton *botao = MnemonicosCompartilhados::botaoDaTecla(
+                foco, QKeySequence(QKeyCombination(Qt::AltModifier, Qt::Key(tecla->key()))))) {
+            botao->click();
+            return true;
+        }
         const QString texto = tecla->text();
         if (!texto.isEmpty() && texto.at(0).isPrint())
             return true;
@@ -251,8 +286,9 @@ bool NavegadorDeTeclas::eventFilter(QObject *objeto, QEvent *evento)
     case Qt::Key_Enter:
         if (!contem(MudaEnter, classe)) {
             // A focused button takes Enter as a press, as the operators'
-            // workstations always did; outside a dialog Qt would drop it.
-            auto *botao = qobject_cast<QPushButton *>(controle);
+            // workstations always did; outside a dialog Qt would drop it,
+            // and a tool button takes only Space.
+            auto *botao = qobject_cast<QAbstractButton *>(controle);
             if (!botao || !botao->isEnabled() || (tecla->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
                 return false;
             botao->click();

@@ -17,9 +17,18 @@ class QWidget;
 namespace ktrm::ui {
 
 // A field the program puts the focus on takes the typing as if the operator
-// had tabbed in: its whole text selected, or, on a masked field with room
-// left, the cursor on its first empty place.
+// had tabbed in: its whole text selected; a masked field from its first
+// position, with the cursor there, so the typing overwrites the value even
+// where a mask keeps no selection.
 void prepararCampoFocado(QLineEdit *campo);
+
+// The program gives the focus to `campo` (after a refusal, "Novo", a rule):
+// it is prepared now and once more when its window next takes the focus.
+// On a desktop a message box takes the activation away and the window
+// manager hands it back later, with a reason of its own, after the window
+// has set its focus; whatever came in between, the field is ready for the
+// typing when the operator gets it.
+void devolverFoco(QWidget *controle);
 
 class NavegadorDeTeclas : public QObject {
     Q_OBJECT

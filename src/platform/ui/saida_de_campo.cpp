@@ -1,5 +1,6 @@
 #include "saida_de_campo.h"
 
+#include "mascara.h"
 #include "navegador_de_teclas.h"
 
 #include <QApplication>
@@ -63,11 +64,7 @@ void SaidaDeCampo::esquecer(QLineEdit *campo)
 void SaidaDeCampo::focar(QWidget *controle)
 {
     const Ocupado ocupado(ocupado_);
-    const bool jaTinha = controle->hasFocus();
-    controle->setFocus(Qt::OtherFocusReason);
-    // Focus it already had brings no focus event: prepared here.
-    if (auto *campo = qobject_cast<QLineEdit *>(controle); campo && jaTinha)
-        prepararCampoFocado(campo);
+    devolverFoco(controle);
 }
 
 bool SaidaDeCampo::eventFilter(QObject *objeto, QEvent *evento)
@@ -95,12 +92,21 @@ bool SaidaDeCampo::eventFilter(QObject *objeto, QEvent *evento)
     }
     if (auto *campo = qobject_cast<QWidget *>(objeto); campo && !campo->isEnabled())
         return false;
+    // Going back from a field left empty checks nothing: a check that
+    // refuses the empty value ("Veiculo não Localizado!") would otherwise
+    // hold the operator in it. Going on still checks, and so do the
+    // buttons that act on it. A search field searches as always.
+    if (auto *campo = qobject_cast<QLineEdit *>(objeto);
+        campo && motivo == Qt::BacktabFocusReason && !pesquisados_.contains(objeto) && campoVazio(*campo))
+        return false;
     const Ocupado ocupado(ocupado_);
     (*acao)();
     // The handler put the focus back (a refusal): the field already had its
     // focus again, and this leaving is over. Let through, it would drop the
-    // selection the refusal made for the next typing.
-    return QApplication::focusWidget() == objeto;
+    // selection the refusal made for the next typing. Its window may not be
+    // active yet (the message box just closed): the window's own focus says.
+    auto *campo = static_cast<QWidget *>(objeto);
+    return QApplication::focusWidget() == objeto || campo->window()->focusWidget() == campo;
 }
 
 }  // namespace ktrm::ui

@@ -5,7 +5,9 @@
 //  - the window moves the focus itself (focar(): after a save, a cancel, a
 //    refusal), nor for the focus a running handler puts back;
 //  - a message box, a pick dialog or a drop-down list takes the focus;
-//  - the focus goes to another window, or the window closes.
+//  - the focus goes to another window, or the window closes;
+//  - the operator goes back (Shift+Tab, Up) from a field left empty, except
+//    a search field.
 // So a refusal shows its message once, and Salvar, Cancelar, Sair and the
 // close box always do what they say.
 

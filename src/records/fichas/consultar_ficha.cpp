@@ -460,7 +460,6 @@ void TForm_ConsultarFicha::Edit_ConsultarExit()
         recusado_ = opcao + QLatin1Char('\n') + Edit_Consultar->text();
         sessao_.dialogos().mensagem(mensagem);
         saidaDeCampo_.focar(Edit_Consultar);
-        Edit_Consultar->selectAll();
     };
     // A record found by number or bar code: it alone, its employee in the list.
     const auto mostrarFicha = [this](db::ModeloDeLinhas &achada) {

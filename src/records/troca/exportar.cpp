@@ -1,5 +1,6 @@
 #include "exportar.h"
 
+#include "platform/ui/navegador_de_teclas.h"
 #include "importacao_de_usuarios.h"
 #include "platform/db/banco.h"
 #include "platform/ui/campos.h"
@@ -104,7 +105,7 @@ void TForm_Exportar::BitBtn_ConfirmarClick()
 {
     if (Edit_Destino->text().trimmed().isEmpty()) {
         sessao_.dialogos().erro(MensagemArquivoDestinoNaoInformado);
-        Edit_Destino->setFocus();
+        ui::devolverFoco(Edit_Destino);
         return;
     }
     if (empresa().isEmpty())

@@ -1,5 +1,6 @@
 #include "importar.h"
 
+#include "platform/ui/navegador_de_teclas.h"
 #include "platform/db/banco.h"
 #include "platform/db/modelo_de_linhas.h"
 #include "platform/ui/campos.h"
@@ -152,7 +153,7 @@ TForm_Importar::TForm_Importar(Sessao &sessao, QWidget *parent)
         descricao_->clear();
         for (QLineEdit *e : std::as_const(posicoes_))
             e->setText(QStringLiteral("000/000"));
-        descricao_->setFocus();
+        ui::devolverFoco(descricao_);
     });
     connect(navegador_[QStringLiteral("Edit")], &QToolButton::clicked, this, [this] {
         if (atual_ >= 0)
@@ -269,7 +270,7 @@ void TForm_Importar::BitBtn_ConfirmarClick()
         return;
     if (Edit_Origem->text().trimmed().isEmpty()) {
         sessao_.dialogos().mensagem(MensagemArquivoOrigemNaoInformado);
-        Edit_Origem->setFocus();
+        ui::devolverFoco(Edit_Origem);
         return;
     }
     if (atual_ < 0 || !DBGrid_Empresa->currentIndex().isValid())

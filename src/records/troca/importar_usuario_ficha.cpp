@@ -1,5 +1,6 @@
 #include "importar_usuario_ficha.h"
 
+#include "platform/ui/navegador_de_teclas.h"
 #include "arquivo_ticket.h"
 #include "records/fichas/emissao_de_fichas.h"
 #include "platform/db/banco.h"
@@ -101,7 +102,7 @@ void TForm_ImportarUsuarioFicha::BitBtn_ConfirmarClick()
         return;
     if (Edit_Origem->text().trimmed().isEmpty()) {
         sessao_.dialogos().mensagem(MensagemArquivoOrigemNaoInformado);
-        Edit_Origem->setFocus();
+        ui::devolverFoco(Edit_Origem);
         return;
     }
     ocupado_ = true;

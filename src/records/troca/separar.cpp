@@ -1,5 +1,6 @@
 #include "separar.h"
 
+#include "platform/ui/navegador_de_teclas.h"
 #include "platform/db/banco.h"
 #include "platform/ui/campos.h"
 #include "platform/ui/dialogos.h"
@@ -105,7 +106,7 @@ void TForm_Separar::BitBtn_ConfirmarClick()
         return;
     if (Edit_Origem->text().trimmed().isEmpty()) {
         sessao_.dialogos().erro(MensagemArquivoOrigemNaoInformado);
-        Edit_Origem->setFocus();
+        ui::devolverFoco(Edit_Origem);
         return;
     }
     processando_ = true;

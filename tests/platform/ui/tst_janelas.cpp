@@ -27,6 +27,7 @@ private Q_SLOTS:
     void novaAbreOutraInstancia();
     void janelaQueSeFechaLevaSuaMoldura();
     void fecharTodasParaNaQueRecusa();
+    void saidaFechadaGuardaOLancamento();
     void semFabricaNadaAbre();
     void janelaAltaRolaPorInteiro();
     void posicaoMantidaNaArea();
@@ -147,6 +148,44 @@ void TestJanelas::fecharTodasParaNaQueRecusa()
     QVERIFY(janelas_->fecharTodas());
     esvaziarFila();
     QVERIFY(janelas_->abertas().isEmpty());
+}
+
+// "Usuários" closes its "Sair" while a row is typed: neither Ctrl+F4 nor the
+// frame's close box drops the typing; once saved or cancelled, Ctrl+F4
+// leaves through "Sair".
+void TestJanelas::saidaFechadaGuardaOLancamento()
+{
+    janelas_->registrar(QStringLiteral("Form_Usuario"), [] {
+        auto *janela = new QWidget;
+        auto *layout = new QVBoxLayout(janela);
+        auto *registro = new QLineEdit;
+        registro->setObjectName(QStringLiteral("DBEdit_Registro"));
+        auto *sair = new QPushButton(QStringLiteral("&Sair"));
+        sair->setObjectName(QStringLiteral("SpeedButton_Sair"));
+        QObject::connect(sair, &QPushButton::clicked, janela, &QWidget::close);
+        layout->addWidget(sair);
+        layout->addWidget(registro);
+        return janela;
+    });
+    QPointer<QWidget> janela = janelas_->abrir(QStringLiteral("Form_Usuario"), ModoDeAbertura::Nova);
+    QVERIFY(QTest::qWaitForWindowExposed(area_.get()));
+    auto *sair = janela->findChild<QPushButton *>(QStringLiteral("SpeedButton_Sair"));
+    janela->findChild<QLineEdit *>()->setText(QStringLiteral("12345"));
+    sair->setEnabled(false);   // an entry is open
+
+    QVERIFY(!janelas_->fecharAtiva());
+    esvaziarFila();
+    QVERIFY(!janela.isNull());
+    QVERIFY(!janela->parentWidget()->close());
+    QVERIFY(!janelas_->fecharTodas());
+    esvaziarFila();
+    QVERIFY(!janela.isNull());
+    QCOMPARE(janela->findChild<QLineEdit *>()->text(), QStringLiteral("12345"));
+
+    sair->setEnabled(true);   // saved or cancelled
+    QVERIFY(janelas_->fecharAtiva());
+    esvaziarFila();
+    QVERIFY(janela.isNull());
 }
 
 void TestJanelas::semFabricaNadaAbre()

@@ -1,6 +1,8 @@
 #include "platform/ui/campos.h"
 #include "platform/ui/mascara.h"
+#include "platform/ui/mnemonicos.h"
 #include "platform/ui/navegador_de_teclas.h"
+#include "platform/ui/saida_de_campo.h"
 
 #include <QComboBox>
 #include <QAbstractItemView>
@@ -9,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -31,6 +34,12 @@ private Q_SLOTS:
     void listaAbertaFicaComAsSetas();
     void focoDadoPeloProgramaRecebeADigitacao_data();
     void focoDadoPeloProgramaRecebeADigitacao();
+    void recusaComAJanelaInativaSelecionaOCampo_data();
+    void recusaComAJanelaInativaSelecionaOCampo();
+    void enterNoBotaoDeFerramenta();
+    void campoVazioSaiParaTras();
+    void letrasUnicasNaJanela();
+    void teclasDepoisDoAltVaoAoCampoNovo();
 
 private:
     QWidget *w(const char *nome) { return janela_->findChild<QWidget *>(QString::fromLatin1(nome)); }
@@ -256,8 +265,9 @@ void TestNavegadorDeTeclas::focoDadoPeloProgramaRecebeADigitacao_data()
                                        << QStringLiteral("NOVA");
     QTest::newRow("mascara vazia") << QStringLiteral("99/9999") << QString() << QStringLiteral("122026") << false
                                    << QStringLiteral("12/2026");
-    QTest::newRow("mascara pela metade") << QStringLiteral("99/9999") << QStringLiteral("12") << QStringLiteral("2026")
-                                         << false << QStringLiteral("12/2026");
+    // Given back by the program, a value half typed is typed again whole.
+    QTest::newRow("mascara pela metade") << QStringLiteral("99/9999") << QStringLiteral("12") << QStringLiteral("112026")
+                                         << false << QStringLiteral("11/2026");
     QTest::newRow("mascara cheia substituida") << QStringLiteral("99.999.999/9999-99")
                                                << QStringLiteral("11222333000181") << QStringLiteral("4")
                                                << false << QStringLiteral("4 .   .   /    -  ");
@@ -282,6 +292,182 @@ void TestNavegadorDeTeclas::focoDadoPeloProgramaRecebeADigitacao()
     QCOMPARE(QApplication::focusWidget(), campo);
     QTest::keyClicks(campo, teclas, comAlt ? Qt::AltModifier : Qt::NoModifier);
     QCOMPARE(textoComMascara(*campo), depois);
+}
+
+// On a desktop a refusal's message box takes the activation; the window
+// puts the focus back while it is not active, and the window manager gives
+// the activation back only later, with a reason of its own. The field
+// must still take the next typing as a new value.
+void TestNavegadorDeTeclas::recusaComAJanelaInativaSelecionaOCampo_data()
+{
+    QTest::addColumn<QString>("mascara");
+    QTest::addColumn<QString>("recusado");
+    QTest::addColumn<bool>("focoAntesDaCaixa");
+    QTest::addColumn<QString>("teclas");
+    QTest::addColumn<QString>("depois");
+    QTest::newRow("texto") << QString() << QStringLiteral("XYZ") << false << QStringLiteral("EMPRESA")
+                           << QStringLiteral("EMPRESA");
+    QTest::newRow("texto, foco antes da caixa") << QString() << QStringLiteral("XYZ") << true
+                                                << QStringLiteral("EMPRESA") << QStringLiteral("EMPRESA");
+    QTest::newRow("mascara cheia") << QStringLiteral("99/9999") << QStringLiteral("112026") << false
+                                   << QStringLiteral("122026") << QStringLiteral("12/2026");
+    QTest::newRow("mascara pela metade") << QStringLiteral("99/9999") << QStringLiteral("1120") << false
+                                         << QStringLiteral("122026") << QStringLiteral("12/2026");
+    QTest::newRow("cpf cheio") << QStringLiteral("999.999.999-99") << QStringLiteral("11144477700") << false
+                               << QStringLiteral("11144477735") << QStringLiteral("111.444.777-35");
+}
+
+void TestNavegadorDeTeclas::recusaComAJanelaInativaSelecionaOCampo()
+{
+    QFETCH(QString, mascara);
+    QFETCH(QString, recusado);
+    QFETCH(bool, focoAntesDaCaixa);
+    QFETCH(QString, teclas);
+    QFETCH(QString, depois);
+    auto *campo = static_cast<QLineEdit *>(w("Edit1"));
+    if (!mascara.isEmpty())
+        aplicarMascara(*campo, mascara);
+    SaidaDeCampo saida(*janela_);
+    QWidget caixa;
+    int recusas = 0;
+    saida.aoSair(campo, [&] {
+        if (textoComMascara(*campo) == depois)
+            return;
+        ++recusas;
+        if (focoAntesDaCaixa)
+            saida.focar(campo);
+        caixa.show();
+        caixa.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&caixa));
+        if (!focoAntesDaCaixa)
+            saida.focar(campo);
+        caixa.hide();
+    });
+    focar("Edit1");
+    QTest::keyClicks(campo, recusado);
+    QTest::keyClick(campo, Qt::Key_Return);
+    QCOMPARE(recusas, 1);
+    // The activation comes back afterwards.
+    janela_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(janela_.get()));
+    QCOMPARE(QApplication::focusWidget(), campo);
+    QTest::keyClicks(campo, teclas);
+    QCOMPARE(textoComMascara(*campo), depois);
+    QTest::keyClick(campo, Qt::Key_Return);
+    QCOMPARE(recusas, 1);
+}
+
+// A check that refuses an empty value must not hold the operator in the
+// field: going back leaves it; going on still checks.
+void TestNavegadorDeTeclas::campoVazioSaiParaTras()
+{
+    auto *placa = static_cast<QLineEdit *>(w("Edit2"));
+    aplicarMascara(*placa, QStringLiteral("AAA-9999;1;_"));
+    SaidaDeCampo saida(*janela_);
+    int recusas = 0;
+    saida.aoSair(placa, [&] {
+        ++recusas;
+        saida.focar(placa);
+    });
+    focar("Edit2");
+    QTest::keyClick(placa, Qt::Key_Tab);
+    QCOMPARE(recusas, 1);
+    QCOMPARE(QApplication::focusWidget(), placa);
+    QTest::keyClick(placa, Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(recusas, 1);
+    QCOMPARE(QApplication::focusWidget(), w("Button1"));
+    focar("Edit2");
+    QTest::keyClick(placa, Qt::Key_Up);
+    QCOMPARE(recusas, 1);
+    QCOMPARE(QApplication::focusWidget(), w("Button1"));
+    // Something typed is checked whichever way it is left.
+    focar("Edit2");
+    QTest::keyClicks(placa, QStringLiteral("AB"));
+    QTest::keyClick(placa, Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(recusas, 2);
+    QCOMPARE(QApplication::focusWidget(), placa);
+}
+
+void TestNavegadorDeTeclas::enterNoBotaoDeFerramenta()
+{
+    auto *ferramenta = novo<QToolButton>("SpeedItem_Fichas");
+    ferramenta->setText(QStringLiteral("Fichas"));
+    ferramenta->setFocusPolicy(Qt::StrongFocus);
+    QSignalSpy cliques(ferramenta, &QToolButton::clicked);
+    focar("SpeedItem_Fichas");
+    QTest::keyClick(ferramenta, Qt::Key_Return);
+    QCOMPARE(cliques.size(), 1);
+    QTest::keyClick(ferramenta, Qt::Key_Enter, Qt::KeypadModifier);
+    QCOMPARE(cliques.size(), 2);
+}
+
+// Every button of a window answers to an Alt letter of its own, captions
+// kept; a caption's letter another button took first still reaches it while
+// that one is off.
+void TestNavegadorDeTeclas::letrasUnicasNaJanela()
+{
+    MnemonicosCompartilhados mnemonicos;
+    const QStringList legendas{QStringLiteral("&Salvar"), QStringLiteral("&Sair"), QStringLiteral("Imprimir"),
+                               QStringLiteral("Cancelar"), QStringLiteral("Salvar como texto"), QStringLiteral("Fechar"),
+                               QStringLiteral("I&&O")};
+    QList<QPushButton *> botoes;
+    for (const QString &l : legendas) {
+        auto *b = new QPushButton(l);
+        b->setFocusPolicy(Qt::NoFocus);
+        janela_->layout()->addWidget(b);
+        botoes << b;
+    }
+    QTRY_VERIFY(botoes.last()->isVisible() && botoes.last()->y() > botoes.first()->y());
+    atribuirLetrasDosBotoes(janela_.get());
+    QStringList mostrados, letras;
+    for (QPushButton *b : botoes) {
+        mostrados << QString(b->text()).remove(QLatin1Char('&'));
+        letras << b->shortcut().toString();
+    }
+    QCOMPARE(mostrados, (QStringList{QStringLiteral("Salvar"), QStringLiteral("Sair"), QStringLiteral("Imprimir"),
+                                     QStringLiteral("Cancelar"), QStringLiteral("Salvar como texto"),
+                                     QStringLiteral("Fechar"), QStringLiteral("IO")}));
+    QCOMPARE(botoes.last()->text(), QStringLiteral("I&&&O"));
+    QCOMPARE(letras, (QStringList{QStringLiteral("Alt+S"), QStringLiteral("Alt+A"), QStringLiteral("Alt+I"),
+                                  QStringLiteral("Alt+C"), QStringLiteral("Alt+L"), QStringLiteral("Alt+F"),
+                                  QStringLiteral("Alt+O")}));
+    // Captioned anew by the window: lettered anew.
+    botoes[3]->setText(QStringLiteral("Cancelar Tudo"));
+    atribuirLetrasDosBotoes(janela_.get());
+    QCOMPARE(botoes[3]->text(), QStringLiteral("&Cancelar Tudo"));
+
+    QSignalSpy salvar(botoes[0], &QPushButton::clicked);
+    QSignalSpy sair(botoes[1], &QPushButton::clicked);
+    focar("Edit1");
+    QTest::keyClick(w("Edit1"), Qt::Key_S, Qt::AltModifier);
+    QCOMPARE(salvar.size(), 1);
+    QCOMPARE(sair.size(), 0);
+    botoes[0]->setEnabled(false);
+    QTest::keyClick(w("Edit1"), Qt::Key_S, Qt::AltModifier);
+    QCOMPARE(sair.size(), 1);
+    QTest::keyClick(w("Edit1"), Qt::Key_A, Qt::AltModifier);
+    QCOMPARE(sair.size(), 2);
+    QCOMPARE(static_cast<QLineEdit *>(w("Edit1"))->text(), QString());
+}
+
+// A reader types the digits right after Alt+N: they reach the field the
+// button moves the focus to, none the field it leaves.
+void TestNavegadorDeTeclas::teclasDepoisDoAltVaoAoCampoNovo()
+{
+    MnemonicosCompartilhados mnemonicos;
+    auto *novoBotao = novo<QPushButton>("SpeedButton_Novo");
+    novoBotao->setText(QStringLiteral("&Novo"));
+    novoBotao->setFocusPolicy(Qt::NoFocus);
+    QTRY_VERIFY(novoBotao->isVisible());
+    auto *numero = static_cast<QLineEdit *>(w("Edit2"));
+    numero->setInputMask({});
+    connect(novoBotao, &QPushButton::clicked, this, [numero] { devolverFoco(numero); });
+    focar("Edit1");
+    QTest::keyClick(w("Edit1"), Qt::Key_N, Qt::AltModifier);
+    // No event loop in between, as when the keys are already queued.
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("12345678901234"));
+    QCOMPARE(static_cast<QLineEdit *>(w("Edit1"))->text(), QString());
+    QCOMPARE(numero->text(), QStringLiteral("12345678901234"));
 }
 
 QTEST_MAIN(TestNavegadorDeTeclas)
