@@ -9,6 +9,7 @@ pacotes=(
   libcurl4-openssl-dev libzip-dev libsodium-dev libbenchmark-dev libxlsxwriter-dev
   postgresql python3-pyftpdlib python3-aiosmtpd openssl
   xvfb xauth poppler-utils fonts-dejavu-core fonts-liberation2
+  openbox libx11-dev libxtst-dev
 )
 
 faltam=()

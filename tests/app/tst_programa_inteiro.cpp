@@ -32,6 +32,8 @@
 #include <QMenu>
 #include <QPointer>
 #include <QProgressDialog>
+#include <QPushButton>
+#include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTableView>
 #include <QTimer>
@@ -71,6 +73,47 @@ private:
 };
 
 AplicacaoDoTeste *aplicacao() { return static_cast<AplicacaoDoTeste *>(qApp); }
+
+// A control that takes typing (a field, a list, a grid), inside the window
+// and shown whole up to it or to the scroll area holding it.
+bool campoEmVista(QWidget *janela, QWidget *foco)
+{
+    if (!foco || !janela->isAncestorOf(foco) || !foco->isVisible())
+        return false;
+    const bool campo = qobject_cast<QLineEdit *>(foco) || qobject_cast<QComboBox *>(foco)
+                       || qobject_cast<QAbstractSpinBox *>(foco) || qobject_cast<QAbstractItemView *>(foco)
+                       || qobject_cast<QAbstractScrollArea *>(foco->parentWidget());
+    if (!campo || qobject_cast<QScrollArea *>(foco))
+        return false;
+    for (QWidget *p = foco->parentWidget(); p && p != janela->parentWidget(); p = p->parentWidget())
+        if (!p->rect().contains(QRect(foco->mapTo(p, QPoint(0, 0)), foco->size())))
+            return false;
+    return true;
+}
+
+// Every button of the window whose caption has a letter answers to an Alt
+// letter of its own.
+QStringList letrasRepetidasOuFaltando(QWidget *janela)
+{
+    QStringList falhas;
+    QHash<QKeySequence, QString> letras;
+    for (QAbstractButton *b : janela->findChildren<QAbstractButton *>()) {
+        // Its pick lists are windows of their own.
+        if ((!qobject_cast<QPushButton *>(b) && !qobject_cast<QToolButton *>(b)) || b->window() != janela->window())
+            continue;
+        const QString texto = b->text();
+        if (!std::any_of(texto.cbegin(), texto.cend(), [](QChar c) { return c.isLetterOrNumber(); }))
+            continue;
+        if (b->shortcut().isEmpty())
+            falhas << QStringLiteral("%1: \"%2\" sem letra").arg(janela->objectName(), texto);
+        else if (letras.contains(b->shortcut()))
+            falhas << QStringLiteral("%1: \"%2\" e \"%3\" com %4")
+                          .arg(janela->objectName(), letras.value(b->shortcut()), texto, b->shortcut().toString());
+        else
+            letras.insert(b->shortcut(), texto);
+    }
+    return falhas;
+}
 
 // What the operator cannot reach or read in a window just opened in the
 // main window's area: an enabled field or button outside the part of the
@@ -489,6 +532,14 @@ void TestProgramaInteiro::cadaItemDoMenuEBotaoDaBarra()
         // and deciding column shows.
         const QStringList escondidos = foraDaVista(aberta, principal_->area());
         QVERIFY2(escondidos.isEmpty(), qPrintable(escondidos.join(QLatin1Char('\n'))));
+        // Typing starts at once: the focus on a field of the window, in sight.
+        QTRY_VERIFY2(campoEmVista(aberta, QApplication::focusWidget()),
+                     qPrintable(QStringLiteral("foco ao abrir em ")
+                                + (QApplication::focusWidget() ? QApplication::focusWidget()->objectName() + QLatin1Char(' ')
+                                                                     + QString::fromLatin1(QApplication::focusWidget()->metaObject()->className())
+                                                               : QStringLiteral("nada"))));
+        const QStringList semLetra = letrasRepetidasOuFaltando(aberta);
+        QVERIFY2(semLetra.isEmpty(), qPrintable(semLetra.join(QLatin1Char('\n'))));
         preencher(*aberta, campos);
         if (QTest::currentTestFailed())
             return;

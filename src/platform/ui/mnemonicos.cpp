@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
+#include <QMainWindow>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSet>
@@ -11,6 +12,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <algorithm>
+#include <functional>
 
 namespace ktrm::ui {
 
@@ -51,6 +53,76 @@ qsizetype marcador(const QString &legenda)
 
 // The first letter of an escaped caption ("&&" for a real ampersand) not
 // yet taken gets the marker.
+// The letters of an escaped caption ("&&" for a real ampersand) a keyboard
+// gives without a dead key (Alt+í is not one), in the caption's order.
+QList<QChar> letrasDaLegenda(const QString &escapada)
+{
+    QList<QChar> letras;
+    for (qsizetype i = 0; i < escapada.size(); ++i) {
+        const QChar c = escapada.at(i);
+        if (c == QLatin1Char('&')) {
+            ++i;
+            continue;
+        }
+        if (c.unicode() < 128 && c.isLetterOrNumber() && !letras.contains(c.toUpper()))
+            letras << c.toUpper();
+    }
+    return letras;
+}
+
+// The escaped caption with the marker before the first `letra` of it.
+QString marcar(QString escapada, QChar letra)
+{
+    for (qsizetype i = 0; i < escapada.size(); ++i) {
+        if (escapada.at(i) == QLatin1Char('&')) {
+            ++i;
+            continue;
+        }
+        if (escapada.at(i).toUpper() == letra)
+            return escapada.insert(i, QLatin1Char('&'));
+    }
+    return escapada;
+}
+
+// Letters for captions that bring none: each takes its first free letter;
+// one that finds all its letters taken gets one by moving a button after
+// it to another of its letters (and that one likewise), so every caption
+// that can have a letter has one. `fixas` are the letters no one gives up.
+QList<QChar> distribuirLetras(const QList<QList<QChar>> &candidatas, const QSet<QChar> &fixas)
+{
+    QHash<QChar, qsizetype> dono;
+    QList<QChar> letra(candidatas.size());
+    std::function<bool(qsizetype, QSet<QChar> &)> dar = [&](qsizetype i, QSet<QChar> &vistas) {
+        for (QChar c : candidatas.at(i))
+            if (!fixas.contains(c) && !dono.contains(c) && !vistas.contains(c)) {
+                dono.insert(c, i);
+                letra[i] = c;
+                return true;
+            }
+        // Taken: the later buttons give way first.
+        QList<QChar> tomadas;
+        for (QChar c : candidatas.at(i))
+            if (!fixas.contains(c) && !vistas.contains(c) && dono.contains(c))
+                tomadas << c;
+        std::stable_sort(tomadas.begin(), tomadas.end(), [&](QChar a, QChar b) { return dono.value(a) > dono.value(b); });
+        for (QChar c : tomadas) {
+            vistas.insert(c);
+            const qsizetype outro = dono.value(c);
+            if (dar(outro, vistas)) {
+                dono.insert(c, i);
+                letra[i] = c;
+                return true;
+            }
+        }
+        return false;
+    };
+    for (qsizetype i = 0; i < candidatas.size(); ++i) {
+        QSet<QChar> vistas;
+        dar(i, vistas);
+    }
+    return letra;
+}
+
 QString marcarPrimeiraLivre(QString escapada, QSet<QChar> &usadas)
 {
     for (qsizetype i = 0; i < escapada.size(); ++i) {
@@ -104,26 +176,44 @@ void letrasDoMenu(const QWidget *janela, QSet<QChar> &usadas)
 // another window or end the program.
 bool botaoComLetra(const QAbstractButton *b)
 {
-    if (qobject_cast<const QToolBar *>(b->parentWidget()))
+    if (qobject_cast<const QToolBar *>(b->parentWidget()) && qobject_cast<const QMainWindow *>(b->parentWidget()->parentWidget()))
         return false;
     return qobject_cast<const QPushButton *>(b) || qobject_cast<const QToolButton *>(b);
 }
 
+// A tool button showing an action takes its text from the action, which
+// would put its own text back at every change: the letter goes on the action.
+void porTexto(QAbstractButton *b, const QString &texto)
+{
+    if (b->text() == texto)
+        return;
+    if (auto *ferramenta = qobject_cast<QToolButton *>(b); ferramenta && ferramenta->defaultAction())
+        ferramenta->defaultAction()->setIconText(texto);
+    else
+        b->setText(texto);
+}
+
+// The window's buttons in the order they get letters: those in sight first
+// (the page shown before the pages behind it), each group in bar order,
+// rows from the top and each row from the left.
 QList<QAbstractButton *> botoesDaJanela(QWidget *escopo)
 {
     QList<QAbstractButton *> botoes;
     for (QAbstractButton *b : escopo->findChildren<QAbstractButton *>())
         if (botaoComLetra(b) && escopoDe(b) == escopo)
             botoes << b;
-    // Bar order: rows from the top, each from the left.
     const auto retangulo = [escopo](const QAbstractButton *b) { return QRect(b->mapTo(escopo, QPoint(0, 0)), b->size()); };
     std::stable_sort(botoes.begin(), botoes.end(), [&](const QAbstractButton *a, const QAbstractButton *b) {
+        const bool va = a->isVisibleTo(escopo), vb = b->isVisibleTo(escopo);
+        if (va != vb)
+            return va;
         return retangulo(a).center().y() < retangulo(b).center().y();
     });
     for (qsizetype inicio = 0; inicio < botoes.size();) {
         const QRect primeiro = retangulo(botoes.at(inicio));
+        const bool visivel = botoes.at(inicio)->isVisibleTo(escopo);
         qsizetype fim = inicio + 1;
-        while (fim < botoes.size()
+        while (fim < botoes.size() && botoes.at(fim)->isVisibleTo(escopo) == visivel
                && retangulo(botoes.at(fim)).center().y() - primeiro.center().y()
                       <= qMin(primeiro.height(), retangulo(botoes.at(fim)).height()) / 2)
             ++fim;
@@ -149,7 +239,9 @@ void atribuirLetrasDosBotoes(QWidget *janela)
     };
     QList<Pendente> semLetra;
     for (QAbstractButton *b : botoesDaJanela(escopo)) {
-        QString legenda = b->text();
+        // A tool button shows its action's text without the letter marker.
+        auto *ferramenta = qobject_cast<QToolButton *>(b);
+        QString legenda = ferramenta && ferramenta->defaultAction() ? ferramenta->defaultAction()->text() : b->text();
         if (legenda == b->property(TextoComLetra).toString())
             legenda = b->property(Legenda).toString();
         else
@@ -162,8 +254,7 @@ void atribuirLetrasDosBotoes(QWidget *janela)
             if (!usadas.contains(letra)) {
                 usadas.insert(letra);
                 b->setProperty(TextoComLetra, legenda);
-                if (b->text() != legenda)
-                    b->setText(legenda);
+                porTexto(b, legenda);
                 continue;
             }
             b->setProperty(LetraDaLegenda, QString(letra));
@@ -171,14 +262,17 @@ void atribuirLetrasDosBotoes(QWidget *janela)
         }
         semLetra.append({b, legenda});
     }
-    // Letters of their own for the rest, in bar order, once every caption
-    // that brought one has it.
-    // A button's text is already written with "&&" for an ampersand.
-    for (const Pendente &p : std::as_const(semLetra)) {
-        const QString comLetra = marcarPrimeiraLivre(p.legenda, usadas);
-        p.botao->setProperty(TextoComLetra, comLetra);
-        if (p.botao->text() != comLetra)
-            p.botao->setText(comLetra);
+    // Letters of their own for the rest, once every caption that brought
+    // one has it. A button's text is already written with "&&" for an
+    // ampersand.
+    QList<QList<QChar>> candidatas;
+    for (const Pendente &p : std::as_const(semLetra))
+        candidatas << letrasDaLegenda(p.legenda);
+    const QList<QChar> letras = distribuirLetras(candidatas, usadas);
+    for (qsizetype i = 0; i < semLetra.size(); ++i) {
+        const QString comLetra = letras.at(i).isNull() ? semLetra.at(i).legenda : marcar(semLetra.at(i).legenda, letras.at(i));
+        semLetra.at(i).botao->setProperty(TextoComLetra, comLetra);
+        porTexto(semLetra.at(i).botao, comLetra);
     }
 }
 
