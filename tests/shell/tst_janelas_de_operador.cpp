@@ -1,5 +1,7 @@
 #include "platform/db/gravador.h"
 #include "platform/print/text_page.h"
+#include "platform/ui/gerenciador_de_janelas.h"
+#include "platform/ui/navegador_de_teclas.h"
 #include "records/gatilho_de_teste.h"
 #include "shell/impressao_de_protocolo.h"
 #include "shell/limpesa.h"
@@ -7,8 +9,11 @@
 #include "shell/operadores.h"
 #include "support/caso_de_banco.h"
 #include "support/golden.h"
+#include "support/moldura_mdi.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QPointer>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
@@ -31,6 +36,7 @@ public:
 
 private Q_SLOTS:
     void operadorNovoEHabilitacao();
+    void abreComOFocoNaLista();
     void protocoloImpressoEOutraEmpresaRecarrega();
     void imprimirSemProtocoloNaoImprime();
     void limpezaSoParaOAdministrador_data();
@@ -120,6 +126,24 @@ void TestJanelasDeOperador::operadorNovoEHabilitacao()
     QCOMPARE(s_->dialogos.mostrados.last(), QStringLiteral("Confirma a Exclusão deste Operador? "));
     QCOMPARE(contar(QStringLiteral("Operador")), 0);
     QCOMPARE(contar(QStringLiteral("ConfirmacaoCesta")), 0);
+}
+
+// As the program opens it: the focus in its list of operators, so the
+// window's keys work at once; Ctrl+F4 closes it.
+void TestJanelasDeOperador::abreComOFocoNaLista()
+{
+    teste::MolduraMdi moldura;
+    ui::NavegadorDeTeclas navegador;
+    moldura.principal.resize(800, 600);
+    moldura.principal.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&moldura.principal));
+    ui::GerenciadorDeJanelas janelas(moldura.area);
+    janelas.registrar(QStringLiteral("Form_Operador"), [this] { return new TForm_Operador(s_->sessao); });
+    QPointer<QWidget> janela = janelas.abrir(QStringLiteral("Form_Operador"), ui::ModoDeAbertura::Frente);
+    QVERIFY(janela);
+    QTRY_COMPARE(QApplication::focusWidget(), filho<QTableView>(janela.data(), "DBGrid_Operador"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4, Qt::ControlModifier);
+    QTRY_VERIFY(janela.isNull());
 }
 
 void TestJanelasDeOperador::protocoloImpressoEOutraEmpresaRecarrega()
