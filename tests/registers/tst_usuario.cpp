@@ -338,6 +338,11 @@ void TestUsuario::pelasTeclasNaJanelaDoPrograma()
     QVERIFY(QTest::qWaitForWindowExposed(&moldura.principal));
     ui::GerenciadorDeJanelas janelas(moldura.area);
     janelas.registrar(L("Form_Usuario"), [this] { return new TForm_Usuario(s_->sessao); });
+    // The lookup opens in its search too.
+    janelas.registrar(L("Form_UsuarioConsulta"), [this] { return new TForm_UsuarioConsulta(s_->sessao); });
+    QWidget *consulta = janelas.abrir(L("Form_UsuarioConsulta"), ui::ModoDeAbertura::Nova);
+    QTRY_COMPARE(QApplication::focusWidget(), filho<QLineEdit>(*consulta, "Edit_Consultar"));
+    consulta->close();
     auto *janela = static_cast<TForm_Usuario *>(janelas.abrir(L("Form_Usuario"), ui::ModoDeAbertura::Nova));
     QVERIFY(janela);
 
