@@ -1,8 +1,6 @@
 #include "platform/db/banco.h"
 #include "platform/db/catalogo.h"
 #include "platform/db/plano.h"
-#include "platform/ui/gerenciador_de_janelas.h"
-#include "platform/ui/navegador_de_teclas.h"
 #include "registers/regras_de_empresa.h"
 #include "registers/consulta_cartoplam.h"
 #include "registers/pesquisa_de_usuarios.h"
@@ -16,7 +14,7 @@
 #include "support/caso_de_banco.h"
 #include "support/controles.h"
 #include "support/estacoes.h"
-#include "support/moldura_mdi.h"
+#include "support/programa_de_teste.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -330,20 +328,14 @@ void TestUsuario::pelasTeclasNaJanelaDoPrograma()
     db::Comando(*banco_, L("UPDATE Usuario SET Pagina = CASE WHEN Usuario = :U THEN '12-A1' ELSE NULL END"))
         .bind(L("U"), ana)
         .executar();
-    // Made after the area, as the main window does: the keys reach it first.
-    teste::MolduraMdi moldura;
-    ui::NavegadorDeTeclas navegador;
-    moldura.principal.resize(800, 600);
-    moldura.principal.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&moldura.principal));
-    ui::GerenciadorDeJanelas janelas(moldura.area);
-    janelas.registrar(L("Form_Usuario"), [this] { return new TForm_Usuario(s_->sessao); });
+    teste::ProgramaDeTeste programa;
     // The lookup opens in its search too.
-    janelas.registrar(L("Form_UsuarioConsulta"), [this] { return new TForm_UsuarioConsulta(s_->sessao); });
-    QWidget *consulta = janelas.abrir(L("Form_UsuarioConsulta"), ui::ModoDeAbertura::Nova);
+    QWidget *consulta = programa.abrir(L("Form_UsuarioConsulta"), [this] { return new TForm_UsuarioConsulta(s_->sessao); });
+    QVERIFY(consulta);
     QTRY_COMPARE(QApplication::focusWidget(), filho<QLineEdit>(*consulta, "Edit_Consultar"));
     consulta->close();
-    auto *janela = static_cast<TForm_Usuario *>(janelas.abrir(L("Form_Usuario"), ui::ModoDeAbertura::Nova));
+    auto *janela =
+        static_cast<TForm_Usuario *>(programa.abrir(L("Form_Usuario"), [this] { return new TForm_Usuario(s_->sessao); }));
     QVERIFY(janela);
 
     auto *consultar = filho<QLineEdit>(*janela, "Edit_Consultar");

@@ -1,7 +1,5 @@
 #include "platform/db/banco.h"
 #include "platform/db/gravador.h"
-#include "platform/ui/gerenciador_de_janelas.h"
-#include "platform/ui/navegador_de_teclas.h"
 #include "registers/regras_de_veiculo.h"
 #include "registers/veiculo.h"
 #include "shell/contexto.h"
@@ -10,7 +8,7 @@
 #include "support/caso_de_banco.h"
 #include "support/controles.h"
 #include "support/estacoes.h"
-#include "support/moldura_mdi.h"
+#include "support/programa_de_teste.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -209,14 +207,8 @@ void TestVeiculo::abreNaBuscaEmVista()
 {
     dados().veiculo({.placa = QStringLiteral("ABC-1234")});
     dados().veiculo({.placa = QStringLiteral("XYZ-9876")});
-    teste::MolduraMdi moldura;
-    ui::NavegadorDeTeclas navegador;
-    moldura.principal.resize(800, 600);
-    moldura.principal.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&moldura.principal));
-    ui::GerenciadorDeJanelas janelas(moldura.area);
-    janelas.registrar(QStringLiteral("Form_Veiculo"), [this] { return new TForm_Veiculo(s_->sessao); });
-    QWidget *janela = janelas.abrir(QStringLiteral("Form_Veiculo"), ui::ModoDeAbertura::Frente);
+    teste::ProgramaDeTeste programa;
+    QWidget *janela = programa.abrir(QStringLiteral("Form_Veiculo"), [this] { return new TForm_Veiculo(s_->sessao); });
     QVERIFY(janela);
 
     QVERIFY(!janela->findChild<QScrollArea *>(QStringLiteral("ScrollArea_Janela")));

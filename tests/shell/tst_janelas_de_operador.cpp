@@ -1,7 +1,5 @@
 #include "platform/db/gravador.h"
 #include "platform/print/text_page.h"
-#include "platform/ui/gerenciador_de_janelas.h"
-#include "platform/ui/navegador_de_teclas.h"
 #include "records/gatilho_de_teste.h"
 #include "shell/impressao_de_protocolo.h"
 #include "shell/limpesa.h"
@@ -9,7 +7,7 @@
 #include "shell/operadores.h"
 #include "support/caso_de_banco.h"
 #include "support/golden.h"
-#include "support/moldura_mdi.h"
+#include "support/programa_de_teste.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -132,14 +130,9 @@ void TestJanelasDeOperador::operadorNovoEHabilitacao()
 // window's keys work at once; Ctrl+F4 closes it.
 void TestJanelasDeOperador::abreComOFocoNaLista()
 {
-    teste::MolduraMdi moldura;
-    ui::NavegadorDeTeclas navegador;
-    moldura.principal.resize(800, 600);
-    moldura.principal.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&moldura.principal));
-    ui::GerenciadorDeJanelas janelas(moldura.area);
-    janelas.registrar(QStringLiteral("Form_Operador"), [this] { return new TForm_Operador(s_->sessao); });
-    QPointer<QWidget> janela = janelas.abrir(QStringLiteral("Form_Operador"), ui::ModoDeAbertura::Frente);
+    teste::ProgramaDeTeste programa;
+    QPointer<QWidget> janela =
+        programa.abrir(QStringLiteral("Form_Operador"), [this] { return new TForm_Operador(s_->sessao); });
     QVERIFY(janela);
     QTRY_COMPARE(QApplication::focusWidget(), filho<QTableView>(janela.data(), "DBGrid_Operador"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4, Qt::ControlModifier);

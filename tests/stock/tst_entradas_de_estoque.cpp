@@ -2,11 +2,9 @@
 #include "stock/acerto_estoque.h"
 #include "stock/coletas.h"
 #include "stock/estoque.h"
-#include "platform/ui/gerenciador_de_janelas.h"
-#include "platform/ui/navegador_de_teclas.h"
 #include "support/caso_de_banco.h"
 #include "support/controles.h"
-#include "support/moldura_mdi.h"
+#include "support/programa_de_teste.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -344,14 +342,8 @@ void TestEntradasDeEstoque::textosInteirosERecusaUmaVezPorSaida()
                      .razaoSocial = razao,
                      .cesta = "00001",
                      .periodo = {.mesDeReferencia = "12/2026", .entregaInicial = {2026, 12, 1}, .entregaFinal = {2026, 12, 31}}});
-    ui::NavegadorDeTeclas navegador;
-    teste::MolduraMdi moldura;
-    moldura.principal.resize(800, 600);
-    moldura.principal.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&moldura.principal));
-    ui::GerenciadorDeJanelas janelas(moldura.area);
-    janelas.registrar(QStringLiteral("Form_Coletas"), [this] { return new TForm_Coletas(s_->sessao); });
-    QWidget *janela = janelas.abrir(QStringLiteral("Form_Coletas"), ui::ModoDeAbertura::Frente);
+    teste::ProgramaDeTeste programa;
+    QWidget *janela = programa.abrir(QStringLiteral("Form_Coletas"), [this] { return new TForm_Coletas(s_->sessao); });
     QVERIFY(janela);
     const QStringList &mostrados = s_->dialogos.mostrados;
 

@@ -8,15 +8,13 @@
 #include "platform/db/banco.h"
 #include "platform/db/modelo_de_linhas.h"
 #include "platform/ui/escolha.h"
-#include "platform/ui/gerenciador_de_janelas.h"
-#include "platform/ui/navegador_de_teclas.h"
 #include "shell/ocorrencia_ficha.h"
 #include "shell/recusa.h"
 #include "support/caso_de_banco.h"
 #include "support/controles.h"
 #include "support/estacoes.h"
 #include "support/golden.h"
-#include "support/moldura_mdi.h"
+#include "support/programa_de_teste.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -564,15 +562,9 @@ void TestBaixaDaRelacao::colunasQueDecidemInteiras()
     teste::tipoDeOcorrencia(*banco_, QStringLiteral("001"), descricao);
     teste::tipoDeOcorrencia(*banco_, QStringLiteral("002"), QStringLiteral("ENDERECO NAO LOCALIZADO"));
     dados().relacaoImpressa(3);
-    teste::MolduraMdi moldura;
-    ui::NavegadorDeTeclas navegador;
-    moldura.principal.resize(800, 600);
-    moldura.principal.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&moldura.principal));
-    ui::GerenciadorDeJanelas janelas(moldura.area);
-    janelas.registrar(QStringLiteral("Form_BaixarRelacaoDeEntregas"),
-                      [this] { return new TForm_BaixarRelacaoDeEntregas(s_->sessao); });
-    QWidget *janela = janelas.abrir(QStringLiteral("Form_BaixarRelacaoDeEntregas"), ui::ModoDeAbertura::Frente);
+    teste::ProgramaDeTeste programa;
+    QWidget *janela = programa.abrir(QStringLiteral("Form_BaixarRelacaoDeEntregas"),
+                                     [this] { return new TForm_BaixarRelacaoDeEntregas(s_->sessao); });
     QVERIFY(janela);
     QTRY_VERIFY(QApplication::focusWidget() && janela->isAncestorOf(QApplication::focusWidget()));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);

@@ -5,13 +5,12 @@
 #include "platform/db/gravador.h"
 #include "platform/print/print_setup.h"
 #include "platform/print/report_destination.h"
-#include "platform/ui/gerenciador_de_janelas.h"
 #include "platform/ui/navegador_de_teclas.h"
 #include "records/fichas/conferir_numero_da_ficha.h"
 #include "records/fichas/excluir_ficha.h"
 #include "support/caso_de_banco.h"
 #include "support/controles.h"
-#include "support/moldura_mdi.h"
+#include "support/programa_de_teste.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -306,15 +305,9 @@ void TestJanelasDeOcorrencia::descricaoInteira()
     const QString descricao = QStringLiteral("AUSENTE - RETORNAR NO DIA SEGUINTE PELA MANHA CEDO");
     QCOMPARE(descricao.size(), 50);
     dados().tipoDeOcorrencia({.descricao = descricao});
-    teste::MolduraMdi moldura;
-    ui::NavegadorDeTeclas navegador;
-    moldura.principal.resize(800, 600);
-    moldura.principal.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&moldura.principal));
-    ui::GerenciadorDeJanelas janelas(moldura.area);
-    janelas.registrar(QStringLiteral("Form_MovimentoOcorrencia"),
-                      [this] { return new TForm_MovimentoOcorrencia(s_->sessao); });
-    QWidget *janela = janelas.abrir(QStringLiteral("Form_MovimentoOcorrencia"), ui::ModoDeAbertura::Frente);
+    teste::ProgramaDeTeste programa;
+    QWidget *janela = programa.abrir(QStringLiteral("Form_MovimentoOcorrencia"),
+                                     [this] { return new TForm_MovimentoOcorrencia(s_->sessao); });
     QVERIFY(janela);
     QTRY_COMPARE(QApplication::focusWidget(), teste::filho<QLineEdit>(*janela, "MaskEdit_Controle"));
     auto *tipos = teste::filho<QTableView>(*janela, "DBGrid2");
