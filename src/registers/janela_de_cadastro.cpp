@@ -5,6 +5,7 @@
 #include "shell/recusa.h"
 #include "platform/ui/campos.h"
 #include "platform/ui/mascara.h"
+#include "registers/pesquisa_de_usuarios.h"
 #include "shell/sessao.h"
 #include "shell/tabelas.h"
 
@@ -131,7 +132,8 @@ void JanelaDeCadastro::montarConsulta(QWidget *pagina)
 
 void JanelaDeCadastro::montarManutencao(QWidget *pagina)
 {
-    auto *layout = new QFormLayout(pagina);
+    QFormLayout *layout = janela_.manutencaoRolavel ? formularioRolavel(pagina) : new QFormLayout(pagina);
+    formulario_ = layout;
     for (const CampoDaJanela &campo : janela_.campos) {
         QWidget *controle = nullptr;
         if (campo.tipo == CampoDaJanela::Data || campo.tipo == CampoDaJanela::DataHora) {
@@ -296,7 +298,7 @@ void JanelaDeCadastro::atualizarTela()
 
 QFormLayout *JanelaDeCadastro::formularioDeManutencao() const
 {
-    return static_cast<QFormLayout *>(manutencao_->layout());
+    return formulario_;
 }
 
 void JanelaDeCadastro::novo()

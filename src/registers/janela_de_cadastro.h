@@ -60,6 +60,10 @@ struct DescricaoDaJanela {
     QString botaoSair = QStringLiteral("SpeedButton_Sair");
     bool imprime = false;
     bool consultaEmMaiusculas = true;
+    // The maintenance page scrolls up and down by itself: a form taller than
+    // the main window's area leaves the search page, its list and the
+    // window's buttons in sight.
+    bool manutencaoRolavel = false;
 };
 
 class JanelaDeCadastro : public QWidget {
@@ -113,6 +117,7 @@ private:
     QList<QWidget *> paginasComBotoes_;
     QWidget *consultar_ = nullptr;
     QWidget *manutencao_ = nullptr;
+    QFormLayout *formulario_ = nullptr;
     QTableView *grade_ = nullptr;
     ui::Navegador *navegador_ = nullptr;
     QComboBox *ordem_ = nullptr;

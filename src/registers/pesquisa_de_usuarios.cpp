@@ -8,9 +8,11 @@
 #include "shell/recusa.h"
 #include "shell/sessao.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QScrollArea>
+#include <QStyle>
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -23,18 +25,42 @@ namespace ktrm {
 
 namespace {
 QString L(const char *texto) { return QString::fromUtf8(texto); }
+
+// Scrolls up and down only: as wide as the whole width of its fields and
+// their labels (so the window opens that wide), never cutting a label on
+// its left to show the end of a field.
+class RolagemVertical final : public QScrollArea {
+public:
+    using QScrollArea::QScrollArea;
+
+    QSize minimumSizeHint() const override
+    {
+        QSize minimo = QScrollArea::minimumSizeHint();
+        if (const QWidget *conteudo = widget()) {
+            const int barra = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+            minimo.setWidth(qMax(minimo.width(), conteudo->minimumSizeHint().width() + barra + 2 * frameWidth()));
+        }
+        return minimo;
+    }
+};
 }  // namespace
 
 QFormLayout *formularioRolavel(QWidget *pagina)
 {
     auto *layout = new QVBoxLayout(pagina);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto *rolagem = new QScrollArea(pagina);
+    auto *rolagem = new RolagemVertical(pagina);
+    rolagem->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     rolagem->setWidgetResizable(true);
     rolagem->setFrameShape(QFrame::NoFrame);
     auto *conteudo = new QWidget;
     rolagem->setWidget(conteudo);
     layout->addWidget(rolagem);
+    // A field the focus goes to (Enter, Tab, a refusal) is scrolled into view.
+    QObject::connect(qApp, &QApplication::focusChanged, rolagem, [rolagem, conteudo](QWidget *, QWidget *agora) {
+        if (agora && conteudo->isAncestorOf(agora))
+            rolagem->ensureWidgetVisible(agora);
+    });
     return new QFormLayout(conteudo);
 }
 

@@ -24,8 +24,10 @@ namespace ui {
 class Navegador;
 }
 
-// A form of the employee windows in a scroll area filling `pagina`, so the
-// long forms fit the main window whatever its size.
+// A form in a scroll area filling `pagina` (the employee windows' pages, a
+// register's tall entry page), so long forms fit the main window's height
+// whatever its size; it scrolls up and down only and the page is as wide as
+// the form, so every field and label shows whole.
 QFormLayout *formularioRolavel(QWidget *pagina);
 
 class PesquisaDeUsuarios : public QWidget {

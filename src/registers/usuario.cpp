@@ -4,6 +4,7 @@
 #include "platform/ui/campos.h"
 #include "platform/ui/dialogos.h"
 #include "platform/ui/escolha.h"
+#include "platform/ui/mascara.h"
 #include "registers/alteracoes_do_usuario.h"
 #include "registers/consulta_cartoplam.h"
 #include "registers/pesquisa_de_usuarios.h"
@@ -19,15 +20,34 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace ktrm {
 
 namespace {
 
 QString L(const char *texto) { return QString::fromUtf8(texto); }
+
+// The guide page: three digits and the grid square's column and row, one
+// character each ("012-A-1" is typed 012A1). The guide's rows are digits,
+// so the square takes a letter or a digit (a letters-only mask would refuse
+// every page the guide gives).
+const QString MascaraDaPagina = QStringLiteral(">999-A-A;1;_");
+
+// The page typed: none when only the mask's dashes show.
+QString textoDaPagina(const QLineEdit &pagina)
+{
+    const QString texto = ui::textoComMascara(pagina);
+    if (std::none_of(texto.cbegin(), texto.cend(), [](QChar c) { return c.isLetterOrNumber(); }))
+        return {};
+    return texto.trimmed();
+}
 
 struct CampoDoUsuario {
     const char *coluna;
@@ -99,6 +119,8 @@ TForm_Usuario::TForm_Usuario(Sessao &sessao, QWidget *parent)
 
     PageControl_Usuario = new QTabWidget(this);
     PageControl_Usuario->setObjectName(L("PageControl_Usuario"));
+    // The page tabs take no typing: Ctrl+Tab and a click turn the page.
+    PageControl_Usuario->tabBar()->setFocusPolicy(Qt::NoFocus);
     layout->addWidget(PageControl_Usuario, 1);
 
     TabSheet_Consultar = new QWidget;
@@ -143,6 +165,9 @@ TForm_Usuario::TForm_Usuario(Sessao &sessao, QWidget *parent)
     CarregarEmpresas(sessao_.banco(), empresas_);
     encherEmpresas(DBLookupComboBox_Empresa, empresas_);
     mostrarUsuario();
+    // The window opens ready for the search: what the operator types first
+    // is what to look for.
+    pesquisa_->campoConsultar()->setFocus(Qt::OtherFocusReason);
 }
 
 void TForm_Usuario::montarManutencao(QWidget *pagina)
@@ -150,9 +175,14 @@ void TForm_Usuario::montarManutencao(QWidget *pagina)
     QFormLayout *formulario = formularioRolavel(pagina);
     for (const CampoDoUsuario &c : CamposDoUsuario) {
         QLineEdit *campo = ui::campoDeTexto(pagina, c.objeto, c.somenteLeitura);
-        if (!c.somenteLeitura) {
+        const bool ehPagina = QLatin1String(c.coluna) == QLatin1String("Pagina");
+        if (ehPagina)
+            ui::aplicarMascara(*campo, MascaraDaPagina);   // upper case by the mask itself
+        else if (!c.somenteLeitura)
             ui::limitarCaracteres(campo, c.largura);
-            ui::emMaiusculas(campo);
+        if (!c.somenteLeitura) {
+            if (!ehPagina)
+                ui::emMaiusculas(campo);
             connect(campo, &QLineEdit::textEdited, this, [this] { digitado(); });
         }
         campos_.insert(QString::fromLatin1(c.coluna), campo);
@@ -275,6 +305,16 @@ LinhaDeUsuario TForm_Usuario::linhaDaTela() const
     LinhaDeUsuario l;
     for (auto it = campos_.begin(); it != campos_.end(); ++it)
         l.insert(it.key(), it.value()->text().trimmed());
+    // A page the mask cannot show as stored (imported in another form) is
+    // kept until the operator types over it; the street guide writes it
+    // with the mask off.
+    QLineEdit *pagina = campos_.value(L("Pagina"));
+    if (pagina->inputMask().isEmpty())
+        l[L("Pagina")] = pagina->text().trimmed();
+    else if (pagina->isModified())
+        l[L("Pagina")] = textoDaPagina(*pagina);
+    else
+        l[L("Pagina")] = estado_ == Estado::Inserindo ? QString() : TextoDoCampo(pesquisa_->valor(L("Pagina")));
     l.remove(L("Usuario"));
     l.remove(L("Cadastro"));
     l[L("QuantidadeDeFichas")] = l.value(L("QuantidadeDeFichas")).toString().toInt();
@@ -395,6 +435,18 @@ void TForm_Usuario::SpeedButton_CepClick()
 {
     if (estado_ == Estado::Navegando && pesquisa_->atual() < 0)
         return;
+    // The page the guide gives is stored as it comes ("000--" for a page
+    // the guide writes in another form): the mask is off while it is
+    // written, and back on after.
+    QLineEdit *pagina = campos_.value(L("Pagina"));
+    const QString semMascara = textoDaPagina(*pagina);
+    pagina->setInputMask(QString());
+    pagina->setText(semMascara);
+    const auto mascaraDeVolta = qScopeGuard([pagina] {
+        const QString texto = pagina->text();
+        ui::aplicarMascara(*pagina, MascaraDaPagina);
+        pagina->setText(texto);
+    });
     consultaCartoplam_->consultarCep(campos_.value(L("Cep"))->text());
     const std::optional<RuaDoCartoplam> rua = consultaCartoplam_->escolher();
     if (!rua)

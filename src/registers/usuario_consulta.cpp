@@ -12,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -37,6 +38,8 @@ TForm_UsuarioConsulta::TForm_UsuarioConsulta(Sessao &sessao, QWidget *parent)
 
     PageControl_Usuario = new QTabWidget(this);
     PageControl_Usuario->setObjectName(L("PageControl_Usuario"));
+    // The page tabs take no typing: Ctrl+Tab and a click turn the page.
+    PageControl_Usuario->tabBar()->setFocusPolicy(Qt::NoFocus);
     layout->addWidget(PageControl_Usuario, 1);
 
     auto *consultar = new QWidget;
@@ -78,6 +81,8 @@ TForm_UsuarioConsulta::TForm_UsuarioConsulta(Sessao &sessao, QWidget *parent)
     connect(SpeedButton_Imprimir, &QPushButton::clicked, this, [this] { SpeedButton_ImprimirClick(); });
     connect(SpeedButton_Sair, &QPushButton::clicked, this, &QWidget::close);
     mostrarUsuario();
+    // Typing starts in the search.
+    pesquisa_->campoConsultar()->setFocus(Qt::OtherFocusReason);
 }
 
 void TForm_UsuarioConsulta::mostrarUsuario()

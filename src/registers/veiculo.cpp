@@ -45,6 +45,8 @@ DescricaoDaJanela janelaDeVeiculos()
     j.campoInicial = L("DBEdit1");
     j.imprime = true;   // kept as the operators know it; there is no vehicle print
     j.consultaEmMaiusculas = false;
+    // Twenty-three fields: taller than the main window's area.
+    j.manutencaoRolavel = true;
     return j;
 }
 

@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QSortFilterProxyModel>
 #include <QStyledItemDelegate>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QToolButton>
@@ -68,6 +69,8 @@ TForm_Operador::TForm_Operador(Sessao &sessao, QWidget *parent)
 
     PageControl = new QTabWidget(this);
     PageControl->setObjectName(QStringLiteral("PageControl"));
+    // The page tabs take no typing: Ctrl+Tab and a click turn the page.
+    PageControl->tabBar()->setFocusPolicy(Qt::NoFocus);
     layout->addWidget(PageControl);
 
     auto *consulta = new QWidget;
@@ -144,6 +147,9 @@ void TForm_Operador::showEvent(QShowEvent *evento)
     if (!ativada_) {
         ativada_ = true;
         PageControl->setCurrentIndex(0);
+        // The window opens on its list of operators: the arrows move in it
+        // and the window's keys (Ctrl+F4 among them) reach it at once.
+        DBGrid_Operador->setFocus(Qt::OtherFocusReason);
     }
 }
 

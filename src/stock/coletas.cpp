@@ -16,9 +16,28 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QVBoxLayout>
 
 namespace ktrm {
+
+namespace {
+
+// A company item is its registered name (up to 60 characters of upper-case
+// text), two blanks and its 5-digit code.
+int larguraDaEmpresa(const QComboBox &combo)
+{
+    static const QString maiusculas = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+    const QFontMetrics medidas = combo.fontMetrics();
+    const int texto = (medidas.horizontalAdvance(maiusculas) * 60 + maiusculas.size() - 1) / maiusculas.size()
+                      + medidas.horizontalAdvance(QStringLiteral("  00000"));
+    QStyleOptionComboBox opcao;
+    opcao.initFrom(&combo);
+    return combo.style()->sizeFromContents(QStyle::CT_ComboBox, &opcao, QSize(texto, medidas.height()), &combo).width();
+}
+
+}  // namespace
 
 TForm_Coletas::TForm_Coletas(Sessao &sessao, QWidget *parent)
     : JanelaDeLancamentoDeCesta(sessao, parent)
@@ -39,6 +58,9 @@ TForm_Coletas::TForm_Coletas(Sessao &sessao, QWidget *parent)
     empresa_ = new QComboBox(this);
     empresa_->setObjectName(QStringLiteral("DBLookupComboBox_Empresa"));
     empresa_->setToolTip(QStringLiteral("Escolha a Empresa"));
+    // Wide enough for a whole registered name and its code, whatever
+    // basket's companies it lists later.
+    empresa_->setMinimumWidth(larguraDaEmpresa(*empresa_));
     corpo_->addRow(QStringLiteral("Empresa"), empresa_);
     mesReferencia_ = new QLineEdit(this);
     mesReferencia_->setObjectName(QStringLiteral("DBEdit_MesReferencia"));
@@ -53,6 +75,13 @@ TForm_Coletas::TForm_Coletas(Sessao &sessao, QWidget *parent)
     for (const char *nome : nomes) {
         auto *rotulo = new QLabel(this);
         rotulo->setObjectName(QString::fromLatin1(nome));
+        // The dates keep their room while hidden: the window opens wide
+        // enough to show them whole when a period is found.
+        if (QByteArray(nome).startsWith("Label_Data"))
+            rotulo->setMinimumWidth(rotulo->fontMetrics().horizontalAdvance(QStringLiteral("00/00/0000")) + 2);
+        QSizePolicy politica = rotulo->sizePolicy();
+        politica.setRetainSizeWhenHidden(true);
+        rotulo->setSizePolicy(politica);
         rotulo->hide();
         periodo->addWidget(rotulo);
         datasDoPeriodo_ << rotulo;

@@ -14,11 +14,16 @@
 #include "support/caso_de_banco.h"
 #include "support/controles.h"
 #include "support/estacoes.h"
+#include "support/programa_de_teste.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTabWidget>
 #include <QTimer>
 #include <QtTest>
 #include <mutex>
@@ -65,6 +70,7 @@ private Q_SLOTS:
     void paginaDoUsuario();
     void ruaEscolhidaGravaNaHora_data();
     void ruaEscolhidaGravaNaHora();
+    void pelasTeclasNaJanelaDoPrograma();
     void buscas_data();
     void buscas();
     void consultaNaoOfereceBairroNemEscrita();
@@ -307,6 +313,83 @@ void TestUsuario::ruaEscolhidaGravaNaHora()
     QCOMPARE(s_->dialogos.mostrados,
              completo ? QStringList{L("Você Optou por Alterar Todo o Endereço, não se Esqueça de Adicionar o Numero")}
                       : QStringList{});
+}
+
+// By keys, as the program opens the window on an 800 x 600 screen: typing
+// starts in the search, the entry page shows every field and label whole,
+// and the page field takes the guide's pages through its mask.
+void TestUsuario::pelasTeclasNaJanelaDoPrograma()
+{
+    auto d = dados();
+    const auto empresa = d.empresa();
+    const QString ana = d.usuario(empresa, {.nome = L("ANA")});
+    const QString bia = d.usuario(empresa, {.nome = L("BIA")});
+    // A page in another form (an import's) and none at all.
+    db::Comando(*banco_, L("UPDATE Usuario SET Pagina = CASE WHEN Usuario = :U THEN '12-A1' ELSE NULL END"))
+        .bind(L("U"), ana)
+        .executar();
+    teste::ProgramaDeTeste programa;
+    // The lookup opens in its search too.
+    QWidget *consulta = programa.abrir(L("Form_UsuarioConsulta"), [this] { return new TForm_UsuarioConsulta(s_->sessao); });
+    QVERIFY(consulta);
+    QTRY_COMPARE(QApplication::focusWidget(), filho<QLineEdit>(*consulta, "Edit_Consultar"));
+    consulta->close();
+    auto *janela =
+        static_cast<TForm_Usuario *>(programa.abrir(L("Form_Usuario"), [this] { return new TForm_Usuario(s_->sessao); }));
+    QVERIFY(janela);
+
+    auto *consultar = filho<QLineEdit>(*janela, "Edit_Consultar");
+    QTRY_COMPARE(QApplication::focusWidget(), consultar);
+    QTest::keyClicks(consultar, L("ANA"));
+    QTest::keyClick(consultar, Qt::Key_Return);
+    QCOMPARE(janela->pesquisa().total(), 1);
+
+    // A change of the name keeps the page the mask cannot show as stored.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
+    QCOMPARE(filho<QTabWidget>(*janela, "PageControl_Usuario")->currentWidget(),
+             filho<QWidget>(*janela, "TabSheet_Manutencao"));
+    auto *nome = filho<QLineEdit>(*janela, "DBEdit4");
+    nome->setFocus(Qt::MouseFocusReason);
+    QTest::keyClicks(nome, L(" MARIA"));
+    filho<QPushButton>(*janela, "SpeedButton_Gravar")->click();
+    QCOMPARE(lerLinhas(L("SELECT Nome, Pagina FROM Usuario WHERE Usuario = '%1'").arg(ana)),
+             (QStringList{L("ANA MARIA"), L("12-A1")}));
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_N, Qt::AltModifier);
+    auto *registro = filho<QLineEdit>(*janela, "DBEdit_Registro");
+    QTRY_COMPARE(QApplication::focusWidget(), registro);
+    QTest::keyClicks(registro, L("77"));
+    QTest::keyClick(registro, Qt::Key_Return);
+    QTRY_COMPARE(QApplication::focusWidget(), nome);
+    QTest::keyClicks(nome, L("CARLA"));
+    auto *pagina = filho<QLineEdit>(*janela, "DBEdit_Pagina");
+    pagina->setFocus(Qt::MouseFocusReason);
+    pagina->setCursorPosition(0);
+    QTest::keyClicks(pagina, L("012a1"));
+    QCOMPARE(pagina->displayText(), L("012-A-1"));
+
+    // The whole width of the page: no label cut on its left, no field on its right.
+    auto *rolagem = filho<QWidget>(*janela, "TabSheet_Manutencao")->findChild<QScrollArea *>();
+    QVERIFY(rolagem);
+    QVERIFY(!rolagem->horizontalScrollBar()->isVisible() || rolagem->horizontalScrollBar()->maximum() == 0);
+    for (QWidget *w : rolagem->widget()->findChildren<QWidget *>()) {
+        if (!w->isVisible() || !(qobject_cast<QLabel *>(w) || qobject_cast<QLineEdit *>(w)))
+            continue;
+        const QRect onde(w->mapTo(rolagem->viewport(), QPoint(0, 0)), w->size());
+        QVERIFY2(onde.left() >= 0 && onde.right() < rolagem->viewport()->width(), qPrintable(w->objectName()));
+    }
+
+    filho<QPushButton>(*janela, "SpeedButton_Gravar")->click();
+    QCOMPARE(s_->dialogos.mostrados, QStringList{});
+    QCOMPARE(lerLinhas(L("SELECT Registro, Nome, Pagina FROM Usuario WHERE Nome = 'CARLA'")),
+             (QStringList{L("00000077"), L("CARLA"), L("012-A-1")}));
+    // A page left empty is none, not the mask's dashes.
+    janela->pesquisa().mostrarSo(bia);
+    nome->setFocus(Qt::MouseFocusReason);
+    QTest::keyClicks(nome, L("NCA"));
+    filho<QPushButton>(*janela, "SpeedButton_Gravar")->click();
+    QCOMPARE(lerLinhas(L("SELECT Nome, COALESCE(Pagina, '') FROM Usuario WHERE Usuario = '%1'").arg(bia)),
+             (QStringList{L("BIANCA"), QString()}));
 }
 
 void TestUsuario::buscas_data()

@@ -1,12 +1,19 @@
 #include "platform/db/banco.h"
 #include "platform/db/gravador.h"
 #include "registers/regras_de_veiculo.h"
+#include "registers/veiculo.h"
 #include "shell/contexto.h"
 #include "shell/recusa.h"
 #include "recusa_de_teste.h"
 #include "support/caso_de_banco.h"
+#include "support/controles.h"
 #include "support/estacoes.h"
+#include "support/programa_de_teste.h"
 
+#include <QApplication>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QTableView>
 #include <QtTest>
 
 using namespace ktrm;
@@ -30,6 +37,7 @@ private Q_SLOTS:
     void placaRepetidaRecusada();
     void exclusaoRecusadaComRelacaoDeEntrega();
     void mesmaPlacaEmDuasEstacoes();
+    void abreNaBuscaEmVista();
 
 private:
     void incluir(Cadastro &veiculos, const QString &placa)
@@ -190,6 +198,26 @@ void TestVeiculo::mesmaPlacaEmDuasEstacoes()
     QCOMPARE(recusas.size(), 1);
     QVERIFY(recusas.first().startsWith(QStringLiteral("Veículo não incluido\r")));
     QCOMPARE(contar(QStringLiteral("Veiculo")), 1);
+}
+
+// As the program opens it on an 800 x 600 screen: the window fits the main
+// window's area (its entry page scrolls by itself), the search field has the
+// focus in sight, and what is typed at once is searched.
+void TestVeiculo::abreNaBuscaEmVista()
+{
+    dados().veiculo({.placa = QStringLiteral("ABC-1234")});
+    dados().veiculo({.placa = QStringLiteral("XYZ-9876")});
+    teste::ProgramaDeTeste programa;
+    QWidget *janela = programa.abrir(QStringLiteral("Form_Veiculo"), [this] { return new TForm_Veiculo(s_->sessao); });
+    QVERIFY(janela);
+
+    QVERIFY(!janela->findChild<QScrollArea *>(QStringLiteral("ScrollArea_Janela")));
+    auto *consultar = teste::filho<QLineEdit>(*janela, "Edit_Consultar");
+    QTRY_COMPARE(QApplication::focusWidget(), consultar);
+    QTRY_VERIFY(!consultar->visibleRegion().isEmpty());
+    QTest::keyClicks(consultar, QStringLiteral("ABC-1234"));
+    QTest::keyClick(consultar, Qt::Key_Return);
+    QCOMPARE(teste::filho<QTableView>(*janela, "DBGrid1")->model()->rowCount(), 1);
 }
 
 QTEST_MAIN(TestVeiculo)

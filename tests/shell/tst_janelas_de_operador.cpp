@@ -7,8 +7,11 @@
 #include "shell/operadores.h"
 #include "support/caso_de_banco.h"
 #include "support/golden.h"
+#include "support/programa_de_teste.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QPointer>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
@@ -31,6 +34,7 @@ public:
 
 private Q_SLOTS:
     void operadorNovoEHabilitacao();
+    void abreComOFocoNaLista();
     void protocoloImpressoEOutraEmpresaRecarrega();
     void imprimirSemProtocoloNaoImprime();
     void limpezaSoParaOAdministrador_data();
@@ -120,6 +124,19 @@ void TestJanelasDeOperador::operadorNovoEHabilitacao()
     QCOMPARE(s_->dialogos.mostrados.last(), QStringLiteral("Confirma a Exclusão deste Operador? "));
     QCOMPARE(contar(QStringLiteral("Operador")), 0);
     QCOMPARE(contar(QStringLiteral("ConfirmacaoCesta")), 0);
+}
+
+// As the program opens it: the focus in its list of operators, so the
+// window's keys work at once; Ctrl+F4 closes it.
+void TestJanelasDeOperador::abreComOFocoNaLista()
+{
+    teste::ProgramaDeTeste programa;
+    QPointer<QWidget> janela =
+        programa.abrir(QStringLiteral("Form_Operador"), [this] { return new TForm_Operador(s_->sessao); });
+    QVERIFY(janela);
+    QTRY_COMPARE(QApplication::focusWidget(), filho<QTableView>(janela.data(), "DBGrid_Operador"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4, Qt::ControlModifier);
+    QTRY_VERIFY(janela.isNull());
 }
 
 void TestJanelasDeOperador::protocoloImpressoEOutraEmpresaRecarrega()

@@ -4,6 +4,7 @@
 #include "stock/estoque.h"
 #include "support/caso_de_banco.h"
 #include "support/controles.h"
+#include "support/programa_de_teste.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -14,6 +15,7 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
+#include <QStyleOptionComboBox>
 #include <QTimer>
 #include <QtTest>
 
@@ -39,6 +41,7 @@ private Q_SLOTS:
     void coletaRecusadaFicaComoDigitada();
     void periodoEQuantidadeAoSairDosCampos();
     void coletaSemPeriodoNaoPrendeOOperador();
+    void textosInteirosERecusaUmaVezPorSaida();
     void acerto_data();
     void acerto();
 
@@ -326,6 +329,74 @@ void TestEntradasDeEstoque::coletaSemPeriodoNaoPrendeOOperador()
     QTRY_VERIFY(aberta.isNull());
     QCOMPARE(mostrados.size(), 2);
     QCOMPARE(modais, QStringList{});
+}
+
+// By keys, in the program's frame on an 800 x 600 screen: the period's days
+// and a company's whole registered name show whole, and a refused quantity
+// is told once each time the operator leaves it.
+void TestEntradasDeEstoque::textosInteirosERecusaUmaVezPorSaida()
+{
+    const QString razao = QStringLiteral("INDUSTRIA METALURGICA SAO JOAO DO PARAISO DAS FLORES LIMITAD");
+    QCOMPARE(razao.size(), 60);
+    dados().empresa({.codigo = "00008",
+                     .razaoSocial = razao,
+                     .cesta = "00001",
+                     .periodo = {.mesDeReferencia = "12/2026", .entregaInicial = {2026, 12, 1}, .entregaFinal = {2026, 12, 31}}});
+    teste::ProgramaDeTeste programa;
+    QWidget *janela = programa.abrir(QStringLiteral("Form_Coletas"), [this] { return new TForm_Coletas(s_->sessao); });
+    QVERIFY(janela);
+    const QStringList &mostrados = s_->dialogos.mostrados;
+
+    auto *produto = filho<QLineEdit>(*janela, "Edit_Produto");
+    auto *empresa = filho<QComboBox>(*janela, "DBLookupComboBox_Empresa");
+    auto *mes = filho<QLineEdit>(*janela, "DBEdit_MesReferencia");
+    auto *entrada = filho<QLineEdit>(*janela, "DBEdit_Entrada");
+    QTRY_COMPARE(QApplication::focusWidget(), produto);
+    QTest::keyClicks(produto, QStringLiteral("CESTA B"));
+    QTest::keyClick(produto, Qt::Key_Return);
+    QTRY_COMPARE(QApplication::focusWidget(), empresa);
+    QTest::keyClicks(empresa, QStringLiteral("I"));
+    QCOMPARE(empresa->currentData().toString(), QStringLiteral("00008"));
+    QTest::keyClick(empresa, Qt::Key_Return);
+    QTRY_COMPARE(QApplication::focusWidget(), mes);
+    QTest::keyClicks(mes, QStringLiteral("122026"));
+    QTest::keyClick(mes, Qt::Key_Return);
+    QCOMPARE(mostrados, QStringList{});
+
+    QStringList dias;
+    for (const char *nome : {"Label_De", "Label_DataEntregaInicial", "Label_A", "Label_DataEntregaFinal"}) {
+        auto *rotulo = filho<QLabel>(*janela, nome);
+        QVERIFY(rotulo->isVisible());
+        QVERIFY2(rotulo->contentsRect().width() >= rotulo->fontMetrics().horizontalAdvance(rotulo->text()), nome);
+        dias << rotulo->text();
+    }
+    QCOMPARE(dias, (QStringList{"de", "01/12/2026", "a", "31/12/2026"}));
+    QStyleOptionComboBox opcao;
+    opcao.initFrom(empresa);
+    const QRect texto = empresa->style()->subControlRect(QStyle::CC_ComboBox, &opcao, QStyle::SC_ComboBoxEditField, empresa);
+    QVERIFY(empresa->currentText().startsWith(razao));
+    QVERIFY(texto.width() >= empresa->fontMetrics().horizontalAdvance(empresa->currentText()));
+
+    // Round from the search to the quantity; each leave of a refused one
+    // says so once and keeps the focus there.
+    QTRY_COMPARE(QApplication::focusWidget(), produto);
+    QTest::keyClick(produto, Qt::Key_Return);
+    QTRY_COMPARE(QApplication::focusWidget(), entrada);
+    QTest::keyClicks(entrada, QStringLiteral("0"));
+    const QString recusa = QStringLiteral("Entrada na permitida - Saldo menor ou igual a zero");
+    int saidas = 0;
+    for (const auto tecla : {Qt::Key_Return, Qt::Key_Tab, Qt::Key_Backtab}) {
+        QTest::keyClick(entrada, tecla, tecla == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+        ++saidas;
+        QCOMPARE(mostrados, QStringList(saidas, recusa));
+        QTRY_COMPARE(QApplication::focusWidget(), entrada);
+    }
+    // A quantity above zero lets the operator on.
+    entrada->selectAll();
+    QTest::keyClicks(entrada, QStringLiteral("5"));
+    QTest::keyClick(entrada, Qt::Key_Return);
+    QCOMPARE(mostrados.size(), saidas);
+    QTRY_COMPARE(QApplication::focusWidget(), filho<QLineEdit>(*janela, "DBEdit_Documento"));
 }
 
 void TestEntradasDeEstoque::acerto_data()

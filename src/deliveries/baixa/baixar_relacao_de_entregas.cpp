@@ -189,7 +189,10 @@ TForm_BaixarRelacaoDeEntregas::TForm_BaixarRelacaoDeEntregas(Sessao &sessao, QWi
     {
         auto *v = new QVBoxLayout(TabSheet_Fichas);
         cabecaDaPagina(TabSheet_Fichas, v);
-        auto *grades = new QHBoxLayout;
+        // One above the other, each as wide as the page: the record's number
+        // and name and the type's description, what the operator decides
+        // by, show whole.
+        auto *grades = new QVBoxLayout;
         DBGrid1 = ui::gradeDeConsulta(TabSheet_Fichas, "DBGrid1", &fichas_,
                                       {{QStringLiteral("Controle")}, {QStringLiteral("Nome")}, {QStringLiteral("RazaoSocial")}});
         DBGrid1->installEventFilter(this);

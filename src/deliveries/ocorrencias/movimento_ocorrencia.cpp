@@ -13,6 +13,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -66,7 +67,10 @@ TForm_MovimentoOcorrencia::TForm_MovimentoOcorrencia(Sessao &sessao, QWidget *pa
     auto *baixo = new QHBoxLayout;
     CarregarTiposDeOcorrencia(sessao_.banco(), tipos_);
     DBGrid2 = ui::gradeDeConsulta(this, "DBGrid2", &tipos_);
-    baixo->addWidget(DBGrid2, 3);
+    // The description, what the operator picks a type by, stands right
+    // after the code and shows whole beside the text lines; the flags follow.
+    DBGrid2->horizontalHeader()->moveSection(tipos_.coluna(QStringLiteral("Descricao")), 1);
+    baixo->addWidget(DBGrid2, 2);
     auto *direita = new QVBoxLayout;
     auto *rotulo = new QLabel(QStringLiteral("Histórico"), this);
     Memo_Historico = new QPlainTextEdit(this);
@@ -81,7 +85,7 @@ TForm_MovimentoOcorrencia::TForm_MovimentoOcorrencia(Sessao &sessao, QWidget *pa
     Button1 = new QPushButton(QStringLiteral("Confirma Ocorrência"), this);
     Button1->setObjectName(QStringLiteral("Button1"));
     direita->addWidget(Button1);
-    baixo->addLayout(direita, 2);
+    baixo->addLayout(direita, 1);
     layout->addLayout(baixo, 1);
     if (tipos_.rowCount() > 0)
         DBGrid2->setCurrentIndex(DBGrid2->model()->index(0, 0));

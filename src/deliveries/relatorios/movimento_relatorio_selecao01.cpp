@@ -4,6 +4,7 @@
 #include "movimento_relatorio_selecao01_empresa.h"
 #include "platform/print/report_frame.h"
 #include "relatorio_de_fichas.h"
+#include "tamanho_do_relatorio.h"
 #include "platform/ui/dialogos.h"
 #include "platform/ui/posicao_na_area.h"
 #include "shell/sessao.h"
@@ -56,7 +57,6 @@ JanelaDeFichasPorSituacao::JanelaDeFichasPorSituacao(Sessao &sessao, SituacaoDaF
     grade->addWidget(analitico_, 5, 0);
     grade->addWidget(imprimir_, 5, 1, Qt::AlignRight);
     grade->setRowStretch(6, 1);
-    setFixedSize(347, 230);
 }
 
 JanelaDeFichasPorSituacao::~JanelaDeFichasPorSituacao() = default;
@@ -64,6 +64,7 @@ JanelaDeFichasPorSituacao::~JanelaDeFichasPorSituacao() = default;
 void JanelaDeFichasPorSituacao::showEvent(QShowEvent *evento)
 {
     QWidget::showEvent(evento);
+    fixarTamanhoDoRelatorio(*this, tamanho_);
     ui::colocarNaAreaAoAtivar(*this, 207, 120);
 }
 

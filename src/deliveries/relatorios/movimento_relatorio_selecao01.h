@@ -6,6 +6,7 @@
 #include "deliveries/relatorios/fichas_por_situacao.h"
 #include "platform/ui/saida_de_campo.h"
 
+#include <QSize>
 #include <QWidget>
 
 class QCheckBox;
@@ -33,7 +34,7 @@ public:
     void BitBtn_ImprimirClick();
 
 protected:
-    // At left 207, top 120 each time it is activated.
+    // At left 207, top 120 each time it is activated, `tamanho_` over its frame.
     void showEvent(QShowEvent *evento) override;
     void ComboBox_EmpresaClick();
     // What the window's selection controls add to the report's selection.
@@ -55,6 +56,7 @@ protected:
     QDateEdit *fim_ = nullptr;
     QSpinBox *dias_ = nullptr;
     QPushButton *imprimir_;
+    QSize tamanho_{347, 230};
 };
 
 class TForm_MovimentoRelatorioSelecao01 : public JanelaDeFichasPorSituacao {

@@ -9,6 +9,7 @@
 #include "platform/ui/escolha.h"
 #include "platform/ui/mascara.h"
 #include "relatorio_de_fichas_emitidas.h"
+#include "tamanho_do_relatorio.h"
 #include "shell/sessao.h"
 
 #include <QCheckBox>
@@ -89,6 +90,7 @@ void TForm_MovimentoRelatorioSelecao04::showEvent(QShowEvent *evento)
     QWidget::showEvent(evento);
     if (!colocada_) {
         colocada_ = true;
+        fixarTamanhoDoRelatorio(*this, QSize(609, 333));
         ui::colocarNaArea(*this, 80, 80);
     }
 }
@@ -145,21 +147,27 @@ TForm_MovimentoRelatorioSelecao04::TForm_MovimentoRelatorioSelecao04(Sessao &ses
     connect(imprimir_, &QPushButton::clicked, this, &TForm_MovimentoRelatorioSelecao04::SpeedButton_ImprimirClick);
     connect(sair, &QPushButton::clicked, this, &QWidget::close);
     layout->addLayout(barra, 0, 0, 1, 4);
+    // The company takes the whole row (its 60 characters show whole); the
+    // two boxes stand beside the short month.
     layout->addWidget(empresa_->rotulo(), 1, 0);
-    layout->addWidget(empresa_->edit(), 1, 1);
-    layout->addWidget(todas_, 1, 2);
+    layout->addWidget(empresa_->edit(), 1, 1, 1, 3);
     layout->addWidget(rotuloRazao_, 2, 0);
     layout->addWidget(razao_, 2, 1, 1, 3);
     layout->addWidget(rotuloMes, 3, 0);
     layout->addWidget(mes_, 3, 1);
-    layout->addWidget(tipo, 3, 2);
+    layout->addWidget(todas_, 3, 2);
+    layout->addWidget(tipo, 3, 3);
     layout->addWidget(rotuloOrdem, 4, 0);
     layout->addWidget(ordem_, 4, 1);
     layout->addWidget(grade_, 5, 0, 1, 4);
     layout->addWidget(rotuloProcesso_, 6, 0);
     layout->addWidget(processo_, 6, 1, 1, 3);
     layout->setRowStretch(5, 1);
-    resize(609, 333);
+    layout->setColumnStretch(3, 1);
+    // Enter goes down the rows, and along the month's row left to right.
+    setTabOrder(empresa_->edit(), mes_);
+    setTabOrder(mes_, todas_);
+    setTabOrder(todas_, ordem_);
 }
 
 void TForm_MovimentoRelatorioSelecao04::CheckBox_TotdasClick()

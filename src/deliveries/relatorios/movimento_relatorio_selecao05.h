@@ -11,8 +11,8 @@ public:
         : JanelaDeFichasPorSituacao(sessao, SituacaoDaFicha::Previsao, QStringLiteral("Form_MovimentoRelatorioSelecao05"),
                                     QStringLiteral("Previsão de Entrega"), parent)
     {
-    adicionarDias();
-        setFixedSize(386, 281);
+        adicionarDias();
+        tamanho_ = QSize(386, 281);
     }
 };
 

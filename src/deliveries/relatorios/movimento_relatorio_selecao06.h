@@ -11,7 +11,7 @@ public:
         : JanelaDeFichasPorSituacao(sessao, SituacaoDaFicha::Atrasada, QStringLiteral("Form_MovimentoRelatorioSelecao06"),
                                     QStringLiteral("Fichas com Atraso"), parent)
     {
-        setFixedSize(386, 208);
+        tamanho_ = QSize(386, 208);
     }
 };
 

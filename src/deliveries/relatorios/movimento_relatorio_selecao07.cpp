@@ -8,6 +8,7 @@
 #include "platform/ui/dialogos.h"
 #include "platform/ui/posicao_na_area.h"
 #include "relatorio_de_fichas_emitidas.h"
+#include "tamanho_do_relatorio.h"
 #include "shell/sessao.h"
 
 #include <QComboBox>
@@ -27,6 +28,7 @@ void TForm_MovimentoRelatorioSelecao07::showEvent(QShowEvent *evento)
     QWidget::showEvent(evento);
     if (!colocada_) {
         colocada_ = true;
+        fixarTamanhoDoRelatorio(*this, QSize(609, 333));
         ui::colocarNaArea(*this, 80, 80);
     }
 }
@@ -68,7 +70,6 @@ TForm_MovimentoRelatorioSelecao07::TForm_MovimentoRelatorioSelecao07(Sessao &ses
     layout->addWidget(ordem_, 3, 1);
     layout->addWidget(grade_, 4, 0, 1, 3);
     layout->setRowStretch(4, 1);
-    resize(609, 333);
 }
 
 void TForm_MovimentoRelatorioSelecao07::carregarPeriodos()

@@ -33,7 +33,7 @@ TForm_MovimentoRelatorioSelecao08::TForm_MovimentoRelatorioSelecao08(Sessao &ses
     rotulo->setBuddy(comboEmpresa_);
     static_cast<QGridLayout *>(layout())->addWidget(rotulo, 1, 0, 1, 2);
     saida_.aoSair(comboEmpresa_, [this] { ComboBox_EmpresaExit(); });
-    setFixedSize(386, 208);
+    tamanho_ = QSize(386, 208);
 }
 
 void TForm_MovimentoRelatorioSelecao08::ComboBox_EmpresaExit()

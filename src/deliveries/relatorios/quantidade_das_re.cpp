@@ -9,6 +9,7 @@
 #include "platform/ui/mascara.h"
 #include "platform/ui/posicao_na_area.h"
 #include "relatorio_de_fichas_em_relacoes.h"
+#include "tamanho_do_relatorio.h"
 #include "shell/sessao.h"
 
 #include <QCheckBox>
@@ -23,6 +24,7 @@ namespace ktrm {
 void TForm_QuantidadeDasRE::showEvent(QShowEvent *evento)
 {
     QWidget::showEvent(evento);
+    fixarTamanhoDoRelatorio(*this, QSize(347, 230));
     ui::colocarNaAreaAoAtivar(*this, 207, 120);
 }
 
@@ -64,7 +66,6 @@ TForm_QuantidadeDasRE::TForm_QuantidadeDasRE(Sessao &sessao, QWidget *parent)
     grade->addWidget(periodo_, 3, 1);
     grade->addWidget(imprimir, 4, 1, Qt::AlignRight);
     grade->setRowStretch(5, 1);
-    setFixedSize(347, 230);
 }
 
 void TForm_QuantidadeDasRE::ComboBox_EmpresaClick()

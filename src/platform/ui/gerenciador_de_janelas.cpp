@@ -15,6 +15,7 @@
 #include <QShortcut>
 #include <QStyle>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace ktrm::ui {
@@ -30,6 +31,9 @@ void rolarPorInteiro(QWidget *janela)
     QLayout *layout = janela->layout();
     if (!layout)
         return;
+    // Moving the controls takes the focus from the one that holds it: the
+    // window's field where typing starts keeps it, in sight.
+    QPointer<QWidget> foco = janela->focusWidget();
     auto *conteudo = new QWidget;
     conteudo->setObjectName(QStringLiteral("ScrollBox_Janela"));
     conteudo->setLayout(layout);   // takes the layout and the controls it lays out
@@ -46,6 +50,14 @@ void rolarPorInteiro(QWidget *janela)
         if (agora && conteudo->isAncestorOf(agora))
             rolagem->ensureWidgetVisible(agora);
     });
+    if (foco && conteudo->isAncestorOf(foco)) {
+        foco->setFocus(Qt::OtherFocusReason);
+        // Once laid out in the scroll area.
+        QTimer::singleShot(0, rolagem, [rolagem, janela = QPointer<QWidget>(janela), foco] {
+            if (janela && foco && janela->focusWidget() == foco)
+                rolagem->ensureWidgetVisible(foco);
+        });
+    }
 }
 
 // Opens the window at its own size (the one it asked for, else its layout's)

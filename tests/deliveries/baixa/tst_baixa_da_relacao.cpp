@@ -14,7 +14,9 @@
 #include "support/controles.h"
 #include "support/estacoes.h"
 #include "support/golden.h"
+#include "support/programa_de_teste.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QSet>
@@ -68,6 +70,7 @@ private Q_SLOTS:
     void novaRelacaoPelaPaginaAutomatica();
     void falhaNumaFichaParaONovaRelacao();
     void ocorrenciasIndividuaisEGerar();
+    void colunasQueDecidemInteiras();
 
 private:
     void tipoRetido()
@@ -547,6 +550,32 @@ void TestBaixaDaRelacao::ocorrenciasIndividuaisEGerar()
     for (const QString &f : r.fichas)
         QCOMPARE(linhaDaFicha(f), QStringLiteral(";;ENT|000002||"));
     QCOMPARE(situacao(QStringLiteral("ENT"), r.numero), QStringLiteral("Aberta"));
+}
+
+// As the program opens it on an 800 x 600 screen, turned by keys to the
+// page of occurrences record by record: the record's number and name and
+// the type's description, what the operator decides by, show whole.
+void TestBaixaDaRelacao::colunasQueDecidemInteiras()
+{
+    const QString descricao = QStringLiteral("AUSENTE - RETORNAR NO DIA SEGUINTE PELA MANHA CEDO");
+    QCOMPARE(descricao.size(), 50);
+    teste::tipoDeOcorrencia(*banco_, QStringLiteral("001"), descricao);
+    teste::tipoDeOcorrencia(*banco_, QStringLiteral("002"), QStringLiteral("ENDERECO NAO LOCALIZADO"));
+    dados().relacaoImpressa(3);
+    teste::ProgramaDeTeste programa;
+    QWidget *janela = programa.abrir(QStringLiteral("Form_BaixarRelacaoDeEntregas"),
+                                     [this] { return new TForm_BaixarRelacaoDeEntregas(s_->sessao); });
+    QVERIFY(janela);
+    QTRY_VERIFY(QApplication::focusWidget() && janela->isAncestorOf(QApplication::focusWidget()));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
+    QCOMPARE(filho<QTabWidget>(*janela, "PageControl_Re")->currentWidget(), filho<QWidget>(*janela, "TabSheet_Fichas"));
+
+    auto *fichas = filho<QTableView>(*janela, "DBGrid1");
+    QTRY_VERIFY(fichas->isVisible());
+    QCOMPARE(fichas->model()->rowCount(), 3);
+    for (const char *titulo : {"Ficha", "Nome"})
+        QVERIFY2(teste::colunaInteira(*fichas, QString::fromLatin1(titulo)), titulo);
+    QVERIFY(teste::colunaInteira(*filho<QTableView>(*janela, "DBGrid3"), QStringLiteral("Descricao")));
 }
 
 QTEST_MAIN(TestBaixaDaRelacao)

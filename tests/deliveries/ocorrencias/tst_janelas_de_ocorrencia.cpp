@@ -10,6 +10,7 @@
 #include "records/fichas/excluir_ficha.h"
 #include "support/caso_de_banco.h"
 #include "support/controles.h"
+#include "support/programa_de_teste.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -39,6 +40,7 @@ private Q_SLOTS:
     void numeroPeloTecladoSoNaFichaMostrada();
     void somenteEmail();
     void liberarEExcluir();
+    void descricaoInteira();
 
 private:
     QString ficha_, codigoBarra_, retem_, livre_;
@@ -294,6 +296,24 @@ void TestJanelasDeOcorrencia::liberarEExcluir()
                                                   PerguntaExclusaoDeOcorrencia, MensagemOcorrenciaExcluida}));
     QCOMPARE(teste::filho<QTableView>(janela, "DBGrid2")->model()->rowCount(), 1);
     QCOMPARE(contar(QStringLiteral("MovimentoOcorrencia"), QStringLiteral("Codigo = :k"), {{"k", codigos[1]}}), 0);
+}
+
+// As the program opens it, at its size on an 800 x 600 screen: the type's
+// description, what the operator picks it by, shows whole.
+void TestJanelasDeOcorrencia::descricaoInteira()
+{
+    const QString descricao = QStringLiteral("AUSENTE - RETORNAR NO DIA SEGUINTE PELA MANHA CEDO");
+    QCOMPARE(descricao.size(), 50);
+    dados().tipoDeOcorrencia({.descricao = descricao});
+    teste::ProgramaDeTeste programa;
+    QWidget *janela = programa.abrir(QStringLiteral("Form_MovimentoOcorrencia"),
+                                     [this] { return new TForm_MovimentoOcorrencia(s_->sessao); });
+    QVERIFY(janela);
+    QTRY_COMPARE(QApplication::focusWidget(), teste::filho<QLineEdit>(*janela, "MaskEdit_Controle"));
+    auto *tipos = teste::filho<QTableView>(*janela, "DBGrid2");
+    QCOMPARE(tipos->model()->rowCount(), 3);
+    QVERIFY(teste::colunaInteira(*tipos, QStringLiteral("Descricao")));
+    QVERIFY(teste::colunaInteira(*tipos, QStringLiteral("Codigo")));
 }
 
 QTEST_MAIN(TestJanelasDeOcorrencia)

@@ -1,11 +1,15 @@
 #include "deliveries/relatorios/movimento_relatorio_selecao01.h"
 #include "deliveries/relatorios/movimento_relatorio_selecao02.h"
 #include "deliveries/relatorios/movimento_relatorio_selecao03.h"
+#include "deliveries/relatorios/movimento_relatorio_selecao04.h"
 #include "deliveries/relatorios/movimento_relatorio_selecao05.h"
 #include "deliveries/relatorios/movimento_relatorio_selecao06.h"
+#include "deliveries/relatorios/movimento_relatorio_selecao07.h"
 #include "deliveries/relatorios/movimento_relatorio_selecao08.h"
+#include "deliveries/relatorios/quantidade_das_re.h"
 #include "platform/db/banco.h"
 #include "platform/ui/escolha.h"
+#include "platform/ui/gerenciador_de_janelas.h"
 #include "support/caso_de_banco.h"
 #include "support/controles.h"
 
@@ -15,10 +19,13 @@
 #include <QDateEdit>
 #include <QFocusEvent>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTimer>
 #include <QtTest>
+#include <functional>
 
 using namespace ktrm;
 
@@ -54,6 +61,8 @@ private Q_SLOTS:
     void periodoHabilitaAsDatas();
     void previsaoComDias();
     void paginaDigitada();
+    void tamanhoDasJanelas_data();
+    void tamanhoDasJanelas();
 
 private:
     static void sair(QWidget *campo)
@@ -288,6 +297,76 @@ void TestJanelasDeFichas::paginaDigitada()
     QCOMPARE(combo->currentText(), QStringLiteral("7A"));
     teste::filho<QPushButton>(janela, "BitBtn_Imprimir")->click();
     QCOMPARE(s_->dialogos.mostrados.last(), QStringLiteral("Sem Movimento"));
+}
+
+using Fabrica = std::function<QWidget *(Sessao &)>;
+Q_DECLARE_METATYPE(Fabrica)
+
+template <typename Janela> Fabrica de()
+{
+    return [](Sessao &sessao) -> QWidget * { return new Janela(sessao); };
+}
+
+void TestJanelasDeFichas::tamanhoDasJanelas_data()
+{
+    QTest::addColumn<Fabrica>("fabrica");
+    QTest::addColumn<QSize>("tamanho");   // over the whole frame
+    QTest::addColumn<QPoint>("lugar");
+    // Whether the window's content fits that size whole (else only its height).
+    QTest::addColumn<bool>("cabe");
+
+    const QPoint canto(207, 120);
+    // The company field shows its 60 characters: wider than these windows.
+    QTest::newRow("aguardando embarque") << de<TForm_MovimentoRelatorioSelecao01>() << QSize(347, 230) << canto << false;
+    QTest::newRow("embarcadas") << de<TForm_MovimentoRelatorioSelecao02>() << QSize(347, 230) << canto << false;
+    QTest::newRow("com ocorrencia") << de<TForm_MovimentoRelatorioSelecao03>() << QSize(347, 230) << canto << false;
+    QTest::newRow("previsao") << de<TForm_MovimentoRelatorioSelecao05>() << QSize(386, 281) << canto << false;
+    QTest::newRow("atraso") << de<TForm_MovimentoRelatorioSelecao06>() << QSize(386, 208) << canto << false;
+    QTest::newRow("quantidade em RE") << de<TForm_QuantidadeDasRE>() << QSize(347, 230) << canto << false;
+    QTest::newRow("atraso por pagina") << de<TForm_MovimentoRelatorioSelecao08>() << QSize(386, 208) << canto << true;
+    QTest::newRow("emitidas sintetico") << de<TForm_MovimentoRelatorioSelecao04>() << QSize(609, 333) << QPoint(80, 80)
+                                        << true;
+    QTest::newRow("emitidas analitico") << de<TForm_MovimentoRelatorioSelecao07>() << QSize(609, 333) << QPoint(80, 80)
+                                        << true;
+}
+
+// Opened from the menu as in the program, in the main window's area of an
+// 800 x 600 screen: the frame takes the size the system gives, or the least
+// that shows the fields whole, at the system's place.
+void TestJanelasDeFichas::tamanhoDasJanelas()
+{
+    QFETCH(Fabrica, fabrica);
+    QFETCH(QSize, tamanho);
+    QFETCH(QPoint, lugar);
+    QFETCH(bool, cabe);
+
+    QMdiArea area;
+    area.resize(800, 490);
+    area.show();
+    ui::GerenciadorDeJanelas janelas(&area);
+    janelas.registrar(QStringLiteral("Relatorio"), [&] { return fabrica(s_->sessao); });
+    QWidget *janela = janelas.abrir(QStringLiteral("Relatorio"), ui::ModoDeAbertura::Nova);
+    QVERIFY(janela);
+    QCoreApplication::processEvents();
+    auto *moldura = qobject_cast<QMdiSubWindow *>(janela->parentWidget());
+    QVERIFY(moldura);
+
+    const QMargins m = moldura->contentsMargins();
+    const QSize bordas(m.left() + m.right(), m.top() + m.bottom());
+    const QSize precisa = janela->minimumSizeHint() + bordas;
+    QCOMPARE(moldura->size(), tamanho.expandedTo(precisa));
+    QCOMPARE(moldura->pos(), lugar);
+    QCOMPARE(moldura->height(), tamanho.height());
+    if (cabe)
+        QCOMPARE(moldura->size(), tamanho);
+    // Every control shows inside the window, none cut by its edge.
+    for (QWidget *w : janela->findChildren<QWidget *>()) {
+        if (!w->isVisible() || w->isWindow() || w->parentWidget() != janela)
+            continue;
+        QVERIFY2(janela->rect().contains(w->geometry()), qPrintable(w->objectName()));
+        QVERIFY2(w->width() >= w->minimumSizeHint().width() || w->minimumSizeHint().width() <= 0,
+                 qPrintable(w->objectName()));
+    }
 }
 
 QTEST_MAIN(TestJanelasDeFichas)

@@ -30,6 +30,7 @@ private Q_SLOTS:
     void saidaFechadaGuardaOLancamento();
     void semFabricaNadaAbre();
     void janelaAltaRolaPorInteiro();
+    void janelaQueRolaGuardaOFoco();
     void posicaoMantidaNaArea();
     void tabSaiDaGrade();
     void campoSoDeLeituraMostraOInicio();
@@ -219,6 +220,30 @@ void TestJanelas::janelaAltaRolaPorInteiro()
     QCoreApplication::processEvents();
     const QPoint onde = gravar->mapTo(rolagem->viewport(), QPoint(0, 0));
     QVERIFY(rolagem->viewport()->rect().contains(QRect(onde, gravar->size())));
+}
+
+// The field a window gives the focus when it is made (its search, at the
+// bottom of a tall window) keeps it when the window is moved into its
+// scroll area, and is scrolled into sight: typing at opening lands there.
+void TestJanelas::janelaQueRolaGuardaOFoco()
+{
+    janelas_->registrar(QStringLiteral("Form_Alta"), [] {
+        auto *j = new QWidget;
+        auto *l = new QVBoxLayout(j);
+        for (int i = 0; i < 40; ++i)
+            l->addWidget(new QLineEdit(j));
+        auto *busca = new QLineEdit(j);
+        busca->setObjectName(QStringLiteral("Edit_Consultar"));
+        l->addWidget(busca);
+        busca->setFocus(Qt::OtherFocusReason);
+        return j;
+    });
+    QWidget *janela = janelas_->abrir(QStringLiteral("Form_Alta"), ModoDeAbertura::Frente);
+    auto *rolagem = janela->findChild<QScrollArea *>(QStringLiteral("ScrollArea_Janela"));
+    QVERIFY(rolagem);
+    auto *busca = janela->findChild<QLineEdit *>(QStringLiteral("Edit_Consultar"));
+    QTRY_COMPARE(janela->focusWidget(), busca);
+    QTRY_VERIFY(rolagem->viewport()->rect().contains(QRect(busca->mapTo(rolagem->viewport(), QPoint(0, 0)), busca->size())));
 }
 
 void TestJanelas::posicaoMantidaNaArea()
