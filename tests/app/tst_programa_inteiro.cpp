@@ -81,8 +81,7 @@ bool campoEmVista(QWidget *janela, QWidget *foco)
     if (!foco || !janela->isAncestorOf(foco) || !foco->isVisible())
         return false;
     const bool campo = qobject_cast<QLineEdit *>(foco) || qobject_cast<QComboBox *>(foco)
-                       || qobject_cast<QAbstractSpinBox *>(foco) || qobject_cast<QAbstractItemView *>(foco)
-                       || qobject_cast<QAbstractScrollArea *>(foco->parentWidget());
+                       || qobject_cast<QAbstractSpinBox *>(foco) || qobject_cast<QAbstractScrollArea *>(foco);
     if (!campo || qobject_cast<QScrollArea *>(foco))
         return false;
     for (QWidget *p = foco->parentWidget(); p && p != janela->parentWidget(); p = p->parentWidget())

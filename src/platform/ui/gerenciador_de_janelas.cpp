@@ -2,8 +2,15 @@
 
 #include "campos.h"
 #include "escolha.h"
+#include "navegador_de_teclas.h"
 
 #include <QAbstractButton>
+#include <QTextEdit>
+#include <QPlainTextEdit>
+#include <QLineEdit>
+#include <QComboBox>
+#include <QAbstractSpinBox>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QLayout>
 #include <QMdiArea>
@@ -151,6 +158,36 @@ protected:
     }
 };
 
+// A control where typing goes: a field, a list, a grid, a text.
+bool recebeDigitacao(const QWidget *w)
+{
+    if (auto *campo = qobject_cast<const QLineEdit *>(w))
+        return !campo->isReadOnly();
+    return qobject_cast<const QComboBox *>(w) || qobject_cast<const QAbstractSpinBox *>(w)
+           || qobject_cast<const QAbstractItemView *>(w) || qobject_cast<const QPlainTextEdit *>(w)
+           || qobject_cast<const QTextEdit *>(w);
+}
+
+// A window that opened without the focus on such a control (on its tab
+// bar, a box of its top bar, or nothing) gets it on its first one in the
+// Tab order, so what the operator types at once lands somewhere.
+void focarPrimeiroCampo(QWidget *janela)
+{
+    if (QWidget *foco = janela->focusWidget()) {
+        // The line edit of a combo or spin box stands for its owner.
+        const QWidget *dono = foco->parentWidget();
+        if (recebeDigitacao(foco) || (dono && (qobject_cast<const QComboBox *>(dono) || qobject_cast<const QAbstractSpinBox *>(dono))))
+            return;
+    }
+    QWidget *w = janela->nextInFocusChain();
+    for (int i = 0; w && w != janela && i < 10000; ++i, w = w->nextInFocusChain())
+        if (janela->isAncestorOf(w) && w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)
+            && recebeDigitacao(w)) {
+            devolverFoco(w);
+            return;
+        }
+}
+
 // Fits the window once more when its frame first shows, after the window's
 // own showEvent, then leaves.
 class MedidaAoMostrar final : public QObject {
@@ -248,7 +285,10 @@ QWidget *GerenciadorDeJanelas::abrir(const QString &nome, ModoDeAbertura modo)
     // Measured again once shown: a window sets some of its controls up
     // only then.
     moldura->installEventFilter(new MedidaAoMostrar(area_, moldura, janela));
-    return mostrar(janela);
+    mostrar(janela);
+    // After the window's own choice of focus, once shown.
+    QTimer::singleShot(0, janela, [janela] { focarPrimeiroCampo(janela); });
+    return janela;
 }
 
 QWidget *GerenciadorDeJanelas::mostrar(QWidget *janela)

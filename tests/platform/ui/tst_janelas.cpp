@@ -216,6 +216,8 @@ void TestJanelas::janelaAltaRolaPorInteiro()
     auto *rolagem = janela->findChild<QScrollArea *>(QStringLiteral("ScrollArea_Janela"));
     QVERIFY(rolagem);
     auto *gravar = janela->findChild<QPushButton *>(QStringLiteral("SpeedButton_Gravar"));
+    QCoreApplication::processEvents();   // opened: its first field has the focus
+    QCOMPARE(QApplication::focusWidget(), janela->findChild<QLineEdit *>());
     gravar->setFocus();
     QCoreApplication::processEvents();
     const QPoint onde = gravar->mapTo(rolagem->viewport(), QPoint(0, 0));
