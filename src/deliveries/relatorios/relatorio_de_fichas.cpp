@@ -9,11 +9,6 @@ namespace ktrm {
 
 namespace {
 
-QString data(const QDateTime &d)
-{
-    return print::dateText(d);
-}
-
 QString data(const QDate &d)
 {
     return print::dateText(d);
@@ -62,14 +57,58 @@ Layout layout(SituacaoDaFicha situacao, const CabecalhoDeFichas &cab = {})
     return {};
 }
 
+// The first three characters of a page without its trailing blanks.
+QStringView chaveDaPagina(QStringView pagina)
+{
+    while (!pagina.isEmpty() && pagina.back().isSpace())
+        pagina.chop(1);
+    return pagina.left(3);
+}
+
+// A month's records share a few dates and day counts: each text is made
+// once and given again while the value repeats.
+class DataEmTexto {
+public:
+    const QString &operator()(const QDateTime &data)
+    {
+        const QDate dia = data.isValid() ? data.date() : QDate();
+        if (!feito_ || dia != dia_) {
+            dia_ = dia;
+            texto_ = dia.isValid() ? print::dateText(dia) : QString();
+            feito_ = true;
+        }
+        return texto_;
+    }
+
+private:
+    bool feito_ = false;
+    QDate dia_;
+    QString texto_;
+};
+
+class NumeroEmTexto {
+public:
+    const QString &operator()(int numero)
+    {
+        if (!feito_ || numero != numero_) {
+            numero_ = numero;
+            texto_ = QString::number(numero);
+            feito_ = true;
+        }
+        return texto_;
+    }
+
+private:
+    bool feito_ = false;
+    int numero_ = 0;
+    QString texto_;
+};
+
 }  // namespace
 
 QString ChaveDaPagina(const FichaDoRelatorio &ficha)
 {
-    QString pagina = ficha.pagina;
-    while (!pagina.isEmpty() && pagina.back().isSpace())
-        pagina.chop(1);
-    return pagina.left(3);
+    return chaveDaPagina(ficha.pagina).toString();
 }
 
 print::ReportSettings ConfiguracaoDeFichasPorSituacao(SituacaoDaFicha situacao)
@@ -118,7 +157,14 @@ void ComporFichasPorSituacao(print::TextReport &r, SituacaoDaFicha situacao, con
     print::GroupedListing<FichaDoRelatorio> listagem;
     const bool porPagina = situacao == SituacaoDaFicha::AtrasadaPorPagina;
     if (porPagina) {
-        listagem.key = ChaveDaPagina;
+        // The group's key is asked for every record: the last one is given
+        // again while the records stay in its group.
+        listagem.key = [ultima = QString()](const FichaDoRelatorio &f) mutable {
+            const QStringView chave = chaveDaPagina(f.pagina);
+            if (chave != ultima || ultima.isNull())
+                ultima = chave.toString();
+            return ultima;
+        };
         listagem.groupHead = [](print::ReportLine linha, const FichaDoRelatorio &f) {
             linha.write(1, QStringLiteral("Pagina: ") + ChaveDaPagina(f));
         };
@@ -128,29 +174,31 @@ void ComporFichasPorSituacao(print::TextReport &r, SituacaoDaFicha situacao, con
             linha.write(1, QStringLiteral("Empresa: ") + f.empresa + QStringLiteral("       ") + f.razaoSocial);
         };
     }
+    DataEmTexto inicial, final;
+    NumeroEmTexto dias;
     listagem.detail = [&](print::ReportLine linha, const FichaDoRelatorio &f) {
         linha.write(10, QStringView(f.controle).mid(4, 8));
         linha.write(22, f.mesReferencia);
         linha.write(34, f.ordem);
         linha.write(42, situacao == SituacaoDaFicha::ComOcorrencia ? f.ocorrencia : f.codigoDoPeriodo);
-        linha.write(53, data(f.dataEntregaInicial));
-        linha.write(69, data(f.dataEntregaFinal));
+        linha.write(53, inicial(f.dataEntregaInicial));
+        linha.write(69, final(f.dataEntregaFinal));
         switch (situacao) {
         case SituacaoDaFicha::AguardandoEmbarque:
         case SituacaoDaFicha::Previsao:
         case SituacaoDaFicha::Atrasada:
             if (const int atraso = DiasDeAtraso(f.dataEntregaFinal, cab.hoje); atraso > 0)
-                linha.writeRight(89, QString::number(atraso));
-            linha.write(94, f.pagina.left(10));
+                linha.writeRight(89, dias(atraso));
+            linha.write(94, QStringView(f.pagina).left(10));
             linha.write(105, f.romaneio);
-            linha.write(116, f.nome.left(20));
+            linha.write(116, QStringView(f.nome).left(20));
             break;
         case SituacaoDaFicha::AtrasadaPorPagina:
             if (const int atraso = DiasDeAtraso(f.dataEntregaFinal, cab.hoje); atraso > 0)
-                linha.writeRight(89, QString::number(atraso));
-            linha.write(94, f.fantasia.left(10));
-            linha.write(107, f.pagina.left(7));
-            linha.write(116, f.nome.left(20));
+                linha.writeRight(89, dias(atraso));
+            linha.write(94, QStringView(f.fantasia).left(10));
+            linha.write(107, QStringView(f.pagina).left(7));
+            linha.write(116, QStringView(f.nome).left(20));
             break;
         case SituacaoDaFicha::Embarcada:
             linha.write(85, f.relacaoEntrega);
