@@ -146,7 +146,7 @@ int main(int argc, char **argv)
     // Batch paths: the layer within 1.5 times the bare statement.
     const double meta = 1.5;
 
-    QHash<QString, double> noSQLite;   // each report's median on SQLite
+    QHash<QString, std::pair<double, double>> noSQLite;   // each report's median and minimum on SQLite
     for (db::Motor motor : motores()) {
         auto banco = novaBase(motor, QStringLiteral("relatorios_de_entrega"));
         const double enchimento = encherBase(*banco, v);
@@ -192,16 +192,21 @@ int main(int argc, char **argv)
                 });
                 std::printf("%s %s: carga %.3f s, composição %.3f s\n", qPrintable(nome), qPrintable(m), carga, composicao);
             }
-            const double segundos =
-                compararNaBase(nome, *banco, linhas, [&] { imprimir(false); }, [&] { pura.executar(); }, meta);
+            double minimo = 0;
+            const double mediana = compararNaBase(nome, *banco, linhas, [&] { imprimir(false); },
+                                                  [&] { pura.executar(); }, meta, &minimo);
             if (motor == db::Motor::SQLite) {
-                noSQLite.insert(nome, segundos);
+                noSQLite.insert(nome, {mediana, minimo});
             } else if (noSQLite.contains(nome)) {
                 // The same report on the same data: the server may cost at most
-                // twice the embedded engine.
-                const double razao = segundos / noSQLite.value(nome);
-                std::printf("%s PostgreSQL/SQLite: camada %.3f s / %.3f s, razão %.2f, meta ≤ 2.00: %s\n",
-                            qPrintable(nome), segundos, noSQLite.value(nome), razao, conferir(razao, 2.0));
+                // twice the embedded engine. The two engines run minutes apart,
+                // so the minimums, which a busy machine disturbs least, are shown too.
+                const auto [medianaNoSQLite, minimoNoSQLite] = noSQLite.value(nome);
+                const double razao = mediana / medianaNoSQLite;
+                std::printf("%s PostgreSQL/SQLite: camada mediana %.3f s / %.3f s, razão mediana %.2f (mínimos %.2f), "
+                            "meta ≤ 2.00: %s\n",
+                            qPrintable(nome), mediana, medianaNoSQLite, razao, minimo / minimoNoSQLite,
+                            conferir(razao, 2.0));
             }
             mostrarMedida(nome, m, imprimir(true));
             mostrarPlano(nome, *banco, consulta);

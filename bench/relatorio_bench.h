@@ -207,9 +207,11 @@ inline void mostrarPlano(const QString &relatorio, db::Banco &banco, const Consu
 
 // Like comparar(), on a database already filled and shared by many
 // reports: the layer and the bare side alternately, KTRM_BENCH_RODADAS
-// times each, one result line. Returns the layer's median in seconds.
+// times each, one result line. Returns the layer's median in seconds (and
+// its minimum in `minimo`).
 inline double compararNaBase(const QString &assunto, db::Banco &banco, qint64 linhas,
-                           const std::function<void()> &camada, const std::function<void()> &puro, double meta)
+                           const std::function<void()> &camada, const std::function<void()> &puro, double meta,
+                           double *minimo = nullptr)
 {
     Tempos tc, tp;
     for (int r = 0; r < rodadas(); ++r) {
@@ -224,6 +226,8 @@ inline double compararNaBase(const QString &assunto, db::Banco &banco, qint64 li
                 qPrintable(assunto), qPrintable(db::nomeDoMotor(banco.motor())), linhas, tc.mediana(), tc.minimo(),
                 tp.mediana(), tp.minimo(), razao, tc.minimo() / tp.minimo(), meta, conferir(razao, meta));
     std::fflush(stdout);
+    if (minimo)
+        *minimo = tc.minimo();
     return tc.mediana();
 }
 

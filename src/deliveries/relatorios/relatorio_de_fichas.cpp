@@ -104,6 +104,39 @@ private:
     QString texto_;
 };
 
+// A detail line laid out cell by cell in one text and written to the page
+// once: written cell by cell, the page's line grows, and is copied, at each.
+// Cells overwrite one another in the order written, as on the page.
+class LinhaDeDetalhe {
+public:
+    void write(int coluna, QStringView texto)
+    {
+        if (texto.isEmpty())
+            return;
+        const qsizetype fim = coluna - 1 + texto.size();
+        if (texto_.size() < fim)
+            texto_.resize(fim, u' ');
+        std::copy(texto.begin(), texto.end(), texto_.begin() + (coluna - 1));
+        usados_ = std::max(usados_, fim);
+    }
+    void writeRight(int ultimaColuna, QStringView texto)
+    {
+        const qsizetype inicio = ultimaColuna + 1 - texto.size();
+        write(int(std::max<qsizetype>(1, inicio)), inicio >= 1 ? texto : texto.mid(1 - inicio));
+    }
+    // Writes the line where `linha` is and starts a new one.
+    void gravar(print::ReportLine linha)
+    {
+        linha.write(1, QStringView(texto_).left(usados_));
+        std::fill(texto_.begin(), texto_.begin() + usados_, u' ');
+        usados_ = 0;
+    }
+
+private:
+    QString texto_;
+    qsizetype usados_ = 0;
+};
+
 }  // namespace
 
 QString ChaveDaPagina(const FichaDoRelatorio &ficha)
@@ -176,7 +209,8 @@ void ComporFichasPorSituacao(print::TextReport &r, SituacaoDaFicha situacao, con
     }
     DataEmTexto inicial, final;
     NumeroEmTexto dias;
-    listagem.detail = [&](print::ReportLine linha, const FichaDoRelatorio &f) {
+    LinhaDeDetalhe linha;
+    listagem.detail = [&](print::ReportLine naPagina, const FichaDoRelatorio &f) {
         linha.write(10, QStringView(f.controle).mid(4, 8));
         linha.write(22, f.mesReferencia);
         linha.write(34, f.ordem);
@@ -209,6 +243,7 @@ void ComporFichasPorSituacao(print::TextReport &r, SituacaoDaFicha situacao, con
             linha.write(93, f.nome);
             break;
         }
+        linha.gravar(naPagina);
     };
     listagem.subTotal = print::countLine(QStringLiteral("Sub-Total:"), 17);
     listagem.total = print::countLine(QStringLiteral("Total    :"), 17);
