@@ -1,9 +1,12 @@
 // The delivery reports on a month of 100,000 records (the scale fixture with
 // 100,000 employees and six monthly periods; the last month undelivered,
-// half of it on pre-lists; a tenth of it retained by an occurrence): per
-// report, "Todas empresas" and analytic, the loader and `compor` into a
-// capturing destination beside the bare engine running the same statement
-// and stepping every row; then the pages and the memory they hold.
+// half of it on pre-lists; a tenth of the rest retained by an occurrence):
+// per report, "Todas empresas" and analytic, the loader and `compor` into a
+// capturing destination beside the bare engine stepping every row (for the
+// records-by-state reports the best statement written by hand for the same
+// rows, for the others the loader's own); then the pages and the memory
+// they hold, and the plans. The records-by-state reports also compare
+// PostgreSQL's time with SQLite's on the same data.
 // Sizes: KTRM_MASSA_ESCALA and KTRM_MASSA_* (massa.h), here fichas = 6 x funcionarios.
 
 #include "deliveries/relatorios/fichas_em_relacoes.h"
@@ -16,6 +19,7 @@
 #include "relatorio_bench.h"
 
 #include <QApplication>
+#include <QHash>
 
 using namespace ktrm;
 using namespace ktrm::bench;
@@ -39,6 +43,92 @@ void completarBase(db::Banco &banco, const QString &mes)
     db::atualizarEstatisticas(banco);
 }
 
+// A records-by-state report beside the statement a database engineer
+// would write by hand for the same rows: only the columns the report
+// prints, in the order it needs; the delivery state as the program stores
+// it (NULL while empty); each engine steered to the index it serves best.
+struct RelatorioDeFichas {
+    QString nome;
+    SituacaoDaFicha situacao;
+    std::function<ConsultaDeRelatorio(db::Motor, const QDate &hoje)> melhor;
+};
+
+QList<RelatorioDeFichas> relatoriosDeFichas()
+{
+    // Undelivered records are few and reached by the index on Entrega; on
+    // SQLite "+" keeps the other NULL tests off their own indexes, which
+    // its planner would otherwise walk (most records have no occurrence).
+    const auto aguardando = [](db::Motor motor) {
+        return motor == db::Motor::SQLite
+                   ? QStringLiteral("M.Entrega IS NULL AND +M.RelacaoEntrega IS NULL AND +M.OcorrenciaPendente IS NULL")
+                   : QStringLiteral("M.Entrega IS NULL AND M.RelacaoEntrega IS NULL AND M.OcorrenciaPendente IS NULL");
+    };
+    // PostgreSQL's driver builds each date-time value afresh through the
+    // system's time zone; as text the dates cost what SQLite's do.
+    const auto linha = [](db::Motor motor) {
+        return motor == db::Motor::SQLite
+                   ? QStringLiteral("SELECT M.Controle, M.MesReferencia, M.Ordem, M.DataEntregaInicial, "
+                                    "M.DataEntregaFinal, U.Nome, ")
+                   : QStringLiteral("SELECT M.Controle, M.MesReferencia, M.Ordem, "
+                                    "to_char(M.DataEntregaInicial, 'YYYY-MM-DD HH24:MI:SS'), "
+                                    "to_char(M.DataEntregaFinal, 'YYYY-MM-DD HH24:MI:SS'), U.Nome, ");
+    };
+    const QString juncao = QStringLiteral(" FROM Movimento M JOIN Usuario U ON U.Usuario = M.Usuario "
+                                          "JOIN Empresa E ON E.Empresa = M.Empresa WHERE ");
+    const QString porEmpresa = QStringLiteral(" ORDER BY E.RazaoSocial, M.Empresa, U.Nome, M.Controle");
+    const QString colunasDoPrazo = QStringLiteral("M.Empresa, E.RazaoSocial, U.Pagina, M.CodigoDoPeriodo, M.Romaneio");
+    const auto ate = [](const QDate &dia) {
+        return db::Valores{{QStringLiteral("Hoje"), QDateTime(dia, QTime(0, 0))}};
+    };
+    return {
+        {QStringLiteral("aguardando embarque"), SituacaoDaFicha::AguardandoEmbarque,
+         [=](db::Motor m, const QDate &) {
+             return ConsultaDeRelatorio{linha(m) + colunasDoPrazo + juncao + aguardando(m) + porEmpresa, {}};
+         }},
+        {QStringLiteral("embarcadas"), SituacaoDaFicha::Embarcada,
+         [=](db::Motor m, const QDate &) {
+             const QString naLista =
+                 m == db::Motor::SQLite
+                     ? QStringLiteral("+M.RelacaoEntrega IS NOT NULL AND +M.OcorrenciaPendente IS NULL")
+                     : QStringLiteral("M.RelacaoEntrega IS NOT NULL AND M.OcorrenciaPendente IS NULL");
+             return ConsultaDeRelatorio{
+                 linha(m) + QStringLiteral("M.Empresa, E.RazaoSocial, M.CodigoDoPeriodo, M.RelacaoEntrega") + juncao
+                     + QStringLiteral("M.Entrega IS NULL AND ") + naLista + porEmpresa,
+                 {}};
+         }},
+        // The retained records by the index on the flag; each one's latest
+        // retaining occurrence through the index on its record.
+        {QStringLiteral("com ocorrencia"), SituacaoDaFicha::ComOcorrencia,
+         [=](db::Motor m, const QDate &) {
+             return ConsultaDeRelatorio{
+                 linha(m)
+                     + QStringLiteral("M.Empresa, E.RazaoSocial, U.Pagina, (SELECT O.Ocorrencia FROM MovimentoOcorrencia O "
+                                      "WHERE O.Controle = M.Controle AND O.Situacao = 'Ficha Retida' "
+                                      "ORDER BY O.Codigo DESC LIMIT 1)")
+                     + juncao + QStringLiteral("M.OcorrenciaPendente > ''") + porEmpresa,
+                 {}};
+         }},
+        // Every company with records awaiting shipment prints its head, so
+        // the forecast reads them all.
+        {QStringLiteral("previsao"), SituacaoDaFicha::Previsao,
+         [=](db::Motor m, const QDate &) {
+             return ConsultaDeRelatorio{linha(m) + colunasDoPrazo + juncao + aguardando(m) + porEmpresa, {}};
+         }},
+        {QStringLiteral("atrasadas"), SituacaoDaFicha::Atrasada,
+         [=](db::Motor m, const QDate &hoje) {
+             return ConsultaDeRelatorio{linha(m) + colunasDoPrazo + juncao + aguardando(m)
+                                            + QStringLiteral(" AND M.DataEntregaFinal < :Hoje") + porEmpresa,
+                                        ate(hoje.addDays(-1))};
+         }},
+        {QStringLiteral("atrasadas por pagina"), SituacaoDaFicha::AtrasadaPorPagina,
+         [=](db::Motor m, const QDate &hoje) {
+             return ConsultaDeRelatorio{linha(m) + QStringLiteral("U.Pagina, M.CodigoDoPeriodo, E.Fantasia") + juncao
+                                            + aguardando(m) + QStringLiteral(" AND M.DataEntregaFinal < :Hoje")
+                                            + QStringLiteral(" ORDER BY U.Pagina, U.Nome, M.Controle"),
+                                        ate(hoje)};
+         }}};
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
@@ -56,6 +146,7 @@ int main(int argc, char **argv)
     // Batch paths: the layer within 1.5 times the bare statement.
     const double meta = 1.5;
 
+    QHash<QString, std::pair<double, double>> noSQLite;   // each report's median and minimum on SQLite
     for (db::Motor motor : motores()) {
         auto banco = novaBase(motor, QStringLiteral("relatorios_de_entrega"));
         const double enchimento = encherBase(*banco, v);
@@ -63,15 +154,13 @@ int main(int argc, char **argv)
         const QString m = db::nomeDoMotor(motor);
         std::printf("relatorios de entrega %s: base de %s enchida em %.1f s; mês %s\n", qPrintable(m),
                     qPrintable(v.descricao()), enchimento, qPrintable(mes));
+        if (motor == db::Motor::PostgreSQL && qEnvironmentVariableIsSet("KTRM_BENCH_CPU"))
+            std::printf("relatorios de entrega %s: tempo de processador do servidor %s\n", qPrintable(m),
+                        TempoDoServidor(*banco).mede() ? "somado" : "fora (servidor noutra máquina)");
 
-        const QList<std::pair<QString, SituacaoDaFicha>> situacoes{
-            {QStringLiteral("aguardando embarque"), SituacaoDaFicha::AguardandoEmbarque},
-            {QStringLiteral("embarcadas"), SituacaoDaFicha::Embarcada},
-            {QStringLiteral("com ocorrencia"), SituacaoDaFicha::ComOcorrencia},
-            {QStringLiteral("previsao"), SituacaoDaFicha::Previsao},
-            {QStringLiteral("atrasadas"), SituacaoDaFicha::Atrasada},
-            {QStringLiteral("atrasadas por pagina"), SituacaoDaFicha::AtrasadaPorPagina}};
-        for (const auto &[nome, situacao] : situacoes) {
+        for (const RelatorioDeFichas &relatorio : relatoriosDeFichas()) {
+            const QString &nome = relatorio.nome;
+            const SituacaoDaFicha situacao = relatorio.situacao;
             SelecaoDeFichas selecao{situacao};
             selecao.hoje = hoje;
             CabecalhoDeFichas cab;
@@ -85,20 +174,43 @@ int main(int argc, char **argv)
                     ComporFichasPorSituacao(r, situacao, [&](FichaDoRelatorio &f) { return leitor.proxima(f); }, cab);
                 }, medir);
             };
-            const ConsultaDeRelatorio consulta = ConsultaDeFichasPorSituacao(selecao);
-            const qint64 linhas = executarPuro(*banco, consulta);
+            const ConsultaDeRelatorio consulta = ConsultaDeFichasPorSituacao(banco->dialeto(), selecao);
+            const ConsultaDeRelatorio melhor = relatorio.melhor(motor, hoje);
+            ConsultaPura pura(*banco, melhor);
+            const qint64 linhas = pura.executar();
+            if (linhas != executarPuro(*banco, consulta)) {
+                std::fprintf(stderr, "%s: a melhor consulta lê outras linhas\n", qPrintable(nome));
+                return 1;
+            }
             if (qEnvironmentVariableIsSet("KTRM_BENCH_PARTES")) {
                 QList<FichaDoRelatorio> fichas;
-                const double carga = cronometrar([&] { fichas = CarregarFichasPorSituacao(*banco, selecao); });
+                const double carga =
+                    cronometrarNaBase(*banco, [&] { fichas = CarregarFichasPorSituacao(*banco, selecao); });
                 const double composicao = cronometrar([&] {
                     imprimirMedindo(ConfiguracaoDeFichasPorSituacao(situacao),
                                     [&](print::TextReport &r) { ComporFichasPorSituacao(r, situacao, fichas, cab); });
                 });
                 std::printf("%s %s: carga %.3f s, composição %.3f s\n", qPrintable(nome), qPrintable(m), carga, composicao);
             }
-            compararNaBase(nome, *banco, linhas, [&] { imprimir(false); }, [&] { executarPuro(*banco, consulta); }, meta);
+            double minimo = 0;
+            const double mediana = compararNaBase(nome, *banco, linhas, [&] { imprimir(false); },
+                                                  [&] { pura.executar(); }, meta, &minimo);
+            if (motor == db::Motor::SQLite) {
+                noSQLite.insert(nome, {mediana, minimo});
+            } else if (noSQLite.contains(nome)) {
+                // The same report on the same data: the server may cost at most
+                // twice the embedded engine. The two engines run minutes apart,
+                // so the minimums, which a busy machine disturbs least, are shown too.
+                const auto [medianaNoSQLite, minimoNoSQLite] = noSQLite.value(nome);
+                const double razao = mediana / medianaNoSQLite;
+                std::printf("%s PostgreSQL/SQLite: camada mediana %.3f s / %.3f s, razão mediana %.2f (mínimos %.2f), "
+                            "meta ≤ 2.00: %s\n",
+                            qPrintable(nome), mediana, medianaNoSQLite, razao, minimo / minimoNoSQLite,
+                            conferir(razao, 2.0));
+            }
             mostrarMedida(nome, m, imprimir(true));
             mostrarPlano(nome, *banco, consulta);
+            mostrarPlano(nome + QStringLiteral(" (melhor)"), *banco, melhor);
         }
 
         {

@@ -1,8 +1,10 @@
 #pragma once
-// What the report benchmarks share: the bare side runs a loader's own
-// statement (ConsultaDeRelatorio) with QSqlQuery and steps every row; the
-// layer side runs loader and `compor` into a capturing destination; the
-// memory the delivered pages hold is measured on the layer side.
+// What the report benchmarks share: the bare side runs a statement with
+// QSqlQuery and steps every row (a loader's own, or the best one written by
+// hand for the same rows, prepared once); the layer side runs loader and
+// `compor` into a capturing destination; the memory the delivered pages
+// hold is measured on the layer side. With KTRM_BENCH_CPU the processor
+// time of a PostgreSQL server on this machine counts too (TempoDoServidor).
 
 #include "base_bench.h"
 #include "platform/db/plano.h"
@@ -11,9 +13,13 @@
 #include "shell/consulta_de_relatorio.h"
 
 #include <QDateTime>
+#include <QFile>
+#include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <malloc.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace ktrm::bench {
 
@@ -26,31 +32,135 @@ inline long picoKb()
 
 inline double heapMb() { return double(mallinfo2().uordblks) / (1024 * 1024); }
 
-// The statement as the layer binds it (dates as text), every row stepped
-// and its columns read.
+// A statement on the bare engine, prepared once with its values bound
+// (dates as text, as the layer binds them); each run executes it, steps
+// every row and reads every column.
+class ConsultaPura {
+public:
+    ConsultaPura(db::Banco &banco, const ConsultaDeRelatorio &consulta)
+        : query_(banco.conexao())
+    {
+        // As each engine reads fastest, and as the layer reads: SQLite row by
+        // row, PostgreSQL the whole result in one reply (forward-only the
+        // driver asks for one reply per row).
+        query_.setForwardOnly(banco.motor() == db::Motor::SQLite);
+        if (!query_.prepare(consulta.sql)) {
+            std::fprintf(stderr, "%s\n%s\n", qPrintable(query_.lastError().text()), qPrintable(consulta.sql));
+            std::abort();
+        }
+        for (const auto &[nome, valor] : consulta.parametros) {
+            QVariant v = valor;
+            if (v.typeId() == QMetaType::QDateTime)
+                v = v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+            else if (v.typeId() == QMetaType::QDate)
+                v = v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+            query_.bindValue(QLatin1Char(':') + nome, v);
+        }
+    }
+    qint64 executar()
+    {
+        if (!query_.exec()) {
+            std::fprintf(stderr, "%s\n", qPrintable(query_.lastError().text()));
+            std::abort();
+        }
+        qint64 linhas = 0;
+        const int colunas = query_.record().count();
+        while (query_.next()) {
+            for (int i = 0; i < colunas; ++i)
+                query_.value(i);
+            ++linhas;
+        }
+        query_.finish();
+        return linhas;
+    }
+
+private:
+    QSqlQuery query_;
+};
+
+// A loader's statement on the bare engine, prepared for this one run.
 inline qint64 executarPuro(db::Banco &banco, const ConsultaDeRelatorio &consulta)
 {
-    QSqlQuery q(banco.conexao());
-    q.setForwardOnly(true);
-    q.prepare(consulta.sql);
-    for (const auto &[nome, valor] : consulta.parametros) {
-        QVariant v = valor;
-        if (v.typeId() == QMetaType::QDateTime)
-            v = v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-        else if (v.typeId() == QMetaType::QDate)
-            v = v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
-        q.bindValue(QLatin1Char(':') + nome, v);
+    return ConsultaPura(banco, consulta).executar();
+}
+
+// The processor time a PostgreSQL server on this machine spends for the
+// connection: its backend's (/proc/PID/schedstat, in nanoseconds) and that of
+// the parallel workers the postmaster has reaped (its children's time in
+// /proc/PID/stat; a query waits for its workers to be reaped before it
+// ends). Zero on SQLite, whose work is the process's own, and for a server
+// elsewhere.
+class TempoDoServidor {
+public:
+    explicit TempoDoServidor(db::Banco &banco)
+    {
+        if (banco.motor() != db::Motor::PostgreSQL)
+            return;
+        db::Comando c(banco, QStringLiteral("SELECT pg_backend_pid()"));
+        if (!c.primeira())
+            return;
+        const int processo = c.valor(0).toInt();
+        const int pai = campoDoStatus(processo, "PPid:");
+        if (nome(processo) == "postgres" && nome(pai) == "postgres") {
+            processo_ = processo;
+            postmaster_ = pai;
+        }
     }
-    if (!q.exec())
-        std::abort();
-    qint64 linhas = 0;
-    const int colunas = q.record().count();
-    while (q.next()) {
-        for (int i = 0; i < colunas; ++i)
-            q.value(i);
-        ++linhas;
+    bool mede() const { return processo_ > 0; }
+    double segundos() const
+    {
+        if (!mede())
+            return 0;
+        QFile f(QStringLiteral("/proc/%1/schedstat").arg(processo_));
+        const double proprio = f.open(QIODevice::ReadOnly) ? f.readAll().split(' ').value(0).toDouble() / 1e9 : 0;
+        return proprio + filhosReaproveitados();
     }
-    return linhas;
+
+private:
+    static QByteArray nome(int processo)
+    {
+        QFile f(QStringLiteral("/proc/%1/comm").arg(processo));
+        return f.open(QIODevice::ReadOnly) ? f.readAll().trimmed() : QByteArray();
+    }
+    static int campoDoStatus(int processo, const char *campo)
+    {
+        // Files under /proc tell no size: read to the end, never by atEnd().
+        QFile f(QStringLiteral("/proc/%1/status").arg(processo));
+        if (!f.open(QIODevice::ReadOnly))
+            return 0;
+        for (const QByteArray &linha : f.readAll().split('\n'))
+            if (linha.startsWith(campo))
+                return linha.mid(int(qstrlen(campo))).trimmed().toInt();
+        return 0;
+    }
+    // cutime and cstime, fields 16 and 17 of /proc/PID/stat, in clock ticks.
+    double filhosReaproveitados() const
+    {
+        QFile f(QStringLiteral("/proc/%1/stat").arg(postmaster_));
+        if (!f.open(QIODevice::ReadOnly))
+            return 0;
+        const QByteArray linha = f.readAll();
+        const QList<QByteArray> campos = linha.mid(linha.lastIndexOf(')') + 2).split(' ');
+        static const double porSegundo = double(sysconf(_SC_CLK_TCK));
+        return (campos.value(13).toDouble() + campos.value(14).toDouble()) / porSegundo;
+    }
+
+    int processo_ = 0;
+    int postmaster_ = 0;
+};
+
+// cronometrar(), and with KTRM_BENCH_CPU the server's processor time for
+// the connection added: a PostgreSQL statement's work is done there.
+template <class F>
+double cronometrarNaBase(db::Banco &banco, F &&f)
+{
+    static const bool processador = qEnvironmentVariableIsSet("KTRM_BENCH_CPU");
+    if (!processador)
+        return cronometrar(f);
+    const TempoDoServidor servidor(banco);
+    const double antes = servidor.segundos();
+    const double proprio = cronometrar(f);
+    return proprio + servidor.segundos() - antes;
 }
 
 struct MedidaDoRelatorio {
@@ -97,15 +207,17 @@ inline void mostrarPlano(const QString &relatorio, db::Banco &banco, const Consu
 
 // Like comparar(), on a database already filled and shared by many
 // reports: the layer and the bare side alternately, KTRM_BENCH_RODADAS
-// times each, one result line. Returns the layer's median in seconds.
+// times each, one result line. Returns the layer's median in seconds (and
+// its minimum in `minimo`).
 inline double compararNaBase(const QString &assunto, db::Banco &banco, qint64 linhas,
-                           const std::function<void()> &camada, const std::function<void()> &puro, double meta)
+                           const std::function<void()> &camada, const std::function<void()> &puro, double meta,
+                           double *minimo = nullptr)
 {
     Tempos tc, tp;
     for (int r = 0; r < rodadas(); ++r) {
         for (int lado = 0; lado < 2; ++lado) {
             const bool daCamada = (lado == 0) == (r % 2 == 0);
-            (daCamada ? tc : tp).segundos.push_back(cronometrar(daCamada ? camada : puro));
+            (daCamada ? tc : tp).segundos.push_back(cronometrarNaBase(banco, daCamada ? camada : puro));
         }
     }
     const double razao = tc.mediana() / tp.mediana();
@@ -114,6 +226,8 @@ inline double compararNaBase(const QString &assunto, db::Banco &banco, qint64 li
                 qPrintable(assunto), qPrintable(db::nomeDoMotor(banco.motor())), linhas, tc.mediana(), tc.minimo(),
                 tp.mediana(), tp.minimo(), razao, tc.minimo() / tp.minimo(), meta, conferir(razao, meta));
     std::fflush(stdout);
+    if (minimo)
+        *minimo = tc.minimo();
     return tc.mediana();
 }
 

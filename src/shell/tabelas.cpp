@@ -47,6 +47,11 @@ db::Indice indice(const char *nome, std::initializer_list<const char *> colunas)
     return {QString::fromLatin1(nome), nomes(colunas), false};
 }
 
+db::Indice indiceParcial(const char *nome, std::initializer_list<const char *> colunas, const char *condicao)
+{
+    return {QString::fromLatin1(nome), nomes(colunas), false, QString::fromLatin1(condicao)};
+}
+
 // Columns shared by Usuario and its change history.
 QList<Coluna> dadosDoUsuario()
 {
@@ -200,6 +205,11 @@ db::Catalogo montar()
                   // The purge: one company's records of a date range.
                   indice("IX_Movimento_EmpresaCadastro", {"Empresa", "Cadastro"}),
                   indice("IX_Movimento_OcorrenciaPendente", {"OcorrenciaPendente"}),
+                  // The retained records (the occurrence report), few among
+                  // years of records, all or one company's: an index of their
+                  // own tells SQLite how few, whose sampled statistics could
+                  // otherwise walk every company's records to find them.
+                  indiceParcial("IX_Movimento_Retidas", {"Empresa"}, "OcorrenciaPendente > ''"),
                   // The print window: unprinted records, all or one company's.
                   indice("IX_Movimento_ImpressoEmpresa", {"Impresso", "Empresa"}),
                   // Reports: a period's records of a month; a month's records by company,
@@ -208,7 +218,15 @@ db::Catalogo montar()
                   indice("IX_Movimento_PeriodoMes", {"CodigoDoPeriodo", "MesReferencia"}),
                   indice("IX_Movimento_MesEmpresaRelacao",
                          {"MesReferencia", "Empresa", "SerieRelacaoEntrega", "RelacaoEntrega"}),
-                  indice("IX_Movimento_DataEntregaInicial", {"DataEntregaInicial"})}});
+                  indice("IX_Movimento_DataEntregaInicial", {"DataEntregaInicial"})},
+                 {},
+                 // The delivery state as the reports test it (NULL, empty and
+                 // blank alike): how often each combination comes, so the
+                 // planner knows a month's records awaiting shipment are
+                 // thousands, not a handful, and joins them by hashing.
+                 {{QStringLiteral("ST_Movimento_Situacao"),
+                   {QStringLiteral("Entrega"), QStringLiteral("(COALESCE(TRIM(RelacaoEntrega), ''))"),
+                    QStringLiteral("(COALESCE(TRIM(OcorrenciaPendente), ''))")}}}});
     {
         Tabela layout{QStringLiteral("UsuarioImportar"), {T("Codigo", 5), T("Descricao", 30)}, nomes({"Codigo"})};
         for (const char *campo : {"Registro", "Ativo", "Nome", "Endereco", "Bairro", "Cidade", "Uf", "Cep", "Pagina",

@@ -1,11 +1,21 @@
 #include "fichas_por_situacao.h"
 
 #include "platform/db/banco.h"
+#include "platform/db/dialeto.h"
 #include "platform/db/textos.h"
 
 namespace ktrm {
 
 namespace {
+
+// "Empty" as every report tests it: NULL, "" and blanks alike. Written the
+// way the catalogue's statistics ST_Movimento_Situacao name the columns, so
+// PostgreSQL estimates these conditions from them.
+QString vazio(const char *coluna, bool preenchido = false)
+{
+    return QStringLiteral("COALESCE(TRIM(M.%1), '') %2 ''")
+        .arg(QLatin1String(coluna), QLatin1String(preenchido ? "<>" : "="));
+}
 
 QString condicaoDaSituacao(SituacaoDaFicha situacao)
 {
@@ -14,11 +24,11 @@ QString condicaoDaSituacao(SituacaoDaFicha situacao)
     switch (situacao) {
     case SituacaoDaFicha::AguardandoEmbarque:
     case SituacaoDaFicha::Previsao:
-        return QStringLiteral("M.Entrega IS NULL AND COALESCE(TRIM(M.RelacaoEntrega), '') = '' "
-                              "AND COALESCE(TRIM(M.OcorrenciaPendente), '') = ''");
+        return QStringLiteral("M.Entrega IS NULL AND ") + vazio("RelacaoEntrega") + QStringLiteral(" AND ")
+               + vazio("OcorrenciaPendente");
     case SituacaoDaFicha::Embarcada:
-        return QStringLiteral("M.Entrega IS NULL AND TRIM(M.RelacaoEntrega) <> '' "
-                              "AND COALESCE(TRIM(M.OcorrenciaPendente), '') = ''");
+        return QStringLiteral("M.Entrega IS NULL AND ") + vazio("RelacaoEntrega", true) + QStringLiteral(" AND ")
+               + vazio("OcorrenciaPendente");
     case SituacaoDaFicha::ComOcorrencia:
         return QStringLiteral("M.OcorrenciaPendente > '' AND TRIM(M.OcorrenciaPendente) <> ''");
     case SituacaoDaFicha::Atrasada:
@@ -28,24 +38,76 @@ QString condicaoDaSituacao(SituacaoDaFicha situacao)
     return {};
 }
 
+// A column of the statement and the field it fills: a text, or a date.
+struct Campo {
+    QString expressao;
+    QString FichaDoRelatorio::*texto = nullptr;
+    QDateTime FichaDoRelatorio::*data = nullptr;
+};
+
+// The sort keys, read as the columns they sort (one value each in the
+// engine's sort, not two). COALESCE puts a missing name first on both
+// engines; a page that is NULL, empty or blank is one group, first, and in
+// byte order the pages that share their first three characters (a group)
+// stay together.
+const QString RazaoSocial = QStringLiteral("COALESCE(E.RazaoSocial, '')");
+const QString Nome = QStringLiteral("COALESCE(U.Nome, '')");
+QString pagina(const db::Dialeto &dialeto)
+{
+    return dialeto.emOrdemBinaria(QStringLiteral("COALESCE(RTRIM(U.Pagina), '')"));
+}
+
+// Only what each report prints or groups by: every column read is a value
+// the driver converts, row after row.
+QList<Campo> camposDaSituacao(const db::Dialeto &dialeto, SituacaoDaFicha situacao)
+{
+    using F = FichaDoRelatorio;
+    const auto data = [&](const char *coluna, QDateTime F::*campo) {
+        return Campo{dialeto.dataHoraComoTexto(QLatin1String(coluna)), nullptr, campo};
+    };
+    QList<Campo> campos{{QStringLiteral("M.Controle"), &F::controle},
+                        {QStringLiteral("M.MesReferencia"), &F::mesReferencia},
+                        {QStringLiteral("M.Ordem"), &F::ordem},
+                        data("M.DataEntregaInicial", &F::dataEntregaInicial),
+                        data("M.DataEntregaFinal", &F::dataEntregaFinal),
+                        {Nome, &F::nome}};
+    if (situacao == SituacaoDaFicha::AtrasadaPorPagina)
+        return campos << Campo{pagina(dialeto), &F::pagina}
+                      << Campo{QStringLiteral("M.CodigoDoPeriodo"), &F::codigoDoPeriodo}
+                      << Campo{QStringLiteral("E.Fantasia"), &F::fantasia};
+    campos << Campo{QStringLiteral("M.Empresa"), &F::empresa} << Campo{RazaoSocial, &F::razaoSocial};
+    switch (situacao) {
+    case SituacaoDaFicha::Embarcada:
+        campos << Campo{QStringLiteral("M.CodigoDoPeriodo"), &F::codigoDoPeriodo}
+               << Campo{QStringLiteral("M.RelacaoEntrega"), &F::relacaoEntrega};
+        break;
+    case SituacaoDaFicha::ComOcorrencia:
+        // Of several retaining occurrences of a record, the latest one's
+        // type: a look into the record's few occurrences through their index.
+        campos << Campo{QStringLiteral("U.Pagina"), &F::pagina}
+               << Campo{QStringLiteral("(SELECT O.Ocorrencia FROM MovimentoOcorrencia O WHERE O.Controle = M.Controle "
+                                       "AND O.Situacao = 'Ficha Retida' ORDER BY O.Codigo DESC LIMIT 1)"),
+                        &F::ocorrencia};
+        break;
+    default:
+        campos << Campo{QStringLiteral("U.Pagina"), &F::pagina}
+               << Campo{QStringLiteral("M.CodigoDoPeriodo"), &F::codigoDoPeriodo}
+               << Campo{QStringLiteral("M.Romaneio"), &F::romaneio};
+        break;
+    }
+    return campos;
+}
+
 }  // namespace
 
-ConsultaDeRelatorio ConsultaDeFichasPorSituacao(const SelecaoDeFichas &selecao)
+ConsultaDeRelatorio ConsultaDeFichasPorSituacao(const db::Dialeto &dialeto, const SelecaoDeFichas &selecao)
 {
-    const bool comOcorrencia = selecao.situacao == SituacaoDaFicha::ComOcorrencia;
-    QString sql = QStringLiteral(
-        "SELECT M.Controle, M.Empresa, E.RazaoSocial, E.Fantasia, M.Usuario, U.Nome, U.Pagina, M.MesReferencia, M.Ordem, "
-        "M.CodigoDoPeriodo, M.DataEntregaInicial, M.DataEntregaFinal, M.Romaneio, M.RelacaoEntrega, ");
-    sql += comOcorrencia ? QStringLiteral("O.Ocorrencia") : QStringLiteral("''");
-    sql += QStringLiteral(" FROM Movimento M JOIN Usuario U ON U.Usuario = M.Usuario "
-                          "JOIN Empresa E ON E.Empresa = M.Empresa");
-    if (comOcorrencia)
-        // Of several retaining occurrences of a record, the latest one's type.
-        sql += QStringLiteral(
-            " LEFT JOIN (SELECT R.Controle, MAX(R.Codigo) AS Codigo FROM MovimentoOcorrencia R "
-            "WHERE R.Situacao = 'Ficha Retida' AND R.Controle IN (SELECT P.Controle FROM Movimento P "
-            "WHERE P.OcorrenciaPendente > '') GROUP BY R.Controle) UR ON UR.Controle = M.Controle "
-            "LEFT JOIN MovimentoOcorrencia O ON O.Codigo = UR.Codigo");
+    QStringList colunas;
+    for (const Campo &c : camposDaSituacao(dialeto, selecao.situacao))
+        colunas << c.expressao;
+    QString sql = QStringLiteral("SELECT ") + colunas.join(QStringLiteral(", "))
+                  + QStringLiteral(" FROM Movimento M JOIN Usuario U ON U.Usuario = M.Usuario "
+                                   "JOIN Empresa E ON E.Empresa = M.Empresa");
     sql += QStringLiteral(" WHERE ") + condicaoDaSituacao(selecao.situacao);
     if (selecao.empresa)
         sql += QStringLiteral(" AND M.Empresa = :Empresa");
@@ -53,14 +115,11 @@ ConsultaDeRelatorio ConsultaDeFichasPorSituacao(const SelecaoDeFichas &selecao)
         sql += QStringLiteral(" AND M.DataEntregaInicial >= :Inicio AND M.DataEntregaFinal < :FimSeguinte");
     if (selecao.pagina)
         sql += QStringLiteral(" AND ") + db::condicaoComecaCom(QStringLiteral("U.Pagina"), QStringLiteral("Pagina"));
-    // Company code after the name keeps two companies of one name apart;
-    // COALESCE puts a missing name first on both engines, and a page that
-    // is NULL, empty or blank is one group, first.
+    // The company code after its name keeps two companies of one name apart.
     if (selecao.situacao == SituacaoDaFicha::AtrasadaPorPagina)
-        sql += QStringLiteral(" ORDER BY SUBSTR(COALESCE(RTRIM(U.Pagina), ''), 1, 3), COALESCE(RTRIM(U.Pagina), ''), "
-                              "COALESCE(U.Nome, ''), M.Controle");
+        sql += QStringLiteral(" ORDER BY %1, %2, M.Controle").arg(pagina(dialeto), Nome);
     else
-        sql += QStringLiteral(" ORDER BY COALESCE(E.RazaoSocial, ''), M.Empresa, COALESCE(U.Nome, ''), M.Controle");
+        sql += QStringLiteral(" ORDER BY %1, M.Empresa, %2, M.Controle").arg(RazaoSocial, Nome);
 
     ConsultaDeRelatorio consulta{sql, {}};
     if (selecao.empresa)
@@ -80,10 +139,17 @@ ConsultaDeRelatorio ConsultaDeFichasPorSituacao(const SelecaoDeFichas &selecao)
     return consulta;
 }
 
+struct LeitorDeFichas::Campos {
+    QList<Campo> lista;
+};
+
 LeitorDeFichas::LeitorDeFichas(db::Banco &banco, const SelecaoDeFichas &selecao)
-    : linhas_(banco, ConsultaDeFichasPorSituacao(selecao))
+    : linhas_(banco, ConsultaDeFichasPorSituacao(banco.dialeto(), selecao))
+    , campos_(std::make_unique<Campos>(Campos{camposDaSituacao(banco.dialeto(), selecao.situacao)}))
 {
 }
+
+LeitorDeFichas::~LeitorDeFichas() = default;
 
 bool LeitorDeFichas::proxima(FichaDoRelatorio &f)
 {
@@ -91,21 +157,14 @@ bool LeitorDeFichas::proxima(FichaDoRelatorio &f)
     if (!linha)
         return false;
     const db::Comando &c = *linha;
-    f.controle = c.texto(0);
-    f.empresa = c.texto(1);
-    f.razaoSocial = c.texto(2);
-    f.fantasia = c.texto(3);
-    f.usuario = c.texto(4);
-    f.nome = c.texto(5);
-    f.pagina = c.texto(6);
-    f.mesReferencia = c.texto(7);
-    f.ordem = c.texto(8);
-    f.codigoDoPeriodo = c.texto(9);
-    f.dataEntregaInicial = db::comoDataHora(c.valor(10));
-    f.dataEntregaFinal = db::comoDataHora(c.valor(11));
-    f.romaneio = c.texto(12);
-    f.relacaoEntrega = c.texto(13);
-    f.ocorrencia = c.texto(14);
+    int i = 0;
+    for (const Campo &campo : campos_->lista) {
+        if (campo.texto)
+            f.*campo.texto = c.texto(i);
+        else
+            f.*campo.data = db::comoDataHora(c.valor(i));
+        ++i;
+    }
     return true;
 }
 

@@ -12,20 +12,26 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <memory>
 #include <optional>
 
 namespace ktrm {
+
+namespace db {
+class Dialeto;
+}
 
 // AtrasadaPorPagina: the late records by street-guide page (the first three
 // characters of the employee's Pagina) instead of by company.
 enum class SituacaoDaFicha { AguardandoEmbarque, Embarcada, ComOcorrencia, Previsao, Atrasada, AtrasadaPorPagina };
 
+// One record as a report reads it: each report fills only the fields it
+// prints or groups by.
 struct FichaDoRelatorio {
     QString controle;
     QString empresa;
     QString razaoSocial;
     QString fantasia;
-    QString usuario;
     QString nome;
     QString pagina;
     QString mesReferencia;
@@ -53,8 +59,9 @@ struct SelecaoDeFichas {
 };
 
 // The records of the selection, by company name, company and employee name
-// (by page: the page's three-character key, the page and employee name).
-ConsultaDeRelatorio ConsultaDeFichasPorSituacao(const SelecaoDeFichas &selecao);
+// (by page: the page in byte order, which keeps the pages that share their
+// three-character key together, and employee name).
+ConsultaDeRelatorio ConsultaDeFichasPorSituacao(const db::Dialeto &dialeto, const SelecaoDeFichas &selecao);
 QList<FichaDoRelatorio> CarregarFichasPorSituacao(db::Banco &banco, const SelecaoDeFichas &selecao);
 
 // The same records one at a time as the statement gives them, so a print
@@ -64,11 +71,15 @@ class LeitorDeFichas {
 public:
     // Runs the statement.
     LeitorDeFichas(db::Banco &banco, const SelecaoDeFichas &selecao);
-    // The next record into `ficha`; false after the last.
+    ~LeitorDeFichas();
+    // The next record into `ficha`: the fields its report prints or groups
+    // by; the others keep what they held. False after the last.
     bool proxima(FichaDoRelatorio &ficha);
 
 private:
+    struct Campos;
     LeitorDeConsulta linhas_;
+    std::unique_ptr<Campos> campos_;
 };
 
 }  // namespace ktrm

@@ -9,11 +9,6 @@ namespace ktrm {
 
 namespace {
 
-QString data(const QDateTime &d)
-{
-    return print::dateText(d);
-}
-
 QString data(const QDate &d)
 {
     return print::dateText(d);
@@ -62,14 +57,91 @@ Layout layout(SituacaoDaFicha situacao, const CabecalhoDeFichas &cab = {})
     return {};
 }
 
+// The first three characters of a page without its trailing blanks.
+QStringView chaveDaPagina(QStringView pagina)
+{
+    while (!pagina.isEmpty() && pagina.back().isSpace())
+        pagina.chop(1);
+    return pagina.left(3);
+}
+
+// A month's records share a few dates and day counts: each text is made
+// once and given again while the value repeats.
+class DataEmTexto {
+public:
+    const QString &operator()(const QDateTime &data)
+    {
+        const QDate dia = data.isValid() ? data.date() : QDate();
+        if (!feito_ || dia != dia_) {
+            dia_ = dia;
+            texto_ = dia.isValid() ? print::dateText(dia) : QString();
+            feito_ = true;
+        }
+        return texto_;
+    }
+
+private:
+    bool feito_ = false;
+    QDate dia_;
+    QString texto_;
+};
+
+class NumeroEmTexto {
+public:
+    const QString &operator()(int numero)
+    {
+        if (!feito_ || numero != numero_) {
+            numero_ = numero;
+            texto_ = QString::number(numero);
+            feito_ = true;
+        }
+        return texto_;
+    }
+
+private:
+    bool feito_ = false;
+    int numero_ = 0;
+    QString texto_;
+};
+
+// A detail line laid out cell by cell in one text and written to the page
+// once: written cell by cell, the page's line grows, and is copied, at each.
+// Cells overwrite one another in the order written, as on the page.
+class LinhaDeDetalhe {
+public:
+    void write(int coluna, QStringView texto)
+    {
+        if (texto.isEmpty())
+            return;
+        const qsizetype fim = coluna - 1 + texto.size();
+        if (texto_.size() < fim)
+            texto_.resize(fim, u' ');
+        std::copy(texto.begin(), texto.end(), texto_.begin() + (coluna - 1));
+        usados_ = std::max(usados_, fim);
+    }
+    void writeRight(int ultimaColuna, QStringView texto)
+    {
+        const qsizetype inicio = ultimaColuna + 1 - texto.size();
+        write(int(std::max<qsizetype>(1, inicio)), inicio >= 1 ? texto : texto.mid(1 - inicio));
+    }
+    // Writes the line where `linha` is and starts a new one.
+    void gravar(print::ReportLine linha)
+    {
+        linha.write(1, QStringView(texto_).left(usados_));
+        std::fill(texto_.begin(), texto_.begin() + usados_, u' ');
+        usados_ = 0;
+    }
+
+private:
+    QString texto_;
+    qsizetype usados_ = 0;
+};
+
 }  // namespace
 
 QString ChaveDaPagina(const FichaDoRelatorio &ficha)
 {
-    QString pagina = ficha.pagina;
-    while (!pagina.isEmpty() && pagina.back().isSpace())
-        pagina.chop(1);
-    return pagina.left(3);
+    return chaveDaPagina(ficha.pagina).toString();
 }
 
 print::ReportSettings ConfiguracaoDeFichasPorSituacao(SituacaoDaFicha situacao)
@@ -118,7 +190,14 @@ void ComporFichasPorSituacao(print::TextReport &r, SituacaoDaFicha situacao, con
     print::GroupedListing<FichaDoRelatorio> listagem;
     const bool porPagina = situacao == SituacaoDaFicha::AtrasadaPorPagina;
     if (porPagina) {
-        listagem.key = ChaveDaPagina;
+        // The group's key is asked for every record: the last one is given
+        // again while the records stay in its group.
+        listagem.key = [ultima = QString()](const FichaDoRelatorio &f) mutable {
+            const QStringView chave = chaveDaPagina(f.pagina);
+            if (chave != ultima || ultima.isNull())
+                ultima = chave.toString();
+            return ultima;
+        };
         listagem.groupHead = [](print::ReportLine linha, const FichaDoRelatorio &f) {
             linha.write(1, QStringLiteral("Pagina: ") + ChaveDaPagina(f));
         };
@@ -128,29 +207,32 @@ void ComporFichasPorSituacao(print::TextReport &r, SituacaoDaFicha situacao, con
             linha.write(1, QStringLiteral("Empresa: ") + f.empresa + QStringLiteral("       ") + f.razaoSocial);
         };
     }
-    listagem.detail = [&](print::ReportLine linha, const FichaDoRelatorio &f) {
+    DataEmTexto inicial, final;
+    NumeroEmTexto dias;
+    LinhaDeDetalhe linha;
+    listagem.detail = [&](print::ReportLine naPagina, const FichaDoRelatorio &f) {
         linha.write(10, QStringView(f.controle).mid(4, 8));
         linha.write(22, f.mesReferencia);
         linha.write(34, f.ordem);
         linha.write(42, situacao == SituacaoDaFicha::ComOcorrencia ? f.ocorrencia : f.codigoDoPeriodo);
-        linha.write(53, data(f.dataEntregaInicial));
-        linha.write(69, data(f.dataEntregaFinal));
+        linha.write(53, inicial(f.dataEntregaInicial));
+        linha.write(69, final(f.dataEntregaFinal));
         switch (situacao) {
         case SituacaoDaFicha::AguardandoEmbarque:
         case SituacaoDaFicha::Previsao:
         case SituacaoDaFicha::Atrasada:
             if (const int atraso = DiasDeAtraso(f.dataEntregaFinal, cab.hoje); atraso > 0)
-                linha.writeRight(89, QString::number(atraso));
-            linha.write(94, f.pagina.left(10));
+                linha.writeRight(89, dias(atraso));
+            linha.write(94, QStringView(f.pagina).left(10));
             linha.write(105, f.romaneio);
-            linha.write(116, f.nome.left(20));
+            linha.write(116, QStringView(f.nome).left(20));
             break;
         case SituacaoDaFicha::AtrasadaPorPagina:
             if (const int atraso = DiasDeAtraso(f.dataEntregaFinal, cab.hoje); atraso > 0)
-                linha.writeRight(89, QString::number(atraso));
-            linha.write(94, f.fantasia.left(10));
-            linha.write(107, f.pagina.left(7));
-            linha.write(116, f.nome.left(20));
+                linha.writeRight(89, dias(atraso));
+            linha.write(94, QStringView(f.fantasia).left(10));
+            linha.write(107, QStringView(f.pagina).left(7));
+            linha.write(116, QStringView(f.nome).left(20));
             break;
         case SituacaoDaFicha::Embarcada:
             linha.write(85, f.relacaoEntrega);
@@ -161,6 +243,7 @@ void ComporFichasPorSituacao(print::TextReport &r, SituacaoDaFicha situacao, con
             linha.write(93, f.nome);
             break;
         }
+        linha.gravar(naPagina);
     };
     listagem.subTotal = print::countLine(QStringLiteral("Sub-Total:"), 17);
     listagem.total = print::countLine(QStringLiteral("Total    :"), 17);

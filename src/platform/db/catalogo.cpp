@@ -66,6 +66,12 @@ QStringList colunasExistentes(Banco &banco, const QString &tabela)
     return lista(banco, banco.dialeto().sqlColunas(), tabela);
 }
 
+QStringList estatisticasExistentes(Banco &banco)
+{
+    const QString sql = banco.dialeto().sqlEstatisticas();
+    return sql.isEmpty() ? QStringList() : lista(banco, sql);
+}
+
 static QString definicao(const Dialeto &d, const Coluna &c)
 {
     return c.nome + QLatin1Char(' ') + d.tipo(c) + d.padrao(c);
@@ -107,6 +113,32 @@ static void alargarTextos(Banco &banco, const Catalogo &catalogo)
         }
 }
 
+// A statistics object made on a database that already holds rows is filled
+// at once: the planner ignores it until then, and autovacuum may take long
+// to analyze a large table that hardly changes.
+static void criarEstatisticas(Banco &banco, const Catalogo &catalogo)
+{
+    const Dialeto &d = banco.dialeto();
+    if (d.sqlAceitaEstatisticas().isEmpty())
+        return;
+    {
+        Comando aceita(banco, d.sqlAceitaEstatisticas());
+        if (!aceita.primeira() || !aceita.valor(0).toBool())
+            return;
+    }
+    const QStringList existentes = estatisticasExistentes(banco);
+    for (const Tabela &t : catalogo.tabelas()) {
+        bool criada = false;
+        for (const Estatistica &e : t.estatisticas)
+            if (!existentes.contains(e.nome.toLower())) {
+                banco.executar(d.criarEstatistica(t.nome, e));
+                criada = true;
+            }
+        if (criada)
+            banco.executar(QStringLiteral("ANALYZE ") + t.nome);
+    }
+}
+
 void aplicarEsquema(Banco &banco, const Catalogo &catalogo)
 {
     const Dialeto &d = banco.dialeto();
@@ -130,12 +162,14 @@ void aplicarEsquema(Banco &banco, const Catalogo &catalogo)
                 QStringList elementos;
                 for (const QString &e : i.colunas)
                     elementos << d.elementoDeIndice(e);
-                banco.executar(QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
+                banco.executar(QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)%5")
                                    .arg(i.unico ? QStringLiteral("UNIQUE ") : QString(), i.nome, t.nome,
-                                        elementos.join(QStringLiteral(", "))));
+                                        elementos.join(QStringLiteral(", ")),
+                                        i.condicao.isEmpty() ? QString() : QStringLiteral(" WHERE ") + i.condicao));
             }
     }
     alargarTextos(banco, catalogo);
+    criarEstatisticas(banco, catalogo);
     // SQLite never gathers statistics by itself, and without them it picks
     // the first index that matches (the company's records for an employee's).
     // PostgreSQL's autovacuum keeps its own.

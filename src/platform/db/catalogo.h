@@ -30,6 +30,18 @@ struct Indice {
     // search (Dialeto::comecaCom), written the way each engine needs it.
     QStringList colunas;
     bool unico = false;
+    // A partial index holds only the rows that meet this condition; a
+    // statement reaches it by stating the same condition, word for word.
+    QString condicao;
+};
+
+// Frequencies the planner gathers for expressions taken together (extended
+// statistics, PostgreSQL only): a condition on an expression, or conditions
+// that go together, that it could not estimate from each column alone.
+// Each element is a column or a parenthesised expression.
+struct Estatistica {
+    QString nome;
+    QStringList elementos;
 };
 
 struct ChaveEstrangeira {
@@ -45,6 +57,7 @@ struct Tabela {
     QStringList chave;
     QList<Indice> indices;
     QList<ChaveEstrangeira> estrangeiras;
+    QList<Estatistica> estatisticas;
 
     const Coluna *coluna(const QString &nome) const;
 };
@@ -76,9 +89,9 @@ inline qsizetype posicaoDoCaractere(const QString &texto, qsizetype caracteres)
 // engines count them); fixed-width texts lose trailing blanks.
 QString ajustarAoTamanho(const Coluna &coluna, const QString &texto);
 
-// Creates the missing tables and indexes, adds the missing columns and
-// widens text columns the catalogue made wider. Never drops or narrows
-// what is there.
+// Creates the missing tables, indexes and statistics, adds the missing
+// columns and widens text columns the catalogue made wider. Never drops or
+// narrows what is there.
 // On SQLite it ends by gathering the planner's statistics.
 void aplicarEsquema(Banco &banco, const Catalogo &catalogo);
 
@@ -89,5 +102,7 @@ void atualizarEstatisticas(Banco &banco);
 // Names of the tables and of a table's columns as the database has them (lower case).
 QStringList tabelasExistentes(Banco &banco);
 QStringList colunasExistentes(Banco &banco, const QString &tabela);
+// Names of the extended statistics the database holds (lower case; none on SQLite).
+QStringList estatisticasExistentes(Banco &banco);
 
 }  // namespace ktrm::db

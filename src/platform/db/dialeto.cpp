@@ -24,6 +24,8 @@ public:
     }
     QString expressaoDeBusca(const QString &coluna) const override { return QStringLiteral("UPPER(%1)").arg(coluna); }
     QString maiorCaractere() const override { return QStringLiteral("char(1114111)"); }
+    QString emOrdemBinaria(const QString &expressao) const override { return expressao; }
+    QString dataHoraComoTexto(const QString &expressao) const override { return expressao; }
     // Sampling a thousand rows per index keeps this to milliseconds at any size.
     QStringList estatisticas() const override
     {
@@ -74,6 +76,9 @@ public:
     }
     QString sqlLarguras() const override { return {}; }
     QString alargar(const QString &, const Coluna &) const override { return {}; }
+    QString sqlAceitaEstatisticas() const override { return {}; }
+    QString sqlEstatisticas() const override { return {}; }
+    QString criarEstatistica(const QString &, const Estatistica &) const override { return {}; }
 };
 
 class DialetoPostgreSQL final : public Dialeto {
@@ -93,6 +98,14 @@ public:
         return QStringLiteral("(UPPER(%1) COLLATE \"C\")").arg(coluna);
     }
     QString maiorCaractere() const override { return QStringLiteral("chr(1114111)"); }
+    QString emOrdemBinaria(const QString &expressao) const override
+    {
+        return QStringLiteral("(%1) COLLATE \"C\"").arg(expressao);
+    }
+    QString dataHoraComoTexto(const QString &expressao) const override
+    {
+        return QStringLiteral("to_char(%1, 'YYYY-MM-DD HH24:MI:SS')").arg(expressao);
+    }
     QStringList estatisticas() const override { return {QStringLiteral("ANALYZE")}; }
     QString paraAtualizar() const override { return QStringLiteral(" FOR UPDATE"); }
     QString paraCompartilhar() const override { return QStringLiteral(" FOR SHARE"); }
@@ -153,6 +166,22 @@ public:
     QString alargar(const QString &tabela, const Coluna &c) const override
     {
         return QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 TYPE %3").arg(tabela, c.nome, tipo(c));
+    }
+    // Statistics on expressions came with PostgreSQL 14.
+    QString sqlAceitaEstatisticas() const override
+    {
+        return QStringLiteral("SELECT current_setting('server_version_num')::int >= 140000");
+    }
+    QString sqlEstatisticas() const override
+    {
+        return QStringLiteral("SELECT lower(stxname) FROM pg_statistic_ext "
+                              "WHERE stxnamespace = current_schema()::regnamespace");
+    }
+    // Only the most common combinations: the list a conjunction is estimated from.
+    QString criarEstatistica(const QString &tabela, const Estatistica &e) const override
+    {
+        return QStringLiteral("CREATE STATISTICS %1 (mcv) ON %2 FROM %3")
+            .arg(e.nome, e.elementos.join(QStringLiteral(", ")), tabela);
     }
 };
 

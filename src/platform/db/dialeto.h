@@ -38,6 +38,15 @@ public:
     // How an index element of the catalogue is written: a column, or
     // "UPPER(coluna)" for the prefix search's index.
     QString elementoDeIndice(const QString &elemento) const;
+    // A text expression sorted by its characters' codes, whatever the
+    // database's collation: a text then sorts right after every prefix of
+    // it, so the texts sharing a prefix stay together.
+    virtual QString emOrdemBinaria(const QString &expressao) const = 0;
+    // A date-time column read as ISO text "yyyy-MM-dd HH:mm:ss", as SQLite
+    // keeps it: db::comoDataHora() reads such text from a cache of recent
+    // values, where the PostgreSQL driver would build every value afresh
+    // through the system's time zone.
+    virtual QString dataHoraComoTexto(const QString &expressao) const = 0;
     // Statements that gather the planner's statistics (bounded on SQLite).
     virtual QStringList estatisticas() const = 0;
     // Suffix of a SELECT that locks the rows it reads until the transaction ends.
@@ -63,6 +72,14 @@ public:
     virtual QString sqlLarguras() const = 0;
     // Widens a text column to the catalogue's width.
     virtual QString alargar(const QString &tabela, const Coluna &coluna) const = 0;
+    // One row, true when the catalogue's extended statistics can be made
+    // here; empty where the engine has none (SQLite, whose planner asks for
+    // no such estimates).
+    virtual QString sqlAceitaEstatisticas() const = 0;
+    // Names (lower case) of the extended statistics the database holds.
+    virtual QString sqlEstatisticas() const = 0;
+    // Creates one of the catalogue's statistics; filled at the next ANALYZE.
+    virtual QString criarEstatistica(const QString &tabela, const Estatistica &estatistica) const = 0;
 
     static std::unique_ptr<Dialeto> para(Motor motor);
 

@@ -210,6 +210,12 @@ void TestBanco::esquemaCompletaColunasSemPerderDados()
                  {QStringLiteral("NomeDaEmpresa"), QStringLiteral("CESTAS LTDA")}});
     banco_->executar(QStringLiteral("ALTER TABLE LicencaNaMolvaric DROP COLUMN UltimaNota"));
     QVERIFY(!db::colunasExistentes(*banco_, QStringLiteral("LicencaNaMolvaric")).contains(QStringLiteral("ultimanota")));
+    // A database made before the planner's statistics were catalogued gets them.
+    const bool comEstatisticas = banco_->motor() == db::Motor::PostgreSQL;
+    if (comEstatisticas) {
+        banco_->executar(QStringLiteral("DROP STATISTICS ST_Movimento_Situacao"));
+        QVERIFY(!db::estatisticasExistentes(*banco_).contains(QStringLiteral("st_movimento_situacao")));
+    }
 
     db::aplicarEsquema(*banco_, catalogoDoSistema());
     db::aplicarEsquema(*banco_, catalogoDoSistema());   // a second run changes nothing
@@ -218,6 +224,8 @@ void TestBanco::esquemaCompletaColunasSemPerderDados()
     QCOMPARE(ler(QStringLiteral("SELECT NomeDaEmpresa FROM LicencaNaMolvaric")).toString(), QStringLiteral("CESTAS LTDA"));
     for (const db::Tabela &t : catalogoDoSistema().tabelas())
         QCOMPARE(db::colunasExistentes(*banco_, t.nome).size(), t.colunas.size());
+    if (comEstatisticas)
+        QVERIFY(db::estatisticasExistentes(*banco_).contains(QStringLiteral("st_movimento_situacao")));
 }
 
 void TestBanco::mesmoComandoEmUsoDuasVezes()
