@@ -92,6 +92,8 @@ QJsonObject descrever(QWidget *w)
                   {QStringLiteral("texto"), textoDe(w)},
                   {QStringLiteral("visivel"), emVista(w)},
                   {QStringLiteral("habilitado"), w->isEnabled()}};
+    if (auto *b = qobject_cast<QAbstractButton *>(w); b && b->isCheckable())
+        o.insert(QStringLiteral("marcado"), b->isChecked());
     QLineEdit *edit = qobject_cast<QLineEdit *>(w);
     if (!edit)
         if (auto *c = qobject_cast<QComboBox *>(w))

@@ -48,11 +48,11 @@ struct Passo {
     // is not checked):
     QString janela;                 // the active business window
     std::optional<QString> caixa;   // the message box's text (part of it); none when not set
+    bool qualquerCaixa = false;     // a box may stand or not (a pick list, the print setup)
     QString foco;                   // the focused control
     std::optional<QString> texto;   // its text
     std::optional<QString> selecao; // its selected text
     std::function<QString()> conferir = {};   // a check of the database or files; empty = fine
-    bool qualquerCaixa = false;     // a box may stand or not (a pick list, the print setup)
 };
 
 }  // namespace
@@ -71,11 +71,13 @@ private Q_SLOTS:
     KTRM_TRECHO(fichaDeEntrega)
     KTRM_TRECHO(consultaDeFichas)
     KTRM_TRECHO(coletas)
+    KTRM_TRECHO(veiculos)
     KTRM_TRECHO(roteiro)
     KTRM_TRECHO(relacao)
     KTRM_TRECHO(impressaoDeFichas)
     KTRM_TRECHO(usuarios)
     KTRM_TRECHO(baixa)
+    KTRM_TRECHO(relatorios)
 #undef KTRM_TRECHO
     // Every window the road opened: the focus on a field in sight, each
     // button with an Alt letter of its own.
@@ -86,11 +88,13 @@ private:
     QList<Passo> passos_fichaDeEntrega();
     QList<Passo> passos_consultaDeFichas();
     QList<Passo> passos_coletas();
+    QList<Passo> passos_veiculos();
     QList<Passo> passos_roteiro();
     QList<Passo> passos_relacao();
     QList<Passo> passos_impressaoDeFichas();
     QList<Passo> passos_usuarios();
     QList<Passo> passos_baixa();
+    QList<Passo> passos_relatorios();
     QString letras(QString teclas);
 
     void linhas(const QList<Passo> &passos);
@@ -100,6 +104,9 @@ private:
     QString conferirJanelaNova(const QJsonObject &estado);
     void montarDados();
     QString contar(const QString &tabela, const QString &condicao, int esperado);
+    QString modalDeClasse(const QString &classe);
+    QString modalDeNome(const QString &nome);
+    QString geometria(int x, int y, int largura, int altura);
 
     std::unique_ptr<Tela> tela_;
     std::unique_ptr<Programa> programa_;
@@ -320,6 +327,40 @@ void TestEstrada::janelasAbertas()
     QVERIFY2(problemasDasJanelas_.isEmpty(), qPrintable(problemasDasJanelas_.join(QLatin1Char('\n'))));
 }
 
+// The window in front of the main one: the modal box, or the active window.
+QString TestEstrada::modalDeClasse(const QString &classe)
+{
+    const QJsonObject estado = programa_->perguntar(QStringLiteral("estado"));
+    QJsonObject frente = estado.value(QStringLiteral("modal")).toObject();
+    if (frente.isEmpty())
+        frente = estado.value(QStringLiteral("ativa")).toObject();
+    const QString visto = frente.value(QStringLiteral("classe")).toString();
+    return visto == classe ? QString() : QStringLiteral("janela %1 esperada à frente, vista %2").arg(classe, visto);
+}
+
+QString TestEstrada::modalDeNome(const QString &nome)
+{
+    const QJsonObject estado = programa_->perguntar(QStringLiteral("estado"));
+    QJsonObject frente = estado.value(QStringLiteral("modal")).toObject();
+    if (frente.isEmpty())
+        frente = estado.value(QStringLiteral("ativa")).toObject();
+    const QString visto = frente.value(QStringLiteral("nome")).toString();
+    return visto == nome ? QString() : QStringLiteral("janela %1 esperada à frente, vista %2").arg(nome, visto);
+}
+
+// The active window's frame, in the main window's area.
+QString TestEstrada::geometria(int x, int y, int largura, int altura)
+{
+    const QJsonObject mdi = programa_->perguntar(QStringLiteral("estado")).value(QStringLiteral("mdi")).toObject();
+    const QRect vista(mdi.value(QStringLiteral("x")).toInt(), mdi.value(QStringLiteral("y")).toInt(),
+                      mdi.value(QStringLiteral("w")).toInt(), mdi.value(QStringLiteral("h")).toInt());
+    const QRect esperada(x, y, largura, altura);
+    return vista == esperada ? QString()
+                             : QStringLiteral("janela em %1,%2 %3x%4, esperada em %5,%6 %7x%8")
+                                   .arg(vista.x()).arg(vista.y()).arg(vista.width()).arg(vista.height())
+                                   .arg(x).arg(y).arg(largura).arg(altura);
+}
+
 QString TestEstrada::contar(const QString &tabela, const QString &condicao, int esperado)
 {
     const int n = teste::contarLinhas(*banco_, tabela, condicao);
@@ -399,8 +440,8 @@ QList<Passo> TestEstrada::passos_fichaDeEntrega()
         Passo{.nome = u("busca digitada de novo"), .teclas = u("FUNCIONARIO 5"), .foco = u("Edit_Consultar"),
               .texto = u("FUNCIONARIO 5")},
         Passo{.nome = u("busca acha"), .teclas = u("{Enter}"), .janela = u("Form_Ficha"), .foco = u("DBGrid_Consulta")},
-        Passo{.nome = u("Alt+N e leitor"), .teclas = u("{A-n}12345678901234"), .janela = u("Form_Ficha"),
-              .foco = u("Edit_Empresa"), .texto = u("12345678901234")},
+        Passo{.nome = u("Alt+N e digitos de uma vez"), .teclas = u("{A-n}12345678901234"), .ritmo = Rajada,
+              .janela = u("Form_Ficha"), .foco = u("Edit_Empresa"), .texto = u("12345678901234")},
         Passo{.nome = u("empresa recusada"), .teclas = u("{Enter}"), .caixa = u("Empresa não encontrada")},
         Passo{.nome = u("volta selecionada"), .teclas = u("{Enter}"), .foco = u("Edit_Empresa"),
               .texto = u("12345678901234"), .selecao = u("12345678901234")},
@@ -448,6 +489,24 @@ QList<Passo> TestEstrada::passos_coletas()
     };
 }
 
+// A vehicle's driver with a wrong CPF refused, the right one typed over it.
+QList<Passo> TestEstrada::passos_veiculos()
+{
+    return {
+        Passo{.nome = u("abre pelo menu"), .teclas = u("{A-c}c"), .janela = u("Form_Veiculo"), .foco = u("Edit_Consultar")},
+        Passo{.nome = u("novo"), .teclas = u("{A-n}"), .foco = u("DBEdit1")},
+        Passo{.nome = u("ate o cpf"), .teclas = u("KTR0002{Enter}{Enter}{Enter}{Enter}{Enter}"), .foco = u("DBEdit7")},
+        Passo{.nome = u("cpf errado"), .teclas = u("11144477700{Enter}"), .caixa = u("Cpf está errado")},
+        Passo{.nome = u("cpf selecionado"), .teclas = u("{Enter}"), .foco = u("DBEdit7"), .texto = u("111.444.777-00"),
+              .selecao = u("111.444.777-00")},
+        Passo{.nome = u("cpf certo"), .teclas = u("11144477735"), .foco = u("DBEdit7"), .texto = u("111.444.777-35")},
+        Passo{.nome = u("aceito"), .teclas = u("{Enter}"), .foco = u("DBEdit8")},
+        Passo{.nome = u("cancela"), .teclas = u("{A:Cancelar}"), .janela = u("Form_Veiculo"),
+              .conferir = [this] { return contar(QStringLiteral("Veiculo"), {}, 1); }},
+        Passo{.nome = u("sai"), .teclas = u("{A:Sair}"), .janela = u("")},
+    };
+}
+
 // A route fed at a reader's pace, with a refused number in the middle.
 QList<Passo> TestEstrada::passos_roteiro()
 {
@@ -463,6 +522,34 @@ QList<Passo> TestEstrada::passos_roteiro()
         Passo{.nome = u("mais tres"), .teclas = u("${ficha4}{Enter}${ficha5}{Enter}${ficha6}{Enter}"),
               .foco = u("MaskEdit_Ficha"), .texto = u(""),
               .conferir = [this] { return contar(QStringLiteral("Movimento"), QStringLiteral("Romaneio = '000001'"), 6); }},
+        Passo{.nome = u("imprimir"), .teclas = u("{A:Imprimir}"), .qualquerCaixa = true,
+              .conferir = [this] { return modalDeClasse(QStringLiteral("ktrm::print::PrintSetupDialog")); }},
+        Passo{.nome = u("destino"), .teclas = u("{Up}{Up}{Up}{Up}{Up}{Up}{Up}{F4}"), .qualquerCaixa = true},
+        Passo{.nome = u("dispositivo"), .teclas = u("{Up}{Enter}"), .qualquerCaixa = true, .foco = u("ComboBox_Destino"),
+              .texto = u("Impressora matricial (dispositivo)")},
+        Passo{.nome = u("arquivo do dispositivo"), .teclas = u("{Enter}${pasta}/roteiro.prn{Enter}"), .qualquerCaixa = true,
+              .foco = u("ComboBox_Modelo")},
+        // The route sheet asks for its preview.
+        Passo{.nome = u("visualizar marcado"), .teclas = u("{Enter}"), .qualquerCaixa = true, .foco = u("CheckBox_Visualizar"),
+              .conferir = [this]() -> QString {
+                  return programa_->perguntar(QStringLiteral("campo CheckBox_Visualizar")).value(QStringLiteral("marcado")).toBool()
+                             ? QString() : QStringLiteral("visualizar desmarcado");
+              }},
+        Passo{.nome = u("previa"), .teclas = u("{A:OK}"), .qualquerCaixa = true,
+              .conferir = [this] { return modalDeClasse(QStringLiteral("ktrm::print::PreviewWindow")); }},
+        Passo{.nome = u("salvar como texto"), .teclas = u("{A:Salvar como texto}"), .qualquerCaixa = true,
+              .conferir = [this] { return modalDeNome(QStringLiteral("DialogoDeArquivo")); }},
+        Passo{.nome = u("nome do arquivo"), .teclas = u("${pasta}/roteiro.txt{Enter}"), .qualquerCaixa = true,
+              .conferir = [this]() -> QString {
+                  if (const QString f = modalDeClasse(QStringLiteral("ktrm::print::PreviewWindow")); !f.isEmpty())
+                      return f;
+                  QFile texto(QDir(programa_->pasta()).filePath(QStringLiteral("roteiro.txt")));
+                  if (!texto.open(QIODevice::ReadOnly))
+                      return QStringLiteral("roteiro.txt não foi gravado");
+                  const QByteArray folha = texto.readAll();
+                  return folha.contains("FUNCIONARIO 6") ? QString() : QStringLiteral("a folha não tem a sexta ficha");
+              }},
+        Passo{.nome = u("fecha a previa"), .teclas = u("{A:Fechar}"), .janela = u("Form_Roteiro")},
         Passo{.nome = u("sai"), .teclas = u("{A:Sair}"), .janela = u("")},
     };
 }
@@ -568,6 +655,19 @@ QList<Passo> TestEstrada::passos_baixa()
                   return contar(QStringLiteral("Movimento"), QStringLiteral("RelacaoEntrega = '000001' AND Entrega IS NOT NULL AND TipoDeBaixa = 'NA R.E'"), 10);
               }},
         Passo{.nome = u("sai"), .teclas = u("{A:Sair}"), .janela = u("")},
+    };
+}
+
+// Report windows open at their size, or the least that shows them whole.
+QList<Passo> TestEstrada::passos_relatorios()
+{
+    return {
+        Passo{.nome = u("sintetico"), .teclas = u("{A-e}li"), .janela = u("Form_MovimentoRelatorioSelecao04"),
+              .conferir = [this] { return geometria(80, 80, 609, 333); }},
+        Passo{.nome = u("fecha"), .teclas = u("{C-F4}"), .janela = u("")},
+        Passo{.nome = u("aguardando embarque"), .teclas = u("{A-e}lc"), .janela = u("Form_MovimentoRelatorioSelecao01"),
+              .conferir = [this] { return geometria(207, 120, 518, 230); }},
+        Passo{.nome = u("fecha de novo"), .teclas = u("{C-F4}"), .janela = u("")},
     };
 }
 
