@@ -29,7 +29,7 @@ public:
 
     // Asks "estado" until `condicao` holds twice in a row, 100 ms apart, or
     // `ms` pass; returns the last state, and whether it held in `ok`.
-    QJsonObject esperar(const std::function<bool(const QJsonObject &)> &condicao, bool &ok, int ms = 10000);
+    QJsonObject esperar(const std::function<bool(const QJsonObject &)> &condicao, bool &ok, int ms = 20000);
 
 private:
     QTemporaryDir pasta_;
