@@ -104,8 +104,9 @@ private:
     QString conferirJanelaNova(const QJsonObject &estado);
     void montarDados();
     QString contar(const QString &tabela, const QString &condicao, int esperado);
-    QString modalDeClasse(const QString &classe);
-    QString modalDeNome(const QString &nome);
+    QString aFrente(const QString &chave, const QString &valor);
+    QString modalDeClasse(const QString &classe) { return aFrente(QStringLiteral("classe"), classe); }
+    QString modalDeNome(const QString &nome) { return aFrente(QStringLiteral("nome"), nome); }
     QString geometria(int x, int y, int largura, int altura);
 
     std::unique_ptr<Tela> tela_;
@@ -327,25 +328,16 @@ void TestEstrada::janelasAbertas()
     QVERIFY2(problemasDasJanelas_.isEmpty(), qPrintable(problemasDasJanelas_.join(QLatin1Char('\n'))));
 }
 
-// The window in front of the main one: the modal box, or the active window.
-QString TestEstrada::modalDeClasse(const QString &classe)
+// The window in front of the main one (the modal box, or the active
+// window) has `valor` as its class or name (`chave`).
+QString TestEstrada::aFrente(const QString &chave, const QString &valor)
 {
     const QJsonObject estado = programa_->perguntar(QStringLiteral("estado"));
     QJsonObject frente = estado.value(QStringLiteral("modal")).toObject();
     if (frente.isEmpty())
         frente = estado.value(QStringLiteral("ativa")).toObject();
-    const QString visto = frente.value(QStringLiteral("classe")).toString();
-    return visto == classe ? QString() : QStringLiteral("janela %1 esperada à frente, vista %2").arg(classe, visto);
-}
-
-QString TestEstrada::modalDeNome(const QString &nome)
-{
-    const QJsonObject estado = programa_->perguntar(QStringLiteral("estado"));
-    QJsonObject frente = estado.value(QStringLiteral("modal")).toObject();
-    if (frente.isEmpty())
-        frente = estado.value(QStringLiteral("ativa")).toObject();
-    const QString visto = frente.value(QStringLiteral("nome")).toString();
-    return visto == nome ? QString() : QStringLiteral("janela %1 esperada à frente, vista %2").arg(nome, visto);
+    const QString visto = frente.value(chave).toString();
+    return visto == valor ? QString() : QStringLiteral("janela %1 esperada à frente, vista %2").arg(valor, visto);
 }
 
 // The active window's frame, in the main window's area.
