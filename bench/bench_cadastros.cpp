@@ -38,39 +38,66 @@ QStringList prefixos(const QString &raiz, int linhas, int digitos)
 }
 
 // The bare side of a list search: the count and the first page of the same
-// condition through plain prepared statements. The page is ordered by the
-// list's whole order, as a page must be for the next one to follow it
-// without skipping or repeating rows of equal names, and each shown value of
-// each row is read, as showing the page does.
-void contarELerPagina(db::Banco &banco, const db::ConsultaPaginada &c)
-{
-    QSqlQuery contagem(banco.conexao());
-    contagem.prepare(L("SELECT COUNT(*) FROM %1 WHERE %2").arg(c.origem, c.condicao));
-    for (const auto &[nome, valor] : c.parametros)
-        contagem.bindValue(QLatin1Char(':') + nome, valor);
-    contagem.exec();
-    contagem.next();
-    QStringList ordem;
-    for (const db::OrdemDaLista &o : c.ordem)
-        ordem << o.expressao + (o.descendente ? L(" DESC") : QString());
-    QSqlQuery pagina(banco.conexao());
-    pagina.setForwardOnly(true);
-    pagina.prepare(L("SELECT %1 FROM %2 WHERE %3 ORDER BY %4 LIMIT 300")
-                       .arg(c.selecao, c.origem, c.condicao, ordem.join(L(", "))));
-    for (const auto &[nome, valor] : c.parametros)
-        pagina.bindValue(QLatin1Char(':') + nome, valor);
-    pagina.exec();
-    qsizetype lido = 0;
-    while (pagina.next())
-        for (int i = 0; i < c.colunas.size(); ++i)
-            lido += pagina.value(i).toString().size();
-    if (lido == 0 && contagem.value(0).toInt() > 0)
-        std::abort();
-}
+// condition through plain statements, prepared once per connection as the
+// layer's are (every search runs the same two statements with other
+// values). The page is ordered by the list's whole order, as a page must be
+// for the next one to follow it without skipping or repeating rows of equal
+// names, and each shown value of each row is read, as showing the page does.
+// SQLite reads forward only, which spares the driver's row cache; the
+// PostgreSQL driver reads a page of 300 rows faster whole than row by row.
+class ListaPura {
+public:
+    void pesquisar(db::Banco &banco, const db::ConsultaPaginada &c)
+    {
+        if (conexao_ != banco.conexao().connectionName() || !contagem_)
+            preparar(banco, c);
+        for (const auto &[nome, valor] : c.parametros) {
+            contagem_->bindValue(QLatin1Char(':') + nome, valor);
+            pagina_->bindValue(QLatin1Char(':') + nome, valor);
+        }
+        if (!contagem_->exec() || !contagem_->next())
+            std::abort();
+        const int total = contagem_->value(0).toInt();
+        contagem_->finish();
+        if (!pagina_->exec())
+            std::abort();
+        qsizetype lido = 0;
+        while (pagina_->next())
+            for (int i = 0; i < c.colunas.size(); ++i)
+                lido += !pagina_->value(i).isNull();
+        if (lido == 0 && total > 0)
+            std::abort();
+    }
+
+private:
+    void preparar(db::Banco &banco, const db::ConsultaPaginada &c)
+    {
+        pagina_.reset();
+        contagem_.reset();
+        const bool avante = banco.motor() == db::Motor::SQLite;
+        QStringList ordem;
+        for (const db::OrdemDaLista &o : c.ordem)
+            ordem << o.expressao + (o.descendente ? L(" DESC") : QString());
+        contagem_ = std::make_unique<QSqlQuery>(banco.conexao());
+        contagem_->setForwardOnly(avante);
+        pagina_ = std::make_unique<QSqlQuery>(banco.conexao());
+        pagina_->setForwardOnly(avante);
+        if (!contagem_->prepare(L("SELECT COUNT(*) FROM %1 WHERE %2").arg(c.origem, c.condicao))
+            || !pagina_->prepare(L("SELECT %1 FROM %2 WHERE %3 ORDER BY %4 LIMIT 300")
+                                     .arg(c.selecao, c.origem, c.condicao, ordem.join(L(", ")))))
+            std::abort();
+        conexao_ = banco.conexao().connectionName();
+    }
+
+    QString conexao_;
+    std::unique_ptr<QSqlQuery> contagem_;
+    std::unique_ptr<QSqlQuery> pagina_;
+};
 
 void pesquisas(const QString &assunto, int n, int digitos, const std::function<void(db::Banco &)> &encher,
                const std::function<db::ConsultaPaginada(db::Banco &, const QString &)> &consulta, const QString &raiz)
 {
+    auto puro = std::make_shared<ListaPura>();
     Comparacao c;
     c.assunto = assunto;
     c.unidade = "pesquisas (contagem e primeira página)";
@@ -85,7 +112,7 @@ void pesquisas(const QString &assunto, int n, int digitos, const std::function<v
     };
     c.puro.executar = [=](db::Banco &banco) {
         for (const QString &p : prefixos(raiz, n, digitos))
-            contarELerPagina(banco, consulta(banco, p));
+            puro->pesquisar(banco, consulta(banco, p));
     };
     comparar(c);
 }

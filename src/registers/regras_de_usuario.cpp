@@ -191,7 +191,8 @@ db::ConsultaPaginada ConsultaDeUsuarios(const db::Dialeto &dialeto, const BuscaD
     } else if (!coluna.isEmpty()) {
         c.condicao = dialeto.comecaCom(L("Usu.") + coluna, coluna);
         c.parametros = {{coluna, busca.texto}};
-        c.ordem = {{dialeto.expressaoDeBusca(L("Usu.") + coluna)}};
+        // Its index expression, computed from the shown column for the page after.
+        c.ordem = {{dialeto.expressaoDeBusca(L("Usu.") + coluna), false, L("Usu.") + coluna}};
     } else if (busca.criterio == criterio_de_usuario::Codigo) {
         c.condicao = L("Usu.Usuario = :Usuario");
         c.parametros = {{L("Usuario"), busca.texto.left(8)}};

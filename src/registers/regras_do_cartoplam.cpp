@@ -29,11 +29,14 @@ QList<db::ColunaDoModelo> colunas()
 QString semNulo(const QString &coluna) { return L("COALESCE(%1, '')").arg(coluna); }
 
 // Listed in the order of the searched column's index (so a page is an
-// index range); the table has no key, so a page follows the last row by
-// every column after it, each in COALESCE because the import leaves some
-// columns empty and a NULL order value cannot be compared. The shown
-// columns are selected the same way, so the list reads those order values
-// from them instead of selecting each column twice.
+// index range). The table has no key: a page follows the last row by every
+// shown column after it, each in COALESCE because the import leaves some
+// columns empty and a NULL order value cannot be compared; rows alike in
+// all of them look the same, and the list skips as many as it read. The
+// shown columns are selected the same way, so the list reads those order
+// values from them; the searched column is selected as it stands, and its
+// index expression is computed from it, so no page selects a column only
+// for the order.
 db::ConsultaPaginada consulta(const db::Dialeto &dialeto, const QString &colunaDaOrdem, const QString &condicao,
                               const QList<QPair<QString, QVariant>> &parametros)
 {
@@ -41,15 +44,15 @@ db::ConsultaPaginada consulta(const db::Dialeto &dialeto, const QString &colunaD
     c.colunas = colunas();
     QStringList selecao;
     for (const db::ColunaDoModelo &coluna : std::as_const(c.colunas))
-        selecao << semNulo(coluna.nome);
+        selecao << (coluna.nome == colunaDaOrdem ? coluna.nome : semNulo(coluna.nome));
     c.selecao = selecao.join(L(", "));
     c.origem = L("Cartoplam");
     c.condicao = condicao;
     c.parametros = parametros;
-    c.ordem << db::OrdemDaLista{dialeto.expressaoDeBusca(colunaDaOrdem)};
-    for (const char *coluna : {"NOME", "CEP", "PG", "PA", "CODIGO", "NOMECLASS", "NOMEPOP", "LOCALIDADE", "BAIRRO",
-                               "TRAT1", "TRAT2", "LOGR", "DESDOBR"})
-        c.ordem << db::OrdemDaLista{semNulo(L(coluna))};
+    c.ordem << db::OrdemDaLista{dialeto.expressaoDeBusca(colunaDaOrdem), false, colunaDaOrdem};
+    for (const char *coluna : {"NOME", "CEP", "PG", "NOMECLASS", "NOMEPOP", "LOCALIDADE", "BAIRRO", "TRAT1", "TRAT2",
+                               "LOGR", "DESDOBR"})
+        c.ordem << db::OrdemDaLista{semNulo(L(coluna)), false, L(coluna) == colunaDaOrdem ? colunaDaOrdem : QString()};
     return c;
 }
 

@@ -7,7 +7,7 @@
 
 namespace ktrm::db {
 
-QVariant valorLido(const ColunaDoModelo &coluna, const QVariant &valor)
+QVariant valorLido(const ColunaDoModelo &coluna, const QVariant &valor, bool *aparou)
 {
     if (valor.isNull())
         return {};
@@ -21,8 +21,17 @@ QVariant valorLido(const ColunaDoModelo &coluna, const QVariant &valor)
     case ColunaDoModelo::Texto:
         break;
     }
-    // Fixed-width texts come back padded on some engines.
-    return valor.typeId() == QMetaType::QString ? QVariant(valor.toString().trimmed()) : valor;
+    // Texts written by paths that keep blanks (an imported field as it
+    // stands, a typed one) show and read without them.
+    if (valor.typeId() == QMetaType::QString) {
+        const QString &t = *static_cast<const QString *>(valor.constData());
+        if (!t.isEmpty() && (t.front().isSpace() || t.back().isSpace())) {
+            if (aparou)
+                *aparou = true;
+            return t.trimmed();
+        }
+    }
+    return valor;
 }
 
 QString textoMostrado(const ColunaDoModelo &coluna, const QVariant &valor)
@@ -136,8 +145,10 @@ void ModeloDeLinhas::carregar(Comando &comando)
     while (q.next()) {
         QVariantList linha;
         linha.reserve(lidas);
-        for (int i = 0; i < lidas; ++i)
-            linha << valorLido(colunas_.at(i), q.value(i));
+        for (int i = 0; i < lidas; ++i) {
+            linha.append(q.value(i));
+            lerValor(colunas_.at(i), linha.last());
+        }
         linhas << std::move(linha);
     }
     definirLinhas(std::move(linhas));

@@ -38,9 +38,31 @@ inline ColunaDoModelo colunaDeQuantidade(const QString &nome, const QString &tit
 // whatever their titles.
 inline constexpr int PapelDoNome = Qt::UserRole + 1;
 
-// What both grid models share: a value as read (texts trimmed, dates as
-// QDate/QDateTime, numbers as double, NULL kept) and as shown.
-QVariant valorLido(const ColunaDoModelo &coluna, const QVariant &valor);
+// What both grid models share: a value as read (texts without blanks at
+// either end, dates as QDate/QDateTime, numbers as double, NULL kept) and as
+// shown. `aparou`, when given, is set when a text had blanks to trim.
+QVariant valorLido(const ColunaDoModelo &coluna, const QVariant &valor, bool *aparou = nullptr);
+// The same in place, for a value just read. The common cases inline, kept
+// as the driver made them: a text with no blanks at either end, a value the
+// driver already gave in the type the column keeps.
+inline void lerValor(const ColunaDoModelo &coluna, QVariant &valor, bool *aparou = nullptr)
+{
+    const int tipo = valor.typeId();
+    if (coluna.formato == ColunaDoModelo::Texto) {
+        if (tipo == QMetaType::QString) {
+            const QString &t = *static_cast<const QString *>(valor.constData());
+            if (t.isEmpty() ? !valor.isNull() : !t.front().isSpace() && !t.back().isSpace())
+                return;
+        }
+    } else if (tipo == (coluna.formato == ColunaDoModelo::Numero ? QMetaType::Double
+                        : coluna.formato == ColunaDoModelo::Data ? QMetaType::QDate
+                                                                 : QMetaType::QDateTime)
+               && !valor.isNull()) {
+        return;
+    }
+    valor = valorLido(coluna, valor, aparou);
+}
+
 QString textoMostrado(const ColunaDoModelo &coluna, const QVariant &valor);
 QVariant dadoDaColuna(const ColunaDoModelo &coluna, const QVariant &valor, int papel);
 QVariant cabecalhoDaColuna(const ColunaDoModelo &coluna, int papel);

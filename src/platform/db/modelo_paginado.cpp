@@ -2,13 +2,17 @@
 
 #include "banco.h"
 
+#include <algorithm>
+#include <memory>
+#include <new>
+
 namespace ktrm::db {
 
 namespace {
 
 QString nomeDaChave(QChar uso, int i)
 {
-    return QStringLiteral("PaginaChave%1%2").arg(uso).arg(i);
+    return QStringLiteral("PaginaChave") + uso + QString::number(i);
 }
 
 // The select list's items, split at the commas outside parentheses.
@@ -30,36 +34,36 @@ QStringList itensDaSelecao(const QString &selecao)
     return itens;
 }
 
-}  // namespace
-
-// Where each order value is read: an order expression the select list
-// already holds is read from there; the others are added after the shown
-// columns. The driver converts every column of every row it steps, so a
-// key written twice costs on each row of each page.
-QList<int> ModeloPaginado::posicoesDasChaves(QStringList *acrescentadas) const
+// The expression written over a bound value in place of the select item it
+// is computed from; empty when the item does not stand in it as a whole name.
+QString sobreOValor(const QString &expressao, const QString &item, const QString &parametro)
 {
-    const QStringList itens = itensDaSelecao(consulta_.selecao);
-    const int mostradas = int(consulta_.colunas.size());
-    QList<int> posicoes;
-    int extras = 0;
-    for (const OrdemDaLista &o : consulta_.ordem) {
-        const qsizetype i = itens.size() == mostradas ? itens.indexOf(o.expressao.trimmed()) : -1;
-        if (i >= 0) {
-            posicoes << int(i);
-        } else {
-            posicoes << mostradas + extras++;
-            if (acrescentadas)
-                *acrescentadas << o.expressao;
-        }
+    const auto parteDeNome = [](QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'.'; };
+    QString escrita;
+    qsizetype copiado = 0;
+    for (qsizetype i = expressao.indexOf(item); i >= 0 && !item.isEmpty(); i = expressao.indexOf(item, i + 1)) {
+        const qsizetype fim = i + item.size();
+        if ((i > 0 && parteDeNome(expressao.at(i - 1))) || (fim < expressao.size() && parteDeNome(expressao.at(fim))))
+            continue;
+        escrita += QStringView(expressao).mid(copiado, i - copiado);
+        escrita += parametro;
+        copiado = fim;
+        i = fim - 1;
     }
-    return posicoes;
+    if (copiado == 0)
+        return {};
+    escrita += QStringView(expressao).mid(copiado);
+    return escrita;
 }
+
+}  // namespace
 
 ModeloPaginado::ModeloPaginado(Banco &banco, ConsultaPaginada consulta, int tamanhoDaPagina, QObject *parent)
     : QAbstractTableModel(parent)
     , banco_(banco)
     , consulta_(std::move(consulta))
     , tamanho_(qMax(1, tamanhoDaPagina))
+    , colunas_(int(consulta_.colunas.size()))
 {
 }
 
@@ -67,22 +71,144 @@ void ModeloPaginado::definirCondicao(const QString &condicao, const QList<QPair<
 {
     consulta_.condicao = condicao;
     consulta_.parametros = parametros;
+    planejado_ = false;
+}
+
+// Each order value is read from the shown column written the same way, or
+// computed in the statement from the shown column it names; the others are
+// added to the select list. The driver converts every selected column of
+// every row, so an added one costs on each row of each page although only a
+// full page's last row is ever used.
+void ModeloPaginado::planejar()
+{
+    const QStringList itens = itensDaSelecao(consulta_.selecao);
+    const bool itensSaoColunas = itens.size() == colunas_;
+    plano_ = {};
+    plano_.ehFonte = QList<bool>(colunas_, false);
+    QStringList acrescentadas;
+    for (const OrdemDaLista &o : std::as_const(consulta_.ordem)) {
+        qsizetype item = itensSaoColunas ? itens.indexOf(o.expressao.trimmed()) : -1;
+        QString doItem;
+        if (item < 0 && itensSaoColunas && !o.doItem.isEmpty()
+            && !sobreOValor(o.expressao, o.doItem.trimmed(), QStringLiteral("?")).isEmpty()) {
+            item = itens.indexOf(o.doItem.trimmed());
+            doItem = o.doItem.trimmed();
+        }
+        if (item >= 0) {
+            plano_.posicoes << int(item);
+            if (!plano_.ehFonte.at(item)) {
+                plano_.ehFonte[item] = true;
+                plano_.fontes << int(item);
+            }
+        } else {
+            plano_.posicoes << colunas_ + int(acrescentadas.size());
+            acrescentadas << o.expressao;
+            doItem.clear();
+        }
+        plano_.doItem << doItem;
+    }
+    plano_.empatesPossiveis = acrescentadas.isEmpty();
+
+    plano_.condicao = consulta_.condicao.isEmpty() ? QString()
+                                                   : QLatin1Char('(') + consulta_.condicao + QLatin1Char(')');
+    plano_.contagem = QStringLiteral("SELECT COUNT(*) FROM ") + consulta_.origem;
+    if (!plano_.condicao.isEmpty())
+        plano_.contagem += QStringLiteral(" WHERE ") + plano_.condicao;
+
+    plano_.inicio = QStringLiteral("SELECT ") + consulta_.selecao;
+    if (!acrescentadas.isEmpty())
+        plano_.inicio += QStringLiteral(", ") + acrescentadas.join(QStringLiteral(", "));
+    plano_.inicio += QStringLiteral(" FROM ") + consulta_.origem;
+    QStringList ordenacao;
+    for (const OrdemDaLista &o : std::as_const(consulta_.ordem))
+        ordenacao << (o.descendente ? o.expressao + QStringLiteral(" DESC") : o.expressao);
+    if (!ordenacao.isEmpty())
+        plano_.fim = QStringLiteral(" ORDER BY ") + ordenacao.join(QStringLiteral(", "));
+    plano_.fim += QStringLiteral(" LIMIT ") + QString::number(tamanho_);
+    plano_.primeira = plano_.inicio;
+    if (!plano_.condicao.isEmpty())
+        plano_.primeira += QStringLiteral(" WHERE ") + plano_.condicao;
+    plano_.primeira += plano_.fim;
+}
+
+// The page after the last row's order values, made when the list first
+// scrolls past its first page: with every order the same way, one row-value
+// comparison both engines run on an index; mixed ways spelled out column by
+// column. Where every order value comes from a shown column, rows may share
+// all of them (rows alike in everything the list shows): the page then
+// takes the rows from the last one's values on, and skips as many of them
+// as were read.
+QString ModeloPaginado::sqlSeguinte()
+{
+    if (!plano_.seguinte.isEmpty() || consulta_.ordem.isEmpty())
+        return plano_.seguinte;
+    const QList<OrdemDaLista> &ordem = consulta_.ordem;
+    const auto lado = [&](QChar uso, int i) {
+        const QString parametro = QLatin1Char(':') + nomeDaChave(uso, i);
+        const QString &doItem = plano_.doItem.at(i);
+        return doItem.isEmpty() ? parametro : sobreOValor(ordem.at(i).expressao, doItem, parametro);
+    };
+    QString posterior;
+    if (mesmoSentido()) {
+        QStringList expressoes, valores;
+        for (int i = 0; i < ordem.size(); ++i) {
+            expressoes << ordem.at(i).expressao;
+            valores << lado(u'A', i);
+        }
+        const QString op = QString(ordem.first().descendente ? u'<' : u'>')
+                           + (plano_.empatesPossiveis ? QStringLiteral("=") : QString());
+        posterior = QLatin1Char('(') + expressoes.join(QStringLiteral(", ")) + QStringLiteral(") ") + op
+                    + QStringLiteral(" (") + valores.join(QStringLiteral(", ")) + QLatin1Char(')');
+    } else {
+        // e0 > k0 OR (e0 = k0 AND (e1 < k1 OR (e1 = k1 AND ...)))
+        for (int i = int(ordem.size()) - 1; i >= 0; --i) {
+            const bool desc = ordem.at(i).descendente;
+            const bool igualServe = plano_.empatesPossiveis && i == ordem.size() - 1;
+            const QString passo = ordem.at(i).expressao + (desc ? QStringLiteral(" <") : QStringLiteral(" >"))
+                                  + (igualServe ? QStringLiteral("= ") : QStringLiteral(" ")) + lado(u'A', i);
+            posterior = posterior.isEmpty() ? passo
+                                            : QStringLiteral("%1 OR (%2 = %3 AND (%4))")
+                                                  .arg(passo, ordem.at(i).expressao, lado(u'B', i), posterior);
+        }
+        posterior = QLatin1Char('(') + posterior + QLatin1Char(')');
+    }
+    // The first order value's bound written first as well: SQLite takes the
+    // first bound it meets on an index expression, and the condition of a
+    // prefix search bounds the same one from the prefix on, which would have
+    // a deep page walk the index from there.
+    const QString limite = ordem.first().expressao + (ordem.first().descendente ? QStringLiteral(" <= ")
+                                                                                 : QStringLiteral(" >= "))
+                           + lado(u'A', 0);
+    plano_.seguinte = plano_.inicio + QStringLiteral(" WHERE ") + limite + QStringLiteral(" AND ")
+                      + (plano_.condicao.isEmpty() ? posterior : plano_.condicao + QStringLiteral(" AND ") + posterior)
+                      + plano_.fim;
+    return plano_.seguinte;
+}
+
+bool ModeloPaginado::mesmoSentido() const
+{
+    return std::all_of(consulta_.ordem.cbegin(), consulta_.ordem.cend(), [this](const OrdemDaLista &o) {
+        return o.descendente == consulta_.ordem.first().descendente;
+    });
 }
 
 void ModeloPaginado::abrir()
 {
     beginResetModel();
-    linhas_.clear();
+    paginas_.clear();
+    linhas_ = 0;
     chaveDaUltima_.clear();
+    aparouFonte_ = false;
     paginasLidas_ = 0;
     total_ = 0;
     fim_ = true;
     endResetModel();
 
-    QString sql = QStringLiteral("SELECT COUNT(*) FROM ") + consulta_.origem;
-    if (!consulta_.condicao.isEmpty())
-        sql += QStringLiteral(" WHERE ") + consulta_.condicao;
-    Comando contagem(banco_, sql);
+    if (!planejado_) {
+        planejar();
+        planejado_ = true;
+    }
+    Comando contagem(banco_, plano_.contagem);
     for (const auto &[nome, valor] : consulta_.parametros)
         contagem.bind(nome, valor);
     total_ = contagem.primeira() ? contagem.valor(0).toInt() : 0;
@@ -91,116 +217,99 @@ void ModeloPaginado::abrir()
         lerPagina();
 }
 
-bool ModeloPaginado::mesmoSentido() const
+// Rows read at the end of the list that share every order value with the
+// last one: rows alike in every column the order values come from.
+int ModeloPaginado::empatesNoFim() const
 {
-    for (const OrdemDaLista &o : consulta_.ordem)
-        if (o.descendente != consulta_.ordem.first().descendente)
-            return false;
-    return true;
+    const int ultima = linhas_ - 1;
+    int linha = ultima - 1;
+    for (; linha >= 0; --linha)
+        for (int f : plano_.fontes)
+            if (valorEm(linha, f) != valorEm(ultima, f))
+                return ultima - linha;
+    return ultima - linha;
 }
 
-// Rows after the last one read: with every order the same way, one row-value
-// comparison both engines run on an index; mixed ways spell it out column by
-// column. A NULL order value compares as unknown, so the page after such a
-// row is read by its position instead.
-QString ModeloPaginado::sqlDaPagina(bool porChave) const
-{
-    const QList<OrdemDaLista> &ordem = consulta_.ordem;
-    QStringList expressoes, ordenacao;
-    for (const OrdemDaLista &o : ordem) {
-        expressoes << o.expressao;
-        ordenacao << o.expressao + (o.descendente ? QStringLiteral(" DESC") : QString());
-    }
-
-    QStringList condicoes;
-    if (!consulta_.condicao.isEmpty())
-        condicoes << QLatin1Char('(') + consulta_.condicao + QLatin1Char(')');
-    if (porChave) {
-        if (mesmoSentido()) {
-            QStringList chaves;
-            for (int i = 0; i < ordem.size(); ++i)
-                chaves << QLatin1Char(':') + nomeDaChave(u'A', i);
-            condicoes << QStringLiteral("(%1) %2 (%3)")
-                             .arg(expressoes.join(QStringLiteral(", ")),
-                                  ordem.first().descendente ? QStringLiteral("<") : QStringLiteral(">"),
-                                  chaves.join(QStringLiteral(", ")));
-        } else {
-            // e0 > k0 OR (e0 = k0 AND (e1 < k1 OR (e1 = k1 AND ...)))
-            QString resto;
-            for (int i = int(ordem.size()) - 1; i >= 0; --i) {
-                const QString passo = QStringLiteral("%1 %2 :%3")
-                                          .arg(expressoes.at(i),
-                                               ordem.at(i).descendente ? QStringLiteral("<") : QStringLiteral(">"),
-                                               nomeDaChave(u'A', i));
-                resto = resto.isEmpty() ? passo
-                                        : QStringLiteral("%1 OR (%2 = :%3 AND (%4))")
-                                              .arg(passo, expressoes.at(i), nomeDaChave(u'B', i), resto);
-            }
-            condicoes << QLatin1Char('(') + resto + QLatin1Char(')');
-        }
-    }
-
-    QStringList acrescentadas;
-    posicoesDasChaves(&acrescentadas);
-    QString sql = QStringLiteral("SELECT ") + consulta_.selecao;
-    if (!acrescentadas.isEmpty())
-        sql += QStringLiteral(", ") + acrescentadas.join(QStringLiteral(", "));
-    sql += QStringLiteral(" FROM ") + consulta_.origem;
-    if (!condicoes.isEmpty())
-        sql += QStringLiteral(" WHERE ") + condicoes.join(QStringLiteral(" AND "));
-    if (!ordenacao.isEmpty())
-        sql += QStringLiteral(" ORDER BY ") + ordenacao.join(QStringLiteral(", "));
-    sql += QStringLiteral(" LIMIT %1").arg(tamanho_);
-    if (!porChave && !linhas_.isEmpty())
-        sql += QStringLiteral(" OFFSET %1").arg(linhas_.size());
-    return sql;
-}
-
+// A NULL order value compares as unknown, so the page after such a row is
+// read by its position instead; so is the page after rows that share their
+// order values where one of them was read trimmed (rows that differ only
+// by blanks would seem alike).
 void ModeloPaginado::lerPagina()
 {
     bool porChave = !chaveDaUltima_.isEmpty();
     for (const QVariant &v : std::as_const(chaveDaUltima_))
         porChave = porChave && !v.isNull();
+    const int empates = porChave && plano_.empatesPossiveis ? empatesNoFim() : 0;
+    porChave = porChave && !(empates > 1 && aparouFonte_);
 
-    Comando c(banco_, sqlDaPagina(porChave));
+    QString sql;
+    if (porChave)
+        sql = empates > 0 ? sqlSeguinte() + QStringLiteral(" OFFSET ") + QString::number(empates) : sqlSeguinte();
+    else
+        sql = linhas_ > 0 ? plano_.primeira + QStringLiteral(" OFFSET ") + QString::number(linhas_) : plano_.primeira;
+    Comando c(banco_, sql);
     for (const auto &[nome, valor] : consulta_.parametros)
         c.bind(nome, valor);
-    if (porChave)
+    if (porChave) {
+        const bool cadaUm = !mesmoSentido();
         for (int i = 0; i < chaveDaUltima_.size(); ++i) {
             c.bind(nomeDaChave(u'A', i), chaveDaUltima_.at(i));
-            if (!mesmoSentido() && i < chaveDaUltima_.size() - 1)
+            if (cadaUm && i < chaveDaUltima_.size() - 1)
                 c.bind(nomeDaChave(u'B', i), chaveDaUltima_.at(i));
         }
+    }
     c.executar();
 
-    const int mostradas = int(consulta_.colunas.size());
-    const QList<int> chaves = posicoesDasChaves(nullptr);
-    QList<QVariantList> pagina;
-    QVariantList ultima;
     QSqlQuery &q = c.query();
-    while (q.next()) {
-        QVariantList linha;
-        linha.reserve(mostradas);
-        for (int i = 0; i < mostradas; ++i)
-            linha << valorLido(consulta_.colunas.at(i), q.value(i));
-        pagina << std::move(linha);
+    const QList<ColunaDoModelo> &colunas = consulta_.colunas;
+    // The count taken at opening bounds the list.
+    const int antes = linhas_;
+    const int cabem = qMax(0, qMin(tamanho_, total_ - antes));
+    auto pagina = std::make_unique<Pagina>(size_t(cabem) * colunas_);
+    int lidas = 0;
+    QVariantList ultima;
+    while (lidas < cabem && q.next()) {
+        for (int i = 0; i < colunas_; ++i) {
+            QVariant *valor = ::new (pagina->valores + pagina->quantos) QVariant(q.value(i));
+            ++pagina->quantos;
+            bool aparou = false;
+            lerValor(colunas.at(i), *valor, &aparou);
+            if (aparou && plano_.ehFonte.at(i))
+                aparouFonte_ = true;
+        }
         // Only a full page has a page after it, so only its last row's
         // order values are ever needed.
-        if (pagina.size() == tamanho_)
-            for (int posicao : chaves)
+        if (++lidas == tamanho_)
+            for (int posicao : std::as_const(plano_.posicoes))
                 ultima << q.value(posicao);
     }
     ++paginasLidas_;
 
-    const int lidas = int(pagina.size());
     if (lidas > 0) {
-        beginInsertRows({}, int(linhas_.size()), int(linhas_.size()) + lidas - 1);
-        linhas_.append(std::move(pagina));
+        beginInsertRows({}, antes, antes + lidas - 1);
+        paginas_.push_back(std::move(pagina));
+        linhas_ += lidas;
         chaveDaUltima_ = std::move(ultima);
         endInsertRows();
     }
-    // The count taken at opening bounds the list; a short page ends it early.
-    fim_ = lidas < tamanho_ || linhas_.size() >= total_;
+    // A short page ends the list early.
+    fim_ = lidas < tamanho_ || linhas_ >= total_;
+}
+
+ModeloPaginado::Pagina::Pagina(size_t capacidade)
+    : valores(static_cast<QVariant *>(::operator new(capacidade * sizeof(QVariant))))
+{
+}
+
+ModeloPaginado::Pagina::~Pagina()
+{
+    std::destroy_n(valores, quantos);
+    ::operator delete(valores);
+}
+
+const QVariant &ModeloPaginado::valorEm(int linha, int coluna) const
+{
+    return paginas_[size_t(linha / tamanho_)]->valores[size_t(linha % tamanho_) * colunas_ + coluna];
 }
 
 bool ModeloPaginado::canFetchMore(const QModelIndex &pai) const
@@ -223,26 +332,27 @@ void ModeloPaginado::fetchMore(const QModelIndex &pai)
 QVariant ModeloPaginado::valor(int linha, const QString &nome) const
 {
     const int c = coluna(nome);
-    if (linha < 0 || linha >= linhas_.size() || c < 0)
+    if (linha < 0 || linha >= linhas_ || c < 0)
         return {};
-    return linhas_.at(linha).value(c);
+    return valorEm(linha, c);
 }
 
 int ModeloPaginado::rowCount(const QModelIndex &pai) const
 {
-    return pai.isValid() ? 0 : int(linhas_.size());
+    return pai.isValid() ? 0 : linhas_;
 }
 
 int ModeloPaginado::columnCount(const QModelIndex &pai) const
 {
-    return pai.isValid() ? 0 : int(consulta_.colunas.size());
+    return pai.isValid() ? 0 : colunas_;
 }
 
 QVariant ModeloPaginado::data(const QModelIndex &indice, int papel) const
 {
-    if (!indice.isValid() || indice.row() >= linhas_.size() || indice.column() >= consulta_.colunas.size())
+    if (!indice.isValid() || indice.row() >= linhas_ || indice.column() >= colunas_)
         return {};
-    return dadoDaColuna(consulta_.colunas.at(indice.column()), linhas_.at(indice.row()).value(indice.column()), papel);
+    return dadoDaColuna(consulta_.colunas.at(indice.column()),
+                        valorEm(indice.row(), indice.column()), papel);
 }
 
 QVariant ModeloPaginado::headerData(int secao, Qt::Orientation orientacao, int papel) const

@@ -12,6 +12,8 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <memory>
+#include <vector>
 
 namespace ktrm::db {
 
@@ -20,13 +22,23 @@ class Banco;
 struct OrdemDaLista {
     QString expressao;   // as written in the select ("E.Fantasia")
     bool descendente = false;
+    // The select item the value is computed from ("E.Fantasia" for
+    // "UPPER(E.Fantasia)"): the page after a row compares with the
+    // expression written over that item's value, so the page need not
+    // select the order value itself in every row.
+    QString doItem;
 };
 
-// The list's query in parts. The order must end with expressions that make a
-// row unique (the table's key; every column where there is none), or rows
-// with equal sort values could show twice or never as pages follow each other.
-// Order values should not be NULL (write COALESCE around a nullable column);
-// a page after a row with a NULL order value is read by position instead.
+// The list's query in parts. The order must tell apart rows that show
+// differently: end it with the table's key, or with every shown column
+// (where there is no key), so that rows with equal order values show alike.
+// An order value is read from the select item written the same way, or
+// computed from the one it names (doItem); only then may rows share all
+// their order values (the page after them skips as many as were read).
+// Other order values are selected in every row, and the order must then
+// make each row unique. Order values should not be NULL (write COALESCE
+// around a nullable column); a page after a row with a NULL order value is
+// read by position instead.
 struct ConsultaPaginada {
     QList<ColunaDoModelo> colunas;   // what the model shows, in the select list's order
     QString selecao;                 // select list: "E.Empresa, E.Fantasia, E.RazaoSocial"
@@ -70,19 +82,53 @@ Q_SIGNALS:
     void falhou(const QString &textoDoServidor);
 
 private:
-    void lerPagina();
-    QString sqlDaPagina(bool porChave) const;
+    // Where the last row's order values come from and the statements that
+    // read the list; made once per query.
+    struct Plano {
+        QString contagem;
+        QString inicio;                   // SELECT ... FROM ...
+        QString condicao;                 // the query's condition in parentheses, or empty
+        QString fim;                      // ORDER BY ... LIMIT n
+        QString primeira;                 // the first page; by position with an OFFSET after it
+        QString seguinte;                 // the page after the last row's order values, made when needed
+        QList<int> posicoes;              // select position of each order value
+        QStringList doItem;               // per order value: the item it is computed from, or empty
+        QList<int> fontes;                // shown columns the order values come from
+        QList<bool> ehFonte;              // per shown column
+        bool empatesPossiveis = false;    // every order value comes from a shown column
+    };
+
+    void planejar();
+    QString sqlSeguinte();
     bool mesmoSentido() const;
-    QList<int> posicoesDasChaves(QStringList *acrescentadas) const;
+    void lerPagina();
+    int empatesNoFim() const;
 
     Banco &banco_;
     ConsultaPaginada consulta_;
     int tamanho_;
+    Plano plano_;
+    bool planejado_ = false;
     int total_ = 0;
     int paginasLidas_ = 0;
     bool fim_ = true;
-    QList<QVariantList> linhas_;
-    QVariantList chaveDaUltima_;   // order values of the last row read
+    int colunas_ = 0;
+    int linhas_ = 0;
+    // The values of one page read, row after row, each one made in place
+    // by the driver's call (a value moved into a list costs a store the
+    // processor cannot forward, on every value of every page).
+    struct Pagina {
+        explicit Pagina(size_t capacidade);
+        ~Pagina();
+        Pagina(const Pagina &) = delete;
+        Pagina &operator=(const Pagina &) = delete;
+        QVariant *valores;
+        size_t quantos = 0;
+    };
+    const QVariant &valorEm(int linha, int coluna) const;
+    std::vector<std::unique_ptr<Pagina>> paginas_;   // every page full but the last
+    QVariantList chaveDaUltima_;      // order values of the last row read, as the engine gave them
+    bool aparouFonte_ = false;        // a text an order value comes from was read with blanks trimmed
 };
 
 }  // namespace ktrm::db

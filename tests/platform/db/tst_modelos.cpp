@@ -32,6 +32,8 @@ private Q_SLOTS:
     void paginadoContaELeSoAPrimeiraPagina();
     void paginasSeguemAOrdemComDesempate_data();
     void paginasSeguemAOrdemComDesempate();
+    void paginasComLinhasIguais_data();
+    void paginasComLinhasIguais();
     void condicaoComPercentEAspas();
     void gradeBuscaAoRolarEMostraTudo();
 
@@ -208,6 +210,13 @@ void TestModelos::paginasSeguemAOrdemComDesempate_data()
     QTest::newRow("fora da seleção")
         << QList<db::OrdemDaLista>{{QStringLiteral("COALESCE(Ativo, '') || Descricao")}, {QStringLiteral("CodigoDaCesta")}}
         << QStringLiteral("COALESCE(Ativo, '') || Descricao, CodigoDaCesta");
+    // One computed from a shown column in the page's statement: its value
+    // differs from the column's, so comparing with the column's would
+    // repeat rows.
+    QTest::newRow("calculada da coluna mostrada")
+        << QList<db::OrdemDaLista>{{QStringLiteral("LOWER(Descricao)"), false, QStringLiteral("Descricao")},
+                                   {QStringLiteral("CodigoDaCesta")}}
+        << QStringLiteral("LOWER(Descricao), CodigoDaCesta");
 }
 
 void TestModelos::paginasSeguemAOrdemComDesempate()
@@ -221,6 +230,57 @@ void TestModelos::paginasSeguemAOrdemComDesempate()
         m.fetchMore({});
     QCOMPARE(m.paginasLidas(), 6);
     QCOMPARE(codigos(m), codigosNaOrdem(ordemInteira));
+}
+
+// A list that shows no key, ordered by all it shows: rows alike in every
+// column share their order values, and pages of 4 end amid them (a run of 9
+// spans three pages). Each row shows once, in the order of one whole query;
+// also where some differ only by blanks the list trims, which makes them
+// look alike while their order values differ.
+void TestModelos::paginasComLinhasIguais_data()
+{
+    QTest::addColumn<QStringList>("descricoes");
+    QStringList iguais;
+    for (const auto &[descricao, vezes] : {std::pair{"CESTA A", 5}, {"CESTA B", 3}, {"CESTA C", 9}})
+        for (int i = 0; i < vezes; ++i)
+            iguais << QString::fromLatin1(descricao);
+    QTest::newRow("iguais") << iguais;
+    QTest::newRow("diferentes nos brancos")
+        << QStringList{"CESTA A", "CESTA A", "CESTA A ", "CESTA A ", "CESTA A ", "CESTA B", "CESTA B", "CESTA B"};
+}
+
+void TestModelos::paginasComLinhasIguais()
+{
+    QFETCH(QStringList, descricoes);
+    {
+        db::Transacao t(*banco_);
+        for (int i = 0; i < descricoes.size(); ++i)
+            db::inserir(*banco_, QStringLiteral("Produto"),
+                        {{QStringLiteral("CodigoDaCesta"), QStringLiteral("%1").arg(i + 1, 5, 10, QLatin1Char('0'))},
+                         {QStringLiteral("Descricao"), descricoes.at(i)},
+                         {QStringLiteral("Ativo"), QStringLiteral("SIM")}});
+        t.confirmar();
+    }
+    db::ModeloPaginado m(*banco_,
+                         {{{QStringLiteral("Descricao")}, {QStringLiteral("Ativo")}},
+                          QStringLiteral("Descricao, Ativo"),
+                          QStringLiteral("Produto"),
+                          {},
+                          {},
+                          {{QStringLiteral("Descricao")}, {QStringLiteral("Ativo")}}},
+                         4);
+    m.abrir();
+    while (m.canFetchMore({}))
+        m.fetchMore({});
+    QStringList lidas;
+    for (int i = 0; i < m.rowCount(); ++i)
+        lidas << m.valor(i, QStringLiteral("Descricao")).toString();
+    db::Comando c(*banco_, QStringLiteral("SELECT Descricao FROM Produto ORDER BY Descricao, Ativo"));
+    c.executar();
+    QStringList todas;
+    while (c.proxima())
+        todas << c.texto(0);
+    QCOMPARE(lidas, todas);
 }
 
 // The condition's value goes bound, to the count and to every page alike.
