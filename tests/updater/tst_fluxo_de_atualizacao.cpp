@@ -101,7 +101,9 @@ void TestFluxoDeAtualizacao::atualizar_data()
                                << QStringList{naoAtualizou + "\nA assinatura do arquivo KTRM.Zip não confere"}
                                << false << 0;
     QTest::newRow("pela metade") << "metade" << QStringList{baixar} << false << 0;
-    QTest::newRow("cancelado") << "cancelar" << QStringList{baixar} << false << 0;
+    // The operator's cancel is told as such, not as a lost connection.
+    QTest::newRow("cancelado") << "cancelar" << QStringList{net::texto::downloadCancelado(QStringLiteral("KTRM.Zip"))}
+                               << false << 0;
     // A hostile archive is refused whole; the old module still starts.
     for (const char *hostil : {"../x", "/tmp/x", "a/../../x", "..\\x"})
         QTest::newRow(hostil) << QString::fromLatin1(hostil)
