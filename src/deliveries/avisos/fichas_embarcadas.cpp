@@ -5,11 +5,6 @@
 
 namespace ktrm {
 
-QString FichaEmbarcada::textoDaRelacao() const
-{
-    return serie.trimmed() == QLatin1String("PRE") ? relacao + QStringLiteral(" PRE") : relacao;
-}
-
 QString ConsultaDeFichasEmbarcadas(const SelecaoDeFichasEmbarcadas &selecao)
 {
     using L = LayoutDeFichasEmbarcadas;

@@ -33,8 +33,7 @@ struct FichaEmbarcada {
 
     // Series and number: "ENT" and "PRE" lists share numbers.
     QString chaveDaRelacao() const { return serie + QLatin1Char('/') + relacao; }
-    // As printed: the number, and " PRE" after a pre-list's.
-    QString textoDaRelacao() const;
+    bool preRelacao() const { return serie.trimmed() == QLatin1String("PRE"); }
 };
 
 enum class ModoDeFichasEmbarcadas { TodasEmpresas, PorEmpresa, TodosMotoristas, PorMotorista };

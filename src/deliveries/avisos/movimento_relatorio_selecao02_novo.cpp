@@ -43,6 +43,16 @@ QString numeroDaFicha(const FichaEmbarcada &f)
     return f.controle.mid(4, 8);
 }
 
+// The list's number in its own six columns. A pre-list shares numbers with
+// the lists, so it is told apart by a "P" in the column just before, which
+// no field of any layout takes.
+void relacao(print::ReportLine &l, int coluna, const FichaEmbarcada &f)
+{
+    if (f.preRelacao())
+        l.write(coluna - 1, u"P");
+    l.write(coluna, f.relacao);
+}
+
 struct Desenho {
     QString titulo;
     QString colunas;
@@ -83,8 +93,6 @@ Desenho desenho(L layout)
     const auto porRazaoSocial = [](const FichaEmbarcada &f) {
         return f.razaoSocial.trimmed() + QLatin1Char('\n') + f.empresa;
     };
-    // A pre-list's " PRE" runs into the next column: the list is written
-    // after its neighbours so that it always shows whole.
     switch (layout) {
     case L::EmpresaRelacao:
         return {QStringLiteral("RELATORIO DE FICHAS EMBARCADAS - QUEBRA EMPRESA + RELACAO DE ENTREGA"),
@@ -92,15 +100,15 @@ Desenho desenho(L layout)
                                "         FICHA     PAGINA   USUARIO"),
                 porEmpresa, cabecalhoDaEmpresa, porRelacao,
                 [](print::ReportLine l, const FichaEmbarcada &f) {
+                    relacao(l, 10, f);
                     l.write(17, f.motNome.left(25));
                     l.write(43, f.motFone.left(18));
-                    l.write(10, f.textoDaRelacao());
                 },
                 [](print::ReportLine l, const FichaEmbarcada &f) { comuns(l, f, 23); },
                 QStringLiteral("Total por RE "),
                 [](print::ReportLine l, const FichaEmbarcada &f) {
+                    relacao(l, 10, f);
                     l.write(17, f.motNome.left(25));
-                    l.write(10, f.textoDaRelacao());
                 }};
     case L::EmpresaMotorista:
         return {QStringLiteral("RELATORIO DE FICHAS EMBARCADAS - QUEBRA EMPRESA + MOTORISTA"),
@@ -112,8 +120,8 @@ Desenho desenho(L layout)
                     l.write(36, f.motFone.left(18));
                 },
                 [](print::ReportLine l, const FichaEmbarcada &f) {
+                    relacao(l, 55, f);
                     comuns(l, f, 23);
-                    l.write(55, f.textoDaRelacao());
                 },
                 QStringLiteral("Total Por Motorista "),
                 [](print::ReportLine l, const FichaEmbarcada &f) { l.write(17, f.motNome.left(25)); }};
@@ -122,15 +130,15 @@ Desenho desenho(L layout)
                 QStringLiteral("         R.E    EMPRESA                                       MES     PERIODO        "
                                "         FICHA     PAGINA   USUARIO"),
                 porMotorista, cabecalhoDoMotorista, porRelacao,
-                [](print::ReportLine l, const FichaEmbarcada &f) { l.write(10, f.textoDaRelacao()); },
+                [](print::ReportLine l, const FichaEmbarcada &f) { relacao(l, 10, f); },
                 [](print::ReportLine l, const FichaEmbarcada &f) {
                     l.write(17, f.empresa + QStringLiteral("  ") + f.razaoSocial.left(25));
                     comuns(l, f, 30);
                 },
                 QStringLiteral("Total por RE "),
                 [](print::ReportLine l, const FichaEmbarcada &f) {
+                    relacao(l, 10, f);
                     l.write(17, f.razaoSocial.left(25));
-                    l.write(10, f.textoDaRelacao());
                 }};
     case L::MotoristaEmpresa:
     case L::Cliente:
@@ -144,8 +152,8 @@ Desenho desenho(L layout)
                 l.write(10, f.empresa + QStringLiteral("  ") + f.razaoSocial.left(25));
             },
             [](print::ReportLine l, const FichaEmbarcada &f) {
+                relacao(l, 54, f);
                 comuns(l, f, 23);
-                l.write(54, f.textoDaRelacao());
             },
             QStringLiteral("Total por Empresa "),
             [](print::ReportLine l, const FichaEmbarcada &f) { l.write(17, f.razaoSocial.left(25)); }};

@@ -154,6 +154,8 @@ void TestFichasEmbarcadas::goldens_data()
                                          << false;
     QTest::newRow("motorista + relação") << int(L::MotoristaRelacao) << true << "embarcadas_motorista_relacao.txt"
                                          << false;
+    QTest::newRow("motorista + relação sintético") << int(L::MotoristaRelacao) << false
+                                                   << "embarcadas_motorista_relacao_sintetico.txt" << false;
     QTest::newRow("motorista + empresa") << int(L::MotoristaEmpresa) << true << "embarcadas_motorista_empresa.txt"
                                          << false;
     QTest::newRow("motorista + empresa sintético") << int(L::MotoristaEmpresa) << false
@@ -198,7 +200,8 @@ void TestFichasEmbarcadas::chavesSeparadas()
     const print::TextPage p = compor(L::MotoristaRelacao, porMotorista, cabecalho()).pages.at(0);
     QCOMPARE(linhasCom(p, 1, QStringLiteral("MOTORISTA: ")).size(), 3);
     QCOMPARE(linhasCom(p, 63, QStringLiteral("Total por RE ")).size(), 4);
-    QCOMPARE(linhasCom(p, 10, QStringLiteral("000010 PRE")).size(), 1);
+    // The pre-list told apart before its number, the company after it whole.
+    QCOMPARE(linhasCom(p, 9, QStringLiteral("P000010 ") + c.alfa2 + QStringLiteral("  ALFA")).size(), 1);
     s.layout = L::EmpresaRelacao;
     const print::TextPage e = compor(L::EmpresaRelacao, CarregarFichasEmbarcadas(*banco_, s), cabecalho()).pages.at(0);
     // Two companies of one name stay two groups.
