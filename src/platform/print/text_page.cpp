@@ -1,6 +1,7 @@
 #include "platform/print/text_page.h"
 
 #include <QStringList>
+#include <algorithm>
 #include <QtGlobal>
 
 namespace ktrm::print {
@@ -64,8 +65,11 @@ void TextPage::put(int line, int column, QStringView text, TextStyle style)
     }
     if (line > maxLines || column > columns_)
         return;
-    if (lines_.size() < line)
+    if (lines_.size() < line) {
+        if (lines_.capacity() < line)
+            lines_.reserve(qMax(line, linesPerPage_));
         lines_.resize(line);
+    }
     Line &l = lines_[line - 1];
     const int from = column - 1;
     const int to = from + int(qMin<qsizetype>(text.size(), columns_ - from));
@@ -73,21 +77,30 @@ void TextPage::put(int line, int column, QStringView text, TextStyle style)
         return;
     const int used = int(l.text.size());
     if (used < to) {
-        l.text.resize(to, u' ');
+        // A line is written field by field, most of them across the page:
+        // it takes the page's width at once rather than growing at each field.
+        if (l.text.capacity() < to)
+            l.text.reserve(columns_);
+        // Only the gap before the text needs blanks; the text fills the rest.
+        l.text.resize(to);
+        if (used < from)
+            std::fill(l.text.data() + used, l.text.data() + from, QChar(u' '));
         setStyle(l, used, to, blank_);
     }
-    QChar *cells = l.text.data();
-    for (int i = from; i < to; ++i) {
-        const QChar c = text[i - from];
-        cells[i] = c.unicode() < 0x20 ? QChar(u' ') : c;
-    }
+    char16_t *cells = reinterpret_cast<char16_t *>(l.text.data()) + from;
+    const char16_t *source = text.utf16();
+    for (int i = 0; i < to - from; ++i)
+        cells[i] = source[i] < 0x20 ? u' ' : source[i];
     setStyle(l, from, to, style);
 }
 
 void TextPage::squeeze()
 {
+    // A line filled nearly to its capacity keeps it: copying it to save a
+    // few cells would cost more than they weigh.
     for (Line &l : lines_) {
-        l.text.squeeze();
+        if (l.text.capacity() - l.text.size() > l.text.capacity() / 8)
+            l.text.squeeze();
         l.spans.squeeze();
     }
     lines_.squeeze();

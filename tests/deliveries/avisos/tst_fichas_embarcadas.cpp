@@ -76,6 +76,7 @@ private Q_SLOTS:
     void goldens_data();
     void goldens();
     void chavesSeparadas();
+    void ocorrenciaEmBranco();
     void pagina1000();
     void motoristaEscolhidoECancelado();
     void emailParaCliente();
@@ -207,6 +208,24 @@ void TestFichasEmbarcadas::chavesSeparadas()
     // Two companies of one name stay two groups.
     QCOMPARE(linhasCom(e, 1, QStringLiteral("Empresa: ")).size(), 3);
     QCOMPARE(linhasCom(e, 1, QStringLiteral("Empresa: ") + c.alfa2).size(), 1);
+}
+
+// No pending occurrence is NULL, "" or blanks alike; any code keeps the
+// record out.
+void TestFichasEmbarcadas::ocorrenciaEmBranco()
+{
+    const Cenario c = montar();
+    SelecaoDeFichasEmbarcadas s;
+    s.empresa = c.alfa;
+    const QList<FichaEmbarcada> antes = CarregarFichasEmbarcadas(*banco_, s);
+    QCOMPARE(antes.size(), 5);
+    for (const auto &[i, ocorrencia] : {std::pair{0, ""}, {1, "   "}, {2, "SIM"}})
+        teste::executarSql(*banco_, QStringLiteral("UPDATE Movimento SET OcorrenciaPendente = :O WHERE Controle = :C"),
+                           {{QStringLiteral("O"), QString::fromLatin1(ocorrencia)}, {QStringLiteral("C"), antes[i].controle}});
+    QStringList depois;
+    for (const FichaEmbarcada &f : CarregarFichasEmbarcadas(*banco_, s))
+        depois << f.controle;
+    QCOMPARE(depois, (QStringList{antes[0].controle, antes[1].controle, antes[3].controle, antes[4].controle}));
 }
 
 void TestFichasEmbarcadas::pagina1000()
