@@ -64,38 +64,15 @@ private:
     int fim_ = 0;
 };
 
-// A date as "dd/MM/yyyy" into `c`, without a string of its own: composing
-// writes two on every line. An invalid date leaves the ten places blank.
-void escreverDia(QChar *c, const QDate &d)
-{
-    int ano = 0, mes = 0, dia = 0;
-    d.getDate(&ano, &mes, &dia);
-    if (ano < 1 || ano > 9999) {
-        std::fill(c, c + 10, QChar(u' '));
-        return;
-    }
-    const auto digito = [](int n) { return QChar(char16_t(u'0' + n % 10)); };
-    c[0] = digito(dia / 10);
-    c[1] = digito(dia);
-    c[2] = u'/';
-    c[3] = digito(mes / 10);
-    c[4] = digito(mes);
-    c[5] = u'/';
-    c[6] = digito(ano / 1000);
-    c[7] = digito(ano / 100);
-    c[8] = digito(ano / 10);
-    c[9] = digito(ano);
-}
-
-// The delivery window, start + " A " + end.
+// The delivery window, start + " A " + end, without a string of its own:
+// every detail line shows one. A date that has none leaves its place blank.
 void escreverJanela(LinhaMontada &l, int coluna, const FichaEmbarcada &f)
 {
-    QChar texto[23];
-    escreverDia(texto, f.dataEntregaInicial);
-    texto[10] = u' ';
+    char16_t texto[23];
+    std::fill(texto, texto + 23, u' ');
+    print::dateCells(f.dataEntregaInicial, texto);
     texto[11] = u'A';
-    texto[12] = u' ';
-    escreverDia(texto + 13, f.dataEntregaFinal);
+    print::dateCells(f.dataEntregaFinal, texto + 13);
     l.write(coluna, QStringView(texto, 23));
 }
 

@@ -115,14 +115,18 @@ private:
                            {{QStringLiteral("C"), fb[2]}});
         return c;
     }
+    QList<FichaEmbarcada> daEmpresa(const QString &empresa)
+    {
+        SelecaoDeFichasEmbarcadas s;
+        s.empresa = empresa;
+        return CarregarFichasEmbarcadas(*banco_, s);
+    }
 };
 
 void TestFichasEmbarcadas::linhasDaEmpresaComDuasRelacoes()
 {
     const Cenario c = montar();
-    SelecaoDeFichasEmbarcadas s;
-    s.empresa = c.alfa;
-    const QList<FichaEmbarcada> fichas = CarregarFichasEmbarcadas(*banco_, s);
+    const QList<FichaEmbarcada> fichas = daEmpresa(c.alfa);
     QCOMPARE(fichas.size(), 5);
     const print::TextPage analitico = compor(L::EmpresaRelacao, fichas, cabecalho()).pages.at(0);
     QCOMPARE(linhasCom(analitico, 1, QStringLiteral("Empresa: ") + c.alfa + QStringLiteral("  ALFA")), QList<int>{7});
@@ -215,15 +219,13 @@ void TestFichasEmbarcadas::chavesSeparadas()
 void TestFichasEmbarcadas::ocorrenciaEmBranco()
 {
     const Cenario c = montar();
-    SelecaoDeFichasEmbarcadas s;
-    s.empresa = c.alfa;
-    const QList<FichaEmbarcada> antes = CarregarFichasEmbarcadas(*banco_, s);
+    const QList<FichaEmbarcada> antes = daEmpresa(c.alfa);
     QCOMPARE(antes.size(), 5);
     for (const auto &[i, ocorrencia] : {std::pair{0, ""}, {1, "   "}, {2, "SIM"}})
         teste::executarSql(*banco_, QStringLiteral("UPDATE Movimento SET OcorrenciaPendente = :O WHERE Controle = :C"),
                            {{QStringLiteral("O"), QString::fromLatin1(ocorrencia)}, {QStringLiteral("C"), antes[i].controle}});
     QStringList depois;
-    for (const FichaEmbarcada &f : CarregarFichasEmbarcadas(*banco_, s))
+    for (const FichaEmbarcada &f : daEmpresa(c.alfa))
         depois << f.controle;
     QCOMPARE(depois, (QStringList{antes[0].controle, antes[1].controle, antes[3].controle, antes[4].controle}));
 }
