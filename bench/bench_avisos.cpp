@@ -248,9 +248,6 @@ void relatorios()
         };
         // As the window prints; the file an e-mail attaches is timed apart below.
         print::ReportDocument documento;
-        // The pages of the run before are let go before the clock starts:
-        // they belong to that run's print, not to composing this one.
-        c.camada.preparar = [&](db::Banco &) { documento = {}; };
         c.camada.executar = [&](db::Banco &banco) {
             print::TextReport r(semImpressora, qual == 0 ? ConfiguracaoDoResumoGeral() : ConfiguracaoDeFichasEmbarcadas());
             if (qual == 0) {

@@ -48,7 +48,7 @@ void TextPage::setStyle(Line &line, int from, int to, TextStyle style) const
         if (span.start < from)
             add(span.start, span.style);
     add(from, style);
-    if (to < line.text.size()) {
+    if (to < line.used) {
         add(to, after);
         for (const StyleSpan &span : line.spans)
             if (span.start > to)
@@ -66,51 +66,57 @@ void TextPage::put(int line, int column, QStringView text, TextStyle style)
     if (line > maxLines || column > columns_)
         return;
     if (lines_.size() < line) {
-        if (lines_.capacity() < line)
+        // The page's length at once: a page is written line after line.
+        if (lines_.capacity() < line) {
             lines_.reserve(qMax(line, linesPerPage_));
+            cells_.reserve(qsizetype(qMax(line, linesPerPage_)) * columns_);
+        }
         lines_.resize(line);
+        // New places need no blanks: nothing past a line's `used` is read.
+        cells_.resize(qsizetype(line) * columns_);
     }
     Line &l = lines_[line - 1];
     const int from = column - 1;
     const int to = from + int(qMin<qsizetype>(text.size(), columns_ - from));
     if (to == from)
         return;
-    const int used = int(l.text.size());
+    char16_t *cells = reinterpret_cast<char16_t *>(cells_.data()) + qsizetype(line - 1) * columns_;
+    const int used = l.used;
     if (used < to) {
-        // A line is written field by field, most of them across the page:
-        // it takes the page's width at once rather than growing at each field.
-        if (l.text.capacity() < to)
-            l.text.reserve(columns_);
         // Only the gap before the text needs blanks; the text fills the rest.
-        l.text.resize(to);
         if (used < from)
-            std::fill(l.text.data() + used, l.text.data() + from, QChar(u' '));
+            std::fill(cells + used, cells + from, u' ');
+        l.used = to;
         setStyle(l, used, to, blank_);
     }
-    char16_t *cells = reinterpret_cast<char16_t *>(l.text.data()) + from;
     const char16_t *source = text.utf16();
     for (int i = 0; i < to - from; ++i)
-        cells[i] = source[i] < 0x20 ? u' ' : source[i];
+        cells[from + i] = source[i] < 0x20 ? u' ' : source[i];
     setStyle(l, from, to, style);
 }
 
 void TextPage::squeeze()
 {
-    // A line filled nearly to its capacity keeps it: copying it to save a
-    // few cells would cost more than they weigh.
-    for (Line &l : lines_) {
-        if (l.text.capacity() - l.text.size() > l.text.capacity() / 8)
-            l.text.squeeze();
+    // A page that ended early gives back the lines it kept room for.
+    if (cells_.capacity() - cells_.size() > cells_.capacity() / 8)
+        cells_.squeeze();
+    for (Line &l : lines_)
         l.spans.squeeze();
-    }
     lines_.squeeze();
+}
+
+QStringView TextPage::written(int line) const
+{
+    return QStringView(cells_).mid(qsizetype(line - 1) * columns_, lines_.at(line - 1).used);
 }
 
 int TextPage::lastUsedLine() const
 {
-    for (int line = int(lines_.size()); line >= 1; --line)
-        if (!lineText(line).isEmpty())
+    for (int line = int(lines_.size()); line >= 1; --line) {
+        const QStringView w = written(line);
+        if (std::any_of(w.begin(), w.end(), [](QChar c) { return c != u' '; }))
             return line;
+    }
     return 0;
 }
 
@@ -119,21 +125,20 @@ Cell TextPage::cell(int line, int column) const
     if (line < 1 || line > lines_.size() || column < 1)
         return Cell{u' ', blank_};
     const Line &l = lines_.at(line - 1);
-    if (column > l.text.size())
+    if (column > l.used)
         return Cell{u' ', blank_};
-    return Cell{l.text.at(column - 1), styleAt(l, column - 1)};
+    return Cell{written(line).at(column - 1), styleAt(l, column - 1)};
 }
 
 QString TextPage::lineText(int line) const
 {
     if (line < 1 || line > lines_.size())
         return {};
-    QString text = lines_.at(line - 1).text;
+    QStringView text = written(line);
     qsizetype used = text.size();
     while (used > 0 && text.at(used - 1) == u' ')
         --used;
-    text.truncate(used);
-    return text;
+    return text.left(used).toString();
 }
 
 QList<TextRun> TextPage::runs(int line) const
