@@ -7,7 +7,9 @@
 // - the general summary and the shipped-records analysis (all companies,
 //   analytic) over the scale fixture (100,000 records unless
 //   KTRM_MASSA_ESCALA says otherwise): loader, pages and file, against the
-//   bare engine stepping the same statement.
+//   bare engine stepping the same statement (the summary) or the statement
+//   an engineer would write for the same rows, prepared once (the shipped
+//   records, whose plans on both engines are printed).
 // Ratios and the peak memory are printed. KTRM_BENCH_N: companies (200).
 #include "base_bench.h"
 #include "deliveries/avisos/avisos_de_ocorrencia.h"
@@ -20,6 +22,7 @@
 #include "support/dados_de_teste.h"
 #include "support/servidor_smtp.h"
 
+#include <QSqlError>
 #include <QSqlQuery>
 
 using namespace ktrm;
@@ -66,6 +69,34 @@ int passoAPasso(db::Banco &banco, const QString &sql, const QList<QPair<QString,
     }
     return n;
 }
+
+// The engine's plan for a statement without parameters, line by line.
+void imprimirPlano(db::Banco &banco, const QString &rotulo, const QString &sql)
+{
+    const bool sqlite = banco.motor() == db::Motor::SQLite;
+    QSqlQuery q(banco.conexao());
+    if (!q.exec((sqlite ? QStringLiteral("EXPLAIN QUERY PLAN ") : QStringLiteral("EXPLAIN ")) + sql)) {
+        std::printf("%s: sem plano: %s\n", qPrintable(rotulo), qPrintable(q.lastError().text()));
+        return;
+    }
+    std::printf("%s %s, plano:\n", qPrintable(rotulo), qPrintable(db::nomeDoMotor(banco.motor())));
+    while (q.next())
+        std::printf("    %s\n", qPrintable(q.value(sqlite ? 3 : 0).toString()));
+}
+
+// The shipped records of every company, analytic, by company and list.
+const QString EmbarcadasPuras = QStringLiteral(
+    "SELECT M.Controle, M.Empresa, E.RazaoSocial, U.Nome, U.Pagina, M.MesReferencia, M.Entrega, "
+    "M.DataEntregaInicial, M.DataEntregaFinal, M.SerieRelacaoEntrega, M.RelacaoEntrega, V.MotCpf, V.MotNome, "
+    "V.MotFone "
+    "FROM Movimento M "
+    "JOIN RelacaoDeEntrega R ON R.SerieRelacaoEntrega = M.SerieRelacaoEntrega AND R.RelacaoEntrega = M.RelacaoEntrega "
+    "LEFT JOIN Usuario U ON U.Usuario = M.Usuario "
+    "LEFT JOIN Empresa E ON E.Empresa = M.Empresa "
+    "LEFT JOIN Veiculo V ON V.Placa = R.Placa "
+    "WHERE M.Entrega IS NULL AND (M.OcorrenciaPendente IS NULL OR TRIM(M.OcorrenciaPendente) = '') "
+    "ORDER BY COALESCE(E.RazaoSocial, ''), M.Empresa, M.SerieRelacaoEntrega, M.RelacaoEntrega, "
+    "COALESCE(U.Nome, ''), M.Controle");
 
 void avisos(const teste::ServidorSmtpDeTeste &servidor)
 {
@@ -232,11 +263,35 @@ void relatorios()
             }
             documento = r.document();
         };
+        // The shipped records' bare side: the statement an engineer would
+        // write for the same rows in the same order, prepared once per
+        // engine and stepped reading every column.
+        std::unique_ptr<QSqlQuery> embarcadasPuras;
+        QString preparadaEm;   // the connection's name
+        if (qual == 1)
+            c.puro.preparar = [&](db::Banco &banco) {
+                if (embarcadasPuras && preparadaEm == banco.conexao().connectionName())
+                    return;
+                embarcadasPuras.reset();
+                embarcadasPuras = std::make_unique<QSqlQuery>(banco.conexao());
+                embarcadasPuras->setForwardOnly(true);
+                if (!embarcadasPuras->prepare(EmbarcadasPuras)) {
+                    std::fprintf(stderr, "fichas_embarcadas: %s\n", qPrintable(embarcadasPuras->lastError().text()));
+                    std::abort();
+                }
+                preparadaEm = banco.conexao().connectionName();
+            };
         c.puro.executar = [&](db::Banco &banco) {
-            if (qual == 0)
+            if (qual == 0) {
                 passoAPasso(banco, ConsultaDoResumoGeral(resumo), ParametrosDoResumoGeral(resumo));
-            else
-                passoAPasso(banco, ConsultaDeFichasEmbarcadas(embarcadas), ParametrosDeFichasEmbarcadas(embarcadas));
+                return;
+            }
+            c.puro.preparar(banco);
+            QSqlQuery &q = *embarcadasPuras;
+            q.exec();
+            while (q.next())
+                for (int i = 0; i < 14; ++i)
+                    q.value(i);
         };
         comparar(c);
         if (qual == 1) {
@@ -246,6 +301,8 @@ void relatorios()
             for (db::Motor motor : motores()) {
                 auto banco = novaBase(motor, QStringLiteral("fichas_embarcadas_leitura"));
                 c.baseComum(*banco);
+                imprimirPlano(*banco, QStringLiteral("fichas_embarcadas camada"), ConsultaDeFichasEmbarcadas(embarcadas));
+                imprimirPlano(*banco, QStringLiteral("fichas_embarcadas puro"), EmbarcadasPuras);
                 Tempos leitura, puro;
                 for (int r = 0; r < rodadas(); ++r) {
                     leitura.segundos.push_back(cronometrar([&] {
@@ -256,6 +313,7 @@ void relatorios()
                     }));
                     puro.segundos.push_back(cronometrar([&] { c.puro.executar(*banco); }));
                 }
+                embarcadasPuras.reset();   // before its connection goes
                 std::printf("%s %s: leitura sem composição mediana %.3f s, puro %.3f s, razão %.2f\n",
                             qPrintable(c.assunto), qPrintable(db::nomeDoMotor(motor)), leitura.mediana(),
                             puro.mediana(), leitura.mediana() / puro.mediana());

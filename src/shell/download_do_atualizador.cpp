@@ -62,6 +62,8 @@ DownloadDoAtualizador::Resultado DownloadDoAtualizador::baixar()
         eventos_.fim(r.situacao == net::ResultadoDoDownload::Completo);
     switch (r.situacao) {
     case net::ResultadoDoDownload::FalhaNaTransferencia:
+        if (r.cancelado)
+            return {net::texto::downloadCancelado(atualizador::Nome), false, true, true};
         return {net::texto::erroDeDownload(atualizador::Nome, configuracao_.suporte), true, true, true};
     case net::ResultadoDoDownload::AssinaturaRecusada:
         return {net::texto::naoFoiPossivelAtualizar(atualizador::Nome, r.causa), true, false, true};

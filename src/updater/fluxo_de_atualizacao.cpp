@@ -78,7 +78,8 @@ FluxoDeAtualizacao::Fim FluxoDeAtualizacao::atualizar(int modulo)
     switch (r.situacao) {
     case net::ResultadoDoDownload::FalhaNaTransferencia:
         tela_.fimDaTransferencia(false);
-        tela_.mensagem(net::texto::erroDeDownload(m.arquivo, configuracao_.suporte));
+        tela_.mensagem(r.cancelado ? net::texto::downloadCancelado(m.arquivo)
+                                   : net::texto::erroDeDownload(m.arquivo, configuracao_.suporte));
         return Fim::Continua;
     case net::ResultadoDoDownload::AssinaturaRecusada:
         tela_.fimDaTransferencia(false);

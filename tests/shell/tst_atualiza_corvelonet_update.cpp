@@ -38,9 +38,10 @@ private Q_SLOTS:
 
 private:
     QString pasta() const { return s_->configuracao.pasta(); }
-    // Presses "Conectar" once the download window is up; closes it if it
-    // stays open after its message.
-    void conectarNaJanela();
+    // Presses "Conectar" once the download window is up (and "Cancelar" once
+    // the archive is coming, when asked); closes it if it stays open after
+    // its message.
+    void conectarNaJanela(bool cancelar = false);
 
     QTemporaryDir runtime_;
     teste::BaseDeTeste base_;
@@ -74,10 +75,10 @@ void TestAtualizaCorveloNetUpDate::init()
     registro_.clear();
 }
 
-void TestAtualizaCorveloNetUpDate::conectarNaJanela()
+void TestAtualizaCorveloNetUpDate::conectarNaJanela(bool cancelar)
 {
     auto *relogio = new QTimer(this);
-    connect(relogio, &QTimer::timeout, this, [this, relogio, clicado = false, vistos = -1]() mutable {
+    connect(relogio, &QTimer::timeout, this, [this, relogio, cancelar, clicado = false, vistos = -1]() mutable {
         auto *janela = qobject_cast<TForm_AtualizaCorveloNetUpDate *>(QApplication::activeModalWidget());
         if (!janela)
             return;
@@ -92,6 +93,9 @@ void TestAtualizaCorveloNetUpDate::conectarNaJanela()
                     });
             vistos = int(s_->dialogos.mostrados.size());
             teste::filho<QPushButton>(*janela, "Button_Conectar")->click();
+        } else if (cancelar && teste::filho<QLabel>(*janela, "Label_Recebido")->isVisible()) {
+            cancelar = false;
+            teste::filho<QPushButton>(*janela, "AbortButton")->click();
         } else if (s_->dialogos.mostrados.size() > vistos) {
             relogio->deleteLater();
             janela->reject();
@@ -149,6 +153,7 @@ void TestAtualizaCorveloNetUpDate::instalaComUmConectar_data()
     QTest::newRow("assinado") << "bom";
     QTest::newRow("outra chave") << "outra chave";
     QTest::newRow("pela metade") << "metade";
+    QTest::newRow("cancelado") << "cancelar";
     QTest::newRow("servidor fora") << "fora";
     QTest::newRow("nome hostil") << "hostil";
 }
@@ -158,7 +163,8 @@ void TestAtualizaCorveloNetUpDate::instalaComUmConectar_data()
 void TestAtualizaCorveloNetUpDate::instalaComUmConectar()
 {
     QFETCH(QString, caso);
-    ServidorFtpDeTeste ftp(ServidorFtpDeTeste::Opcoes{caso == QLatin1String("metade"), 0});
+    ServidorFtpDeTeste ftp(
+        ServidorFtpDeTeste::Opcoes{caso == QLatin1String("metade"), caso == QLatin1String("cancelar") ? 128 * 1024 : 0});
     QVERIFY(ftp.iniciado());
     const QString marcador = QDir(pasta()).filePath(QStringLiteral("iniciado.txt"));
     const QByteArray programa = teste::scriptDoModulo(marcador, "atualizador");
@@ -166,6 +172,12 @@ void TestAtualizaCorveloNetUpDate::instalaComUmConectar()
     teste::EntradasZip entradas{{"CorveloNetUpDate.Exe", programa}};
     if (caso == QLatin1String("hostil"))
         entradas.append({QByteArray("../CorveloNetUpDate"), QByteArray("fora da pasta")});
+    if (caso == QLatin1String("cancelar")) {
+        // Long enough to be cancelled while it comes.
+        QByteArray ruido(2 * 1024 * 1024, Qt::Uninitialized);
+        QRandomGenerator(7).fillRange(reinterpret_cast<quint32 *>(ruido.data()), ruido.size() / 4);
+        entradas.append({QByteArray("ruido.bin"), ruido});
+    }
     QVERIFY(teste::criarZip(zip, entradas));
     const QByteArray publicado = ler(zip);
     QFile::remove(zip);
@@ -188,7 +200,7 @@ void TestAtualizaCorveloNetUpDate::instalaComUmConectar()
     c.gravar(pasta());
 
     s_->dialogos.sim();
-    conectarNaJanela();
+    conectarNaJanela(caso == QLatin1String("cancelar"));
     AtualizaodoKTRM1Click(s_->sessao);
     QVERIFY(abriu_);
     QVERIFY(s_->dialogos.roteiroVazio());
@@ -207,6 +219,8 @@ void TestAtualizaCorveloNetUpDate::instalaComUmConectar()
             QStringLiteral("O arquivo CorveloNetUpDate.Zip contém um nome inválido: ../CorveloNetUpDate"));
     else if (caso == QLatin1String("metade"))
         esperados << net::texto::erroDeDownload(QStringLiteral("CorveloNetUpDate"), c.suporte);
+    else if (caso == QLatin1String("cancelar"))
+        esperados << net::texto::downloadCancelado(QStringLiteral("CorveloNetUpDate"));
     else
         esperados << net::texto::erroDeConexao(c.suporte);
     QCOMPARE(s_->dialogos.mostrados, esperados);

@@ -9,7 +9,8 @@ Serves one read-only folder to one user. Prints the port it listens on
 --metade  reports every file's full size but sends only its first half,
           then closes the data connection as if the transfer had ended.
 --lento   limits the data connection to that many bytes per second.
---tls     explicit TLS: AUTH TLS required before USER, data channel protected.
+--tls     explicit TLS: AUTH TLS required before USER, data channel protected
+          (slowed too with --lento).
 """
 import argparse
 import sys
@@ -70,13 +71,22 @@ def main():
     autorizador.add_user(a.usuario, a.senha, a.pasta, perm="elr")
 
     if a.tls:
-        from pyftpdlib.handlers import TLS_FTPHandler
+        from pyftpdlib.handlers import TLS_DTPHandler, TLS_FTPHandler
+
+        class DadosTls(TLS_DTPHandler):
+            # The client opens its TLS handshake on the data connection as
+            # soon as it connects, before the transfer command: the handler
+            # takes an early read for a closed connection unless it is read
+            # while the handshake goes on.
+            def readable(self):
+                return self._ssl_accepting or super().readable()
 
         class Atendente(TLS_FTPHandler):
             certfile = a.tls[0]
             keyfile = a.tls[1]
             tls_control_required = True
             tls_data_required = True
+            dtp_handler = DadosTls
     else:
         class Atendente(FTPHandler):
             pass
@@ -87,7 +97,13 @@ def main():
     if a.metade:
         Atendente.abstracted_fs = SistemaPelaMetade
     if a.lento > 0:
-        class Lento(ThrottledDTPHandler):
+        # Slowed on top of the data connection the server already has, so
+        # with --tls it stays protected.
+        bases = (ThrottledDTPHandler,)
+        if a.tls:
+            bases = (Atendente.dtp_handler,) + bases
+
+        class Lento(*bases):
             read_limit = a.lento
             write_limit = a.lento
         Atendente.dtp_handler = Lento

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
@@ -90,6 +91,10 @@ void TestFluxoDeAtualizacao::atualizar_data()
     const QString fechar = net::texto::fecharModulo(QStringLiteral("KTRM"));
 
     QTest::newRow("assinado") << "bom" << QStringList() << true << 1;
+    // Explicit TLS before the login, the test certificate trusted: control
+    // and data connections protected, the archive whole.
+    QTest::newRow("assinado, TLS explícito") << "bom tls" << QStringList() << true << 1;
+    QTest::newRow("assinado, TLS explícito, servidor lento") << "bom tls lento" << QStringList() << true << 1;
     QTest::newRow("outra chave") << "outra chave"
                                  << QStringList{naoAtualizou + "\nA assinatura do arquivo KTRM.Zip não confere"}
                                  << false << 0;
@@ -101,7 +106,9 @@ void TestFluxoDeAtualizacao::atualizar_data()
                                << QStringList{naoAtualizou + "\nA assinatura do arquivo KTRM.Zip não confere"}
                                << false << 0;
     QTest::newRow("pela metade") << "metade" << QStringList{baixar} << false << 0;
-    QTest::newRow("cancelado") << "cancelar" << QStringList{baixar} << false << 0;
+    // The operator's cancel is told as such, not as a lost connection.
+    QTest::newRow("cancelado") << "cancelar" << QStringList{net::texto::downloadCancelado(QStringLiteral("KTRM.Zip"))}
+                               << false << 0;
     // A hostile archive is refused whole; the old module still starts.
     for (const char *hostil : {"../x", "/tmp/x", "a/../../x", "..\\x"})
         QTest::newRow(hostil) << QString::fromLatin1(hostil)
@@ -124,7 +131,8 @@ void TestFluxoDeAtualizacao::atualizar()
 
     ServidorFtpDeTeste::Opcoes opcoes;
     opcoes.metade = caso == QLatin1String("metade");
-    opcoes.lento = caso == QLatin1String("cancelar") ? 128 * 1024 : 0;
+    opcoes.lento = caso == QLatin1String("cancelar") || caso.endsWith(QLatin1String("lento")) ? 128 * 1024 : 0;
+    opcoes.tls = caso.contains(QLatin1String("tls"));
     ServidorFtpDeTeste ftp(opcoes);
     QVERIFY(ftp.iniciado());
 
@@ -140,6 +148,12 @@ void TestFluxoDeAtualizacao::atualizar()
         entradas.append({caso.toLatin1(), "fora da pasta"});
     if (caso == QLatin1String("cancelar"))
         entradas.append({"grande.bin", QByteArray(3 * 1024 * 1024, 'g')});
+    if (caso.endsWith(QLatin1String("lento"))) {
+        // More than the server sends in a second, so its pace shows.
+        QByteArray ruido(256 * 1024, Qt::Uninitialized);
+        QRandomGenerator(7).fillRange(reinterpret_cast<quint32 *>(ruido.data()), ruido.size() / 4);
+        entradas.append({"ruido.bin", ruido});
+    }
     const QString zip = pasta.filePath(QStringLiteral("publicado.zip"));
     QVERIFY(teste::criarZip(zip, entradas));
     const QByteArray publicado = ler(zip);
@@ -163,7 +177,12 @@ void TestFluxoDeAtualizacao::atualizar()
             modulo = std::make_unique<teste::ModuloEmExecucao>(QStringLiteral("TForm_Principal"),
                                                                caso == QLatin1String("fecha"), 200);
         };
-    atualizador::FluxoDeAtualizacao fluxo(configuracao(ftp.porta(), chaves.publica), pasta.path(), tela);
+    net::ConfiguracaoDeAtualizacao c = configuracao(ftp.porta(), chaves.publica);
+    if (opcoes.tls) {
+        c.servidor.servidorSemTls.clear();
+        c.servidor.certificadoCA = ftp.certificado();
+    }
+    atualizador::FluxoDeAtualizacao fluxo(c, pasta.path(), tela);
     if (caso == QLatin1String("cancelar"))
         tela.aoAndar = [&] { fluxo.cancelar(); };
 
@@ -178,8 +197,8 @@ void TestFluxoDeAtualizacao::atualizar()
                            : atualizador::FluxoDeAtualizacao::Fim::Continua);
     QCOMPARE(ler(pasta.filePath(QStringLiteral("KTRM"))), substituido ? novo : velho);
     QCOMPARE(teste::modo(pasta.filePath(QStringLiteral("KTRM"))), 0755);
-    const bool arquivoNovo = caso == QLatin1String("bom") || caso.contains(QLatin1String("x")) || caso == QLatin1String("recusa")
-                             || caso == QLatin1String("fecha");
+    const bool arquivoNovo = caso.startsWith(QLatin1String("bom")) || caso.contains(QLatin1String("x"))
+                             || caso == QLatin1String("recusa") || caso == QLatin1String("fecha");
     QCOMPARE(ler(pasta.filePath(QStringLiteral("KTRM.Zip"))), arquivoNovo ? publicado : QByteArray("zip anterior"));
     QTRY_COMPARE(teste::vezesIniciado(marcador), iniciado);
     QCOMPARE(ler(marcador), QByteArray(iniciado ? "\n" : "<ausente>"));   // started without arguments
@@ -200,6 +219,9 @@ void TestFluxoDeAtualizacao::atualizar()
 
     QStringList tudo = tela.linhas + tela.estados;
     QVERIFY(!tela.linhas.filter(QRegularExpression(QStringLiteral("^->> USER "))).isEmpty());
+    if (opcoes.tls)
+        for (const char *pedido : {"^->> AUTH ", "^->> PROT P"})
+            QVERIFY(!tela.linhas.filter(QRegularExpression(QString::fromLatin1(pedido))).isEmpty());
     for (const QString &linha : tudo + tela.mensagens) {
         QVERIFY2(!linha.startsWith(QLatin1String("->> PASS")), qPrintable(linha));
         QVERIFY2(!linha.contains(ServidorFtpDeTeste::Senha), qPrintable(linha));

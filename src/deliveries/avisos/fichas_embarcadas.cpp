@@ -5,25 +5,22 @@
 
 namespace ktrm {
 
-QString FichaEmbarcada::textoDaRelacao() const
-{
-    return serie.trimmed() == QLatin1String("PRE") ? relacao + QStringLiteral(" PRE") : relacao;
-}
-
 QString ConsultaDeFichasEmbarcadas(const SelecaoDeFichasEmbarcadas &selecao)
 {
     using L = LayoutDeFichasEmbarcadas;
     QString sql = QStringLiteral(
         "SELECT M.Controle, M.Empresa, E.RazaoSocial, U.Nome, U.Pagina, M.MesReferencia, M.Entrega, "
         "M.DataEntregaInicial, M.DataEntregaFinal, M.SerieRelacaoEntrega, M.RelacaoEntrega, "
-        "COALESCE(V.MotCpf, ''), COALESCE(V.MotNome, ''), COALESCE(V.MotFone, '') "
+        "V.MotCpf, V.MotNome, V.MotFone "
         "FROM Movimento M "
         "JOIN RelacaoDeEntrega R ON R.SerieRelacaoEntrega = M.SerieRelacaoEntrega "
         "AND R.RelacaoEntrega = M.RelacaoEntrega "
         "LEFT JOIN Usuario U ON U.Usuario = M.Usuario "
         "LEFT JOIN Empresa E ON E.Empresa = M.Empresa "
         "LEFT JOIN Veiculo V ON V.Placa = R.Placa "
-        "WHERE COALESCE(TRIM(M.OcorrenciaPendente), '') = ''");
+        // No pending occurrence: NULL, "" or blanks. Most records have none,
+        // and the IS NULL lets each engine count them from its statistics.
+        "WHERE (M.OcorrenciaPendente IS NULL OR TRIM(M.OcorrenciaPendente) = '')");
     if (selecao.layout != L::Cliente)
         sql += QStringLiteral(" AND M.Entrega IS NULL");
     const bool porMotorista = selecao.layout == L::MotoristaRelacao || selecao.layout == L::MotoristaEmpresa;
@@ -92,9 +89,9 @@ bool LeitorDeFichasEmbarcadas::proxima(FichaEmbarcada &f)
     f.nome = c.texto(3);
     f.pagina = c.texto(4);
     f.mesReferencia = c.texto(5);
-    f.entrega = db::comoDataHora(c.valor(6));
-    f.dataEntregaInicial = db::comoDataHora(c.valor(7));
-    f.dataEntregaFinal = db::comoDataHora(c.valor(8));
+    f.entrega = db::comoData(c.valor(6));
+    f.dataEntregaInicial = db::comoData(c.valor(7));
+    f.dataEntregaFinal = db::comoData(c.valor(8));
     f.serie = c.texto(9);
     f.relacao = c.texto(10);
     f.motCpf = c.texto(11);

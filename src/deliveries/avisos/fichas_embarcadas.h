@@ -7,7 +7,6 @@
 #include "shell/consulta_de_relatorio.h"
 
 #include <QDate>
-#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -22,19 +21,19 @@ struct FichaEmbarcada {
     QString nome;
     QString pagina;
     QString mesReferencia;
-    QDateTime entrega;
-    QDateTime dataEntregaInicial;
-    QDateTime dataEntregaFinal;
+    // Days only: the report prints no time, and a date costs a fraction of
+    // a local date-time to read.
+    QDate entrega;
+    QDate dataEntregaInicial;
+    QDate dataEntregaFinal;
     QString serie;      // "ENT" or "PRE"
     QString relacao;    // the list's number
     QString motCpf;     // "" when the list's vehicle is missing
     QString motNome;
     QString motFone;
 
-    // Series and number: "ENT" and "PRE" lists share numbers.
-    QString chaveDaRelacao() const { return serie + QLatin1Char('/') + relacao; }
-    // As printed: the number, and " PRE" after a pre-list's.
-    QString textoDaRelacao() const;
+    // "ENT" and "PRE" lists share numbers: a list is its series and number.
+    bool preRelacao() const { return serie.trimmed() == QLatin1String("PRE"); }
 };
 
 enum class ModoDeFichasEmbarcadas { TodasEmpresas, PorEmpresa, TodosMotoristas, PorMotorista };

@@ -19,6 +19,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include <algorithm>
+
 namespace ktrm {
 
 namespace {
@@ -28,109 +30,194 @@ using print::Bold;
 constexpr int Quebra = 60;
 const QString Regua(136, QLatin1Char('-'));
 
-QString dia(const QDateTime &d)
+QString dia(const QDate &d)
 {
-    return print::dateText(d);
+    return d.isValid() ? print::dateText(d) : QString();
 }
 
-QString janela(const FichaEmbarcada &f)
+// A plain line laid out field by field in place and written to the page
+// once: a month of records is twenty thousand of them.
+class LinhaMontada {
+public:
+    void write(int coluna, QStringView texto)
+    {
+        const int de = coluna - 1;
+        const int ate = std::min(de + int(texto.size()), Largura);
+        if (de < 0 || ate <= de)
+            return;
+        if (fim_ < de)
+            std::fill(celulas_ + fim_, celulas_ + de, u' ');
+        std::copy(texto.utf16(), texto.utf16() + (ate - de), celulas_ + de);
+        fim_ = std::max(fim_, ate);
+    }
+    // The line from column 1, what no field took left blank.
+    void escrever(print::ReportLine l) const
+    {
+        if (fim_ > 0)
+            l.write(1, QStringView(celulas_, fim_));
+    }
+
+private:
+    // Past the page's width: the page cuts what overflows.
+    static constexpr int Largura = 160;
+    char16_t celulas_[Largura];   // up to fim_ only
+    int fim_ = 0;
+};
+
+// The delivery window, start + " A " + end, without a string of its own:
+// every detail line shows one. A date that has none leaves its place blank.
+void escreverJanela(LinhaMontada &l, int coluna, const FichaEmbarcada &f)
 {
-    return dia(f.dataEntregaInicial) + QStringLiteral(" A ") + dia(f.dataEntregaFinal);
+    char16_t texto[23];
+    std::fill(texto, texto + 23, u' ');
+    print::dateCells(f.dataEntregaInicial, texto);
+    texto[11] = u'A';
+    print::dateCells(f.dataEntregaFinal, texto + 13);
+    l.write(coluna, QStringView(texto, 23));
 }
 
-QString numeroDaFicha(const FichaEmbarcada &f)
+QStringView numeroDaFicha(const FichaEmbarcada &f)
 {
-    return f.controle.mid(4, 8);
+    return QStringView(f.controle).mid(4, 8);
 }
+
+// The first `n` characters of a text, as printed.
+QStringView inicio(const QString &texto, int n)
+{
+    return QStringView(texto).left(n);
+}
+
+// The list's number in its own six columns. A pre-list shares numbers with
+// the lists, so it is told apart by a "P" in the column just before, which
+// no field of any layout takes.
+void relacao(LinhaMontada &l, int coluna, const FichaEmbarcada &f)
+{
+    if (f.preRelacao())
+        l.write(coluna - 1, u"P");
+    l.write(coluna, f.relacao);
+}
+
+void empresaERazao(LinhaMontada &l, int coluna, const FichaEmbarcada &f)
+{
+    l.write(coluna, f.empresa);
+    l.write(coluna + int(f.empresa.size()) + 2, inicio(f.razaoSocial, 25));
+}
+
+bool iguaisAparados(const QString &a, const QString &b)
+{
+    return a == b || QStringView(a).trimmed() == QStringView(b).trimmed();
+}
+
+// Whether two records fall in one group: compared field by field, so the
+// keys are never built as texts (each record of a month goes through here).
+using MesmaChave = bool (*)(const FichaEmbarcada &, const FichaEmbarcada &);
+
+bool mesmaEmpresa(const FichaEmbarcada &a, const FichaEmbarcada &b)
+{
+    return a.empresa == b.empresa;
+}
+
+bool mesmoMotorista(const FichaEmbarcada &a, const FichaEmbarcada &b)
+{
+    return iguaisAparados(a.motCpf, b.motCpf);
+}
+
+bool mesmaRelacao(const FichaEmbarcada &a, const FichaEmbarcada &b)
+{
+    return iguaisAparados(a.relacao, b.relacao) && iguaisAparados(a.serie, b.serie);
+}
+
+// Companies follow their name inside a driver; two of one name still break
+// apart, each with its own code and count.
+bool mesmaRazaoSocial(const FichaEmbarcada &a, const FichaEmbarcada &b)
+{
+    return a.empresa == b.empresa && iguaisAparados(a.razaoSocial, b.razaoSocial);
+}
+
+using Escrita = void (*)(LinhaMontada &, const FichaEmbarcada &);
 
 struct Desenho {
     QString titulo;
     QString colunas;
-    std::function<QString(const FichaEmbarcada &)> grupo;
-    std::function<void(print::ReportLine, const FichaEmbarcada &)> cabecalho;
-    std::function<QString(const FichaEmbarcada &)> segunda;
-    std::function<void(print::ReportLine, const FichaEmbarcada &)> primeira;   // first row of a second-level group
-    std::function<void(print::ReportLine, const FichaEmbarcada &)> todas;
+    MesmaChave mesmoGrupo;
+    void (*cabecalho)(print::ReportLine, const FichaEmbarcada &);
+    MesmaChave mesmaSegunda;
+    Escrita primeira;   // first row of a second-level group
+    Escrita todas;
     QString rotulo;
-    std::function<void(print::ReportLine, const FichaEmbarcada &)> sintetica;
+    Escrita sintetica;
 };
 
 // The columns from 63 on, the same on every break layout but the name's width.
-void comuns(print::ReportLine l, const FichaEmbarcada &f, int nome)
+void comuns(LinhaMontada &l, const FichaEmbarcada &f, int nome)
 {
     l.write(63, f.mesReferencia);
-    l.write(71, janela(f));
+    escreverJanela(l, 71, f);
     l.write(95, numeroDaFicha(f));
-    l.write(105, f.pagina.left(7));
-    l.write(114, f.nome.left(nome));
+    l.write(105, inicio(f.pagina, 7));
+    l.write(114, inicio(f.nome, nome));
+}
+
+void cabecalhoDaEmpresa(print::ReportLine l, const FichaEmbarcada &f)
+{
+    l.write(1, QStringLiteral("Empresa: ") + f.empresa + QStringLiteral("  ") + f.razaoSocial, Bold);
+}
+
+void cabecalhoDoMotorista(print::ReportLine l, const FichaEmbarcada &f)
+{
+    l.write(1, QStringLiteral("MOTORISTA: ") + f.motCpf + QStringLiteral("  ") + f.motNome + QStringLiteral("  FONE ->  ")
+                   + f.motFone.left(18),
+            Bold);
 }
 
 Desenho desenho(L layout)
 {
-    const auto porEmpresa = [](const FichaEmbarcada &f) { return f.empresa; };
-    const auto cabecalhoDaEmpresa = [](print::ReportLine l, const FichaEmbarcada &f) {
-        l.write(1, QStringLiteral("Empresa: ") + f.empresa + QStringLiteral("  ") + f.razaoSocial, Bold);
-    };
-    const auto porMotorista = [](const FichaEmbarcada &f) { return f.motCpf.trimmed(); };
-    const auto cabecalhoDoMotorista = [](print::ReportLine l, const FichaEmbarcada &f) {
-        l.write(1, QStringLiteral("MOTORISTA: ") + f.motCpf + QStringLiteral("  ") + f.motNome
-                       + QStringLiteral("  FONE ->  ") + f.motFone.left(18),
-                Bold);
-    };
-    const auto porRelacao = [](const FichaEmbarcada &f) { return f.chaveDaRelacao(); };
-    // Companies follow their name inside a driver; two of one name still
-    // break apart, each with its own code and count.
-    const auto porRazaoSocial = [](const FichaEmbarcada &f) {
-        return f.razaoSocial.trimmed() + QLatin1Char('\n') + f.empresa;
-    };
-    // A pre-list's " PRE" runs into the next column: the list is written
-    // after its neighbours so that it always shows whole.
     switch (layout) {
     case L::EmpresaRelacao:
         return {QStringLiteral("RELATORIO DE FICHAS EMBARCADAS - QUEBRA EMPRESA + RELACAO DE ENTREGA"),
                 QStringLiteral("         R.E    MOTORISTA                 FONE                MES     PERIODO        "
                                "         FICHA     PAGINA   USUARIO"),
-                porEmpresa, cabecalhoDaEmpresa, porRelacao,
-                [](print::ReportLine l, const FichaEmbarcada &f) {
-                    l.write(17, f.motNome.left(25));
-                    l.write(43, f.motFone.left(18));
-                    l.write(10, f.textoDaRelacao());
+                mesmaEmpresa, cabecalhoDaEmpresa, mesmaRelacao,
+                [](LinhaMontada &l, const FichaEmbarcada &f) {
+                    relacao(l, 10, f);
+                    l.write(17, inicio(f.motNome, 25));
+                    l.write(43, inicio(f.motFone, 18));
                 },
-                [](print::ReportLine l, const FichaEmbarcada &f) { comuns(l, f, 23); },
+                [](LinhaMontada &l, const FichaEmbarcada &f) { comuns(l, f, 23); },
                 QStringLiteral("Total por RE "),
-                [](print::ReportLine l, const FichaEmbarcada &f) {
-                    l.write(17, f.motNome.left(25));
-                    l.write(10, f.textoDaRelacao());
+                [](LinhaMontada &l, const FichaEmbarcada &f) {
+                    relacao(l, 10, f);
+                    l.write(17, inicio(f.motNome, 25));
                 }};
     case L::EmpresaMotorista:
         return {QStringLiteral("RELATORIO DE FICHAS EMBARCADAS - QUEBRA EMPRESA + MOTORISTA"),
                 QStringLiteral("         MOTORISTA                 FONE               RE      MES     PERIODO        "
                                "         FICHA     PAGINA   USUARIO"),
-                porEmpresa, cabecalhoDaEmpresa, porMotorista,
-                [](print::ReportLine l, const FichaEmbarcada &f) {
-                    l.write(10, f.motNome.left(25));
-                    l.write(36, f.motFone.left(18));
+                mesmaEmpresa, cabecalhoDaEmpresa, mesmoMotorista,
+                [](LinhaMontada &l, const FichaEmbarcada &f) {
+                    l.write(10, inicio(f.motNome, 25));
+                    l.write(36, inicio(f.motFone, 18));
                 },
-                [](print::ReportLine l, const FichaEmbarcada &f) {
+                [](LinhaMontada &l, const FichaEmbarcada &f) {
+                    relacao(l, 55, f);
                     comuns(l, f, 23);
-                    l.write(55, f.textoDaRelacao());
                 },
                 QStringLiteral("Total Por Motorista "),
-                [](print::ReportLine l, const FichaEmbarcada &f) { l.write(17, f.motNome.left(25)); }};
+                [](LinhaMontada &l, const FichaEmbarcada &f) { l.write(17, inicio(f.motNome, 25)); }};
     case L::MotoristaRelacao:
         return {QStringLiteral("RELATORIO DE FICHAS EMBARCADAS - QUEBRA MOTORISTA + RELACAO DE ENTREGA"),
                 QStringLiteral("         R.E    EMPRESA                                       MES     PERIODO        "
                                "         FICHA     PAGINA   USUARIO"),
-                porMotorista, cabecalhoDoMotorista, porRelacao,
-                [](print::ReportLine l, const FichaEmbarcada &f) { l.write(10, f.textoDaRelacao()); },
-                [](print::ReportLine l, const FichaEmbarcada &f) {
-                    l.write(17, f.empresa + QStringLiteral("  ") + f.razaoSocial.left(25));
+                mesmoMotorista, cabecalhoDoMotorista, mesmaRelacao,
+                [](LinhaMontada &l, const FichaEmbarcada &f) { relacao(l, 10, f); },
+                [](LinhaMontada &l, const FichaEmbarcada &f) {
+                    empresaERazao(l, 17, f);
                     comuns(l, f, 30);
                 },
                 QStringLiteral("Total por RE "),
-                [](print::ReportLine l, const FichaEmbarcada &f) {
-                    l.write(17, f.razaoSocial.left(25));
-                    l.write(10, f.textoDaRelacao());
+                [](LinhaMontada &l, const FichaEmbarcada &f) {
+                    relacao(l, 10, f);
+                    l.write(17, inicio(f.razaoSocial, 25));
                 }};
     case L::MotoristaEmpresa:
     case L::Cliente:
@@ -139,26 +226,21 @@ Desenho desenho(L layout)
     return {QStringLiteral("RELATORIO DE FICHAS EMBARCADAS - QUEBRA MOTORISTA + EMPRESA"),
             QStringLiteral("         EMRRESA                                      R.E     MES     PERIODO              "
                            "   FICHA     PAGINA   USUARIO"),
-            porMotorista, cabecalhoDoMotorista, porRazaoSocial,
-            [](print::ReportLine l, const FichaEmbarcada &f) {
-                l.write(10, f.empresa + QStringLiteral("  ") + f.razaoSocial.left(25));
-            },
-            [](print::ReportLine l, const FichaEmbarcada &f) {
+            mesmoMotorista, cabecalhoDoMotorista, mesmaRazaoSocial,
+            [](LinhaMontada &l, const FichaEmbarcada &f) { empresaERazao(l, 10, f); },
+            [](LinhaMontada &l, const FichaEmbarcada &f) {
+                relacao(l, 54, f);
                 comuns(l, f, 23);
-                l.write(54, f.textoDaRelacao());
             },
             QStringLiteral("Total por Empresa "),
-            [](print::ReportLine l, const FichaEmbarcada &f) { l.write(17, f.razaoSocial.left(25)); }};
+            [](LinhaMontada &l, const FichaEmbarcada &f) { l.write(17, inicio(f.razaoSocial, 25)); }};
 }
 
-void contagem(print::ReportLine l, const QString &rotulo, int n, bool negrito)
+// A count in bold: the label at 63, the number ending at 89.
+void contagem(print::ReportLine l, const QString &rotulo, int n)
 {
-    if (negrito) {
-        l.write(63, rotulo, Bold);
-        l.writeRight(89, QString::number(n), Bold);
-    } else {
-        l.writeRight(89, QString::number(n));
-    }
+    l.write(63, rotulo, Bold);
+    l.writeRight(89, QString::number(n), Bold);
 }
 
 }  // namespace
@@ -180,53 +262,34 @@ print::ReportSettings ConfiguracaoDeFichasEmbarcadas()
 namespace {
 
 // The records in order, each with the one after it in view: a group ends
-// where the next record's key differs. Each record's two keys are worked
-// out once, when it is read.
+// where the next record's key differs.
 class FichasComASeguinte {
 public:
-    FichasComASeguinte(const ProximaFichaEmbarcada &proxima, const Desenho &desenho)
+    explicit FichasComASeguinte(const ProximaFichaEmbarcada &proxima)
         : proxima_(proxima)
-        , desenho_(desenho)
     {
-        temAtual_ = ler(atual_);
-        temSeguinte_ = temAtual_ && ler(seguinte_);
+        temAtual_ = proxima_(fichas_[0]);
+        temSeguinte_ = temAtual_ && proxima_(fichas_[1]);
     }
     bool temAtual() const { return temAtual_; }
-    const FichaEmbarcada &atual() const { return atual_.ficha; }
-    const QString &grupo() const { return atual_.grupo; }
-    const QString &segunda() const { return atual_.segunda; }
+    const FichaEmbarcada &atual() const { return fichas_[atual_]; }
     bool temSeguinte() const { return temSeguinte_; }
-    const QString &grupoDaSeguinte() const { return seguinte_.grupo; }
-    const QString &segundaDaSeguinte() const { return seguinte_.segunda; }
+    const FichaEmbarcada &seguinte() const { return fichas_[1 - atual_]; }
+    // The one after becomes the current, and the one it leaves takes the next.
     void avancar()
     {
         if (!temSeguinte_) {
             temAtual_ = false;
             return;
         }
-        std::swap(atual_, seguinte_);
-        temSeguinte_ = ler(seguinte_);
+        temSeguinte_ = proxima_(fichas_[atual_]);
+        atual_ = 1 - atual_;
     }
 
 private:
-    struct Lida {
-        FichaEmbarcada ficha;
-        QString grupo;
-        QString segunda;   // trimmed
-    };
-    bool ler(Lida &l)
-    {
-        if (!proxima_(l.ficha))
-            return false;
-        l.grupo = desenho_.grupo(l.ficha);
-        l.segunda = desenho_.segunda(l.ficha).trimmed();
-        return true;
-    }
-
     const ProximaFichaEmbarcada &proxima_;
-    const Desenho &desenho_;
-    Lida atual_;
-    Lida seguinte_;
+    FichaEmbarcada fichas_[2];
+    int atual_ = 0;
     bool temAtual_ = false;
     bool temSeguinte_ = false;
 };
@@ -244,7 +307,7 @@ int ComporFichasEmbarcadas(print::TextReport &relatorio, L layout, const Proxima
 {
     const bool cliente = layout == L::Cliente;
     const Desenho d = desenho(cliente ? L::EmpresaRelacao : layout);
-    FichasComASeguinte fichas(proxima, d);
+    FichasComASeguinte fichas(proxima);
     const QString &titulo = d.titulo;
     const QString colunas =
         cliente ? QStringLiteral("FICHA      FUNCIONARIO                                 MES       PERIODO           "
@@ -271,13 +334,14 @@ int ComporFichasEmbarcadas(print::TextReport &relatorio, L layout, const Proxima
         int n = 0;
         for (; fichas.temAtual(); fichas.avancar(), ++n) {
             const FichaEmbarcada &f = fichas.atual();
-            print::ReportLine l = frame.body();
+            LinhaMontada l;
             l.write(1, numeroDaFicha(f));
-            l.write(12, f.nome.left(23));
+            l.write(12, inicio(f.nome, 23));
             l.write(56, f.mesReferencia);
-            l.write(66, janela(f));
-            l.write(106, f.pagina.left(7));
+            escreverJanela(l, 66, f);
+            l.write(106, inicio(f.pagina, 7));
             l.write(127, dia(f.entrega));
+            l.escrever(frame.body());
         }
         frame.skip();
         frame.next().write(1, Regua, Bold);
@@ -294,51 +358,56 @@ int ComporFichasEmbarcadas(print::TextReport &relatorio, L layout, const Proxima
             frame.newPage();
             linha = frame.line();
         }
-        const QString grupo = fichas.grupo();
         d.cabecalho(frame.at(linha + 1), fichas.atual());
         linha += 2;
         int noGrupo = 0;
         int naSegunda = 0;
-        std::optional<QString> lembrada;   // the second key shown on this page
-        for (; fichas.temAtual() && fichas.grupo() == grupo; fichas.avancar()) {
+        // The second level's first-row fields go on the first record of a
+        // second-level group and on the first of each page.
+        bool mostrarPrimeira = true;
+        for (bool noMesmoGrupo = true; noMesmoGrupo; fichas.avancar()) {
             const FichaEmbarcada &f = fichas.atual();
             if (linha > Quebra) {
                 frame.newPage();
                 linha = frame.line();
                 d.cabecalho(frame.at(linha + 1), f);
                 linha += 2;
-                lembrada.reset();
+                mostrarPrimeira = true;
             }
-            const QString segunda = fichas.segunda();
             if (cab.analitico) {
-                d.todas(frame.at(linha), f);
-                if (lembrada != segunda)
-                    d.primeira(frame.at(linha), f);
-                lembrada = segunda;
+                LinhaMontada l;
+                d.todas(l, f);
+                if (mostrarPrimeira)
+                    d.primeira(l, f);
+                l.escrever(frame.at(linha));
                 ++linha;
             }
             ++noGrupo;
             ++naSegunda;
             ++total;
-            const bool fimDoGrupo = !fichas.temSeguinte() || fichas.grupoDaSeguinte() != grupo;
-            if (fimDoGrupo || fichas.segundaDaSeguinte() != segunda) {
+            noMesmoGrupo = fichas.temSeguinte() && d.mesmoGrupo(fichas.seguinte(), f);
+            mostrarPrimeira = !noMesmoGrupo || !d.mesmaSegunda(fichas.seguinte(), f);
+            if (mostrarPrimeira) {
                 if (cab.analitico) {
-                    frame.at(linha).write(63, Regua.left(74), Bold);
-                    contagem(frame.at(linha + 1), d.rotulo, naSegunda, true);
-                    frame.at(linha + 2).write(63, Regua.left(74), Bold);
+                    frame.at(linha).write(63, QStringView(Regua).left(74), Bold);
+                    contagem(frame.at(linha + 1), d.rotulo, naSegunda);
+                    frame.at(linha + 2).write(63, QStringView(Regua).left(74), Bold);
                     linha += 3;
                 } else {
-                    d.sintetica(frame.at(linha), f);
-                    contagem(frame.at(linha), {}, naSegunda, false);
+                    LinhaMontada l;
+                    d.sintetica(l, f);
+                    const QString n = QString::number(naSegunda);
+                    l.write(90 - int(n.size()), n);   // ending at 89
+                    l.escrever(frame.at(linha));
                     ++linha;
                 }
                 naSegunda = 0;
             }
         }
-        contagem(frame.at(linha), QStringLiteral("Sub-Total: "), noGrupo, true);
+        contagem(frame.at(linha), QStringLiteral("Sub-Total: "), noGrupo);
         ++linha;
     }
-    contagem(frame.at(linha + 1), QStringLiteral("Total    : "), total, true);
+    contagem(frame.at(linha + 1), QStringLiteral("Total    : "), total);
     frame.moveTo(linha + 2);
     return total;
 }

@@ -103,6 +103,12 @@ QString erroDeDownload(const QString &arquivo, const QString &suporte)
            + suporte;
 }
 
+QString downloadCancelado(const QString &arquivo)
+{
+    return QStringLiteral("Download cancelado!\nO Download do arquivo ") + arquivo
+           + QStringLiteral(" foi cancelado pelo usuário e nada foi atualizado.");
+}
+
 QString naoFoiPossivelAtualizar(const QString &palavra, const QString &causa)
 {
     QString t = QStringLiteral("Não foi possível atualizar o Modulo ") + palavra

@@ -35,6 +35,8 @@ inline const QString TransferenciaCompleta = QStringLiteral("Transferencia foi C
 
 QString erroDeConexao(const QString &suporte);
 QString erroDeDownload(const QString &arquivo, const QString &suporte);
+// The operator stopped the download: nothing went wrong with the connection.
+QString downloadCancelado(const QString &arquivo);
 // The update could not be checked or unpacked; `causa` goes on a last line.
 QString naoFoiPossivelAtualizar(const QString &palavra, const QString &causa = {});
 QString fecharModulo(const QString &palavra);

@@ -120,9 +120,13 @@ PreviewWindow::PreviewWindow(const ReportDocument &document, PrinterModel model,
 
     auto *print = new QPushButton(QStringLiteral("Imprimir"), this);
     print->setObjectName(QStringLiteral("Button_Imprimir"));
-    connect(print, &QPushButton::clicked, this, [this] {
+    // One print per preview: a second press would send the job again while
+    // the caller counts one print. Printing again is the caller's reprint.
+    connect(print, &QPushButton::clicked, this, [this, print] {
+        print->setEnabled(false);
         if (onPrint)
             onPrint();
+        accept();
     });
     auto *save = new QPushButton(QStringLiteral("Salvar como texto"), this);
     save->setObjectName(QStringLiteral("Button_SalvarTexto"));

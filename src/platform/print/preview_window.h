@@ -40,7 +40,7 @@ class PreviewWindow : public QDialog {
 public:
     PreviewWindow(const ReportDocument &document, PrinterModel model, QWidget *parent = nullptr);
 
-    // Called by the "Imprimir" button.
+    // Called by the "Imprimir" button, once: the preview then closes.
     std::function<void()> onPrint;
 
     int currentPage() const { return page_ + 1; }  // from 1

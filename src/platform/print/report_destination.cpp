@@ -39,8 +39,8 @@ PortResult DesktopDestination::send(const ReportDocument &document, const PrintJ
     };
     if (!job.preview)
         return print(parent_);
-    // Only a print from the preview's button sends the job; its last
-    // attempt is the answer.
+    // Only a print from the preview's button sends the job, once; the
+    // preview closes with its answer.
     PortResult outcome;
     PreviewWindow preview(document, job.model, parent_);
     preview.onPrint = [&] { outcome = print(&preview); };

@@ -7,15 +7,13 @@ QString pageNumberText(int page)
     return QStringLiteral("%1").arg(page, 3, 10, QLatin1Char('0'));
 }
 
-QString dateText(const QDate &date)
+bool dateCells(const QDate &date, char16_t *c)
 {
     int year = 0, month = 0, day = 0;
     date.getDate(&year, &month, &day);
     if (!date.isValid() || year < 1 || year > 9999)
-        return date.toString(QStringLiteral("dd/MM/yyyy"));
-    QString text(10, Qt::Uninitialized);
-    QChar *c = text.data();
-    const auto digit = [](int n) { return QChar(char16_t(u'0' + n % 10)); };
+        return false;
+    const auto digit = [](int n) { return char16_t(u'0' + n % 10); };
     c[0] = digit(day / 10);
     c[1] = digit(day);
     c[2] = u'/';
@@ -26,7 +24,15 @@ QString dateText(const QDate &date)
     c[7] = digit(year / 100);
     c[8] = digit(year / 10);
     c[9] = digit(year);
-    return text;
+    return true;
+}
+
+QString dateText(const QDate &date)
+{
+    char16_t cells[10];
+    if (!dateCells(date, cells))
+        return date.toString(QStringLiteral("dd/MM/yyyy"));
+    return QString(reinterpret_cast<const QChar *>(cells), 10);
 }
 
 QString dateText(const QDateTime &dateTime)

@@ -35,6 +35,9 @@ QString pageNumberText(int page);
 // a line, and the format parser cost more than the rest of the line.
 QString dateText(const QDate &date);
 QString dateText(const QDateTime &dateTime);
+// The same "dd/MM/yyyy" into ten cells, for a line laid out in place; false,
+// with nothing written, for a date that has no such form.
+bool dateCells(const QDate &date, char16_t *cells);
 
 // Shows the setup dialog, composes the report and sends it out. false when
 // the setup was cancelled (nothing composed, nothing printed).

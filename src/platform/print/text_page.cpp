@@ -1,6 +1,7 @@
 #include "platform/print/text_page.h"
 
 #include <QStringList>
+#include <algorithm>
 #include <QtGlobal>
 
 namespace ktrm::print {
@@ -47,7 +48,7 @@ void TextPage::setStyle(Line &line, int from, int to, TextStyle style) const
         if (span.start < from)
             add(span.start, span.style);
     add(from, style);
-    if (to < line.text.size()) {
+    if (to < line.used) {
         add(to, after);
         for (const StyleSpan &span : line.spans)
             if (span.start > to)
@@ -64,40 +65,58 @@ void TextPage::put(int line, int column, QStringView text, TextStyle style)
     }
     if (line > maxLines || column > columns_)
         return;
-    if (lines_.size() < line)
+    if (lines_.size() < line) {
+        // The page's length at once: a page is written line after line.
+        if (lines_.capacity() < line) {
+            lines_.reserve(qMax(line, linesPerPage_));
+            cells_.reserve(qsizetype(qMax(line, linesPerPage_)) * columns_);
+        }
         lines_.resize(line);
+        // New places need no blanks: nothing past a line's `used` is read.
+        cells_.resize(qsizetype(line) * columns_);
+    }
     Line &l = lines_[line - 1];
     const int from = column - 1;
     const int to = from + int(qMin<qsizetype>(text.size(), columns_ - from));
     if (to == from)
         return;
-    const int used = int(l.text.size());
+    char16_t *cells = reinterpret_cast<char16_t *>(cells_.data()) + qsizetype(line - 1) * columns_;
+    const int used = l.used;
     if (used < to) {
-        l.text.resize(to, u' ');
+        // Only the gap before the text needs blanks; the text fills the rest.
+        if (used < from)
+            std::fill(cells + used, cells + from, u' ');
+        l.used = to;
         setStyle(l, used, to, blank_);
     }
-    QChar *cells = l.text.data();
-    for (int i = from; i < to; ++i) {
-        const QChar c = text[i - from];
-        cells[i] = c.unicode() < 0x20 ? QChar(u' ') : c;
-    }
+    const char16_t *source = text.utf16();
+    for (int i = 0; i < to - from; ++i)
+        cells[from + i] = source[i] < 0x20 ? u' ' : source[i];
     setStyle(l, from, to, style);
 }
 
 void TextPage::squeeze()
 {
-    for (Line &l : lines_) {
-        l.text.squeeze();
+    // A page that ended early gives back the lines it kept room for.
+    if (cells_.capacity() - cells_.size() > cells_.capacity() / 8)
+        cells_.squeeze();
+    for (Line &l : lines_)
         l.spans.squeeze();
-    }
     lines_.squeeze();
+}
+
+QStringView TextPage::written(int line) const
+{
+    return QStringView(cells_).mid(qsizetype(line - 1) * columns_, lines_.at(line - 1).used);
 }
 
 int TextPage::lastUsedLine() const
 {
-    for (int line = int(lines_.size()); line >= 1; --line)
-        if (!lineText(line).isEmpty())
+    for (int line = int(lines_.size()); line >= 1; --line) {
+        const QStringView w = written(line);
+        if (std::any_of(w.begin(), w.end(), [](QChar c) { return c != u' '; }))
             return line;
+    }
     return 0;
 }
 
@@ -106,21 +125,20 @@ Cell TextPage::cell(int line, int column) const
     if (line < 1 || line > lines_.size() || column < 1)
         return Cell{u' ', blank_};
     const Line &l = lines_.at(line - 1);
-    if (column > l.text.size())
+    if (column > l.used)
         return Cell{u' ', blank_};
-    return Cell{l.text.at(column - 1), styleAt(l, column - 1)};
+    return Cell{written(line).at(column - 1), styleAt(l, column - 1)};
 }
 
 QString TextPage::lineText(int line) const
 {
     if (line < 1 || line > lines_.size())
         return {};
-    QString text = lines_.at(line - 1).text;
+    QStringView text = written(line);
     qsizetype used = text.size();
     while (used > 0 && text.at(used - 1) == u' ')
         --used;
-    text.truncate(used);
-    return text;
+    return text.left(used).toString();
 }
 
 QList<TextRun> TextPage::runs(int line) const

@@ -4,8 +4,10 @@
 // the same thing.
 //
 // A long report holds thousands of pages until it is previewed, so a page
-// keeps each line as its text plus the spans where the style changes, not
-// one object per cell: 2,000 pages of 66 x 140 take tens of MB, not hundreds.
+// keeps each line as its characters plus the spans where the style changes,
+// not one object per cell: 2,000 pages of 66 x 140 take tens of MB, not
+// hundreds. The characters of all its lines lie in one block, a line's
+// width apiece, so a page of sixty lines is one allocation, not sixty.
 
 #include "platform/print/report_settings.h"
 #include "platform/print/text_style.h"
@@ -51,8 +53,8 @@ public:
     // The line cut into runs of one style, trailing blanks left out.
     QList<TextRun> runs(int line) const;
 
-    // Gives back the room a line kept for growing; called once a page is
-    // finished.
+    // Gives back the room the page kept for lines it did not write; called
+    // once a page is finished.
     void squeeze();
 
 private:
@@ -61,20 +63,24 @@ private:
         int start;  // from 0
         TextStyle style;
     };
-    // A line's characters up to its last written cell, blanks where nothing
-    // was written. No spans: the whole line is in the blank style.
+    // A line: its cells up to the last written one (`used`), blanks where
+    // nothing was written, in its place of `cells_`. No spans: the whole
+    // line is in the blank style.
     struct Line {
-        QString text;
+        int used = 0;
         QList<StyleSpan> spans;
     };
 
     TextStyle styleAt(const Line &line, int index) const;
     void setStyle(Line &line, int from, int to, TextStyle style) const;
+    // The line's written cells (line from 1, within lines_).
+    QStringView written(int line) const;
 
     int columns_;
     int linesPerPage_;
     TextStyle blank_;
     QList<Line> lines_;  // only up to the last line written
+    QString cells_;      // line n's cells from (n - 1) * columns_, up to its `used`
 };
 
 struct ReportDocument {

@@ -79,24 +79,30 @@ QStringList UsuariosAtivosDaEmpresa(db::Banco &banco, const QString &empresa, co
     return usuarios;
 }
 
-ResultadoDaGeracao EmitirPorFuncionario(const QStringList &usuarios,
-                                        const std::function<std::optional<int>(const QString &usuario)> &emitir,
-                                        const std::function<bool(qsizetype feitos, qsizetype total)> &progresso)
+ResultadoDaGeracao EmitirPorFuncionario(const QStringList &usuarios, const EmissaoDoFuncionario &emitir,
+                                        const std::function<bool(qsizetype feitos, qsizetype total)> &progresso,
+                                        const QStringList &incertas)
 {
     ResultadoDaGeracao r;
     for (qsizetype i = 0; i < usuarios.size(); ++i) {
+        QStringList emEmissao;
         try {
-            if (const std::optional<int> lancadas = emitir(usuarios.at(i)))
+            if (const std::optional<int> lancadas = emitir(usuarios.at(i), emEmissao))
                 r.lancadas += *lancadas;
             else
                 ++r.recusadas;
         } catch (const PeriodoEncerrado &) {
             r.interrupcao = MensagemEmpresaSemPeriodoAtivo;
         } catch (const db::ErroBanco &erro) {
-            if (erro.tipo() == db::TipoDeErro::Conexao)
+            if (erro.tipo() == db::TipoDeErro::Conexao) {
                 r.interrupcao = erro.textoDoServidor();
-            else
+                // Records written in this transaction were looked for first,
+                // so those of an earlier cut are known not to be there;
+                // otherwise they are still in doubt.
+                r.incertas = !emEmissao.isEmpty() ? emEmissao : i == 0 ? incertas : QStringList();
+            } else {
                 ++r.recusadas;
+            }
         }
         if (!r.interrupcao.isEmpty()) {
             r.pendentes = usuarios.mid(i);
@@ -106,6 +112,38 @@ ResultadoDaGeracao EmitirPorFuncionario(const QStringList &usuarios,
             break;
     }
     return r;
+}
+
+int FichasQueChegaram(db::Banco &banco, const QString &empresa, const QString &periodo, const QString &usuario,
+                      const QStringList &fichas)
+{
+    if (fichas.isEmpty())
+        return 0;
+    QStringList marcas;
+    for (qsizetype i = 0; i < fichas.size(); ++i)
+        marcas << QStringLiteral(":c%1").arg(i);
+    db::Comando c(banco, QStringLiteral("SELECT COUNT(*) FROM Movimento WHERE Controle IN (%1) AND Usuario = :u "
+                                        "AND Empresa = :e AND CodigoDoPeriodo = :p")
+                             .arg(marcas.join(QStringLiteral(", "))));
+    for (qsizetype i = 0; i < fichas.size(); ++i)
+        c.bind(QStringLiteral("c%1").arg(i), fichas.at(i));
+    c.bind(QStringLiteral("u"), usuario).bind(QStringLiteral("e"), empresa).bind(QStringLiteral("p"), periodo);
+    return c.primeira() ? c.valor(0).toInt() : 0;
+}
+
+void ConferirFichasIncertas(db::Banco &banco, const QString &empresa, const QString &periodo, ResultadoDaGeracao &r)
+{
+    if (r.incertas.isEmpty() || r.pendentes.isEmpty())
+        return;
+    try {
+        if (const int chegaram = FichasQueChegaram(banco, empresa, periodo, r.pendentes.first(), r.incertas)) {
+            r.lancadas += chegaram;
+            r.pendentes.removeFirst();
+            r.incertas.clear();
+        }
+    } catch (const db::ErroBanco &) {
+        // Still away: the run that goes on looks again.
+    }
 }
 
 }  // namespace ktrm

@@ -59,11 +59,11 @@ void TForm_FichaCadastroAutomatico::BitBtn_OkClick()
     const QString periodo = selecao_->periodo()->codigo;
     // After an interruption the operator chooses: go on with the employees
     // not reached, or a whole second run, which issues again for everyone.
-    std::optional<QStringList> pendentes;
+    std::optional<ResultadoDaGeracao> continuar;
     if (interrompida_ && interrompida_->empresa == empresa && interrompida_->periodo == periodo
-        && sessao_.dialogos().confirma(textoDaContinuacao(interrompida_->pendentes, true)))
-        pendentes = interrompida_->pendentes;
-    gerar(empresa, periodo, pendentes);
+        && sessao_.dialogos().confirma(textoDaContinuacao(interrompida_->resultado.pendentes, true)))
+        continuar = interrompida_->resultado;
+    gerar(empresa, periodo, continuar);
 }
 
 QString TForm_FichaCadastroAutomatico::textoDaContinuacao(const QStringList &pendentes, bool novaGeracao) const
@@ -82,7 +82,7 @@ QString TForm_FichaCadastroAutomatico::textoDaContinuacao(const QStringList &pen
 }
 
 void TForm_FichaCadastroAutomatico::gerar(const QString &empresa, const QString &periodo,
-                                          const std::optional<QStringList> &pendentes)
+                                          const std::optional<ResultadoDaGeracao> &interrompida)
 {
     if (!comecarGeracao())
         return;
@@ -90,7 +90,7 @@ void TForm_FichaCadastroAutomatico::gerar(const QString &empresa, const QString 
     selecao_->campo()->setEnabled(false);
     QProgressBar *barra = painel_.barra;
     barra->show();
-    barra->setRange(0, pendentes ? int(pendentes->size()) : usuarios_->rowCount());
+    barra->setRange(0, interrompida ? int(interrompida->pendentes.size()) : usuarios_->rowCount());
     barra->setValue(0);
     const auto progresso = [barra](int feitos, int total) {
         barra->setMaximum(total);
@@ -101,12 +101,12 @@ void TForm_FichaCadastroAutomatico::gerar(const QString &empresa, const QString 
     const QString login = sessao_.usuario().login;
     const QDate hoje = sessao_.relogio().hoje();
     const QString mensagem = gerarFichas([&] {
-        return pendentes ? ContinuarFichasAutomaticas(sessao_.banco(), empresa, periodo, *pendentes, login, hoje,
-                                                      progresso)
-                         : GerarFichasAutomaticas(sessao_.banco(), empresa, periodo, login, hoje, progresso);
+        return interrompida ? ContinuarFichasAutomaticas(sessao_.banco(), empresa, periodo, *interrompida, login,
+                                                         hoje, progresso)
+                            : GerarFichasAutomaticas(sessao_.banco(), empresa, periodo, login, hoje, progresso);
     });
     if (!ultimaGeracao_.interrupcao.isEmpty())
-        interrompida_ = Interrompida{empresa, periodo, ultimaGeracao_.pendentes};
+        interrompida_ = Interrompida{empresa, periodo, ultimaGeracao_};
     ocupado_ = false;
     selecao_->campo()->setEnabled(true);
     // The employees' counts went back to zero. A lost connection may still
@@ -119,9 +119,9 @@ void TForm_FichaCadastroAutomatico::gerar(const QString &empresa, const QString 
     }
     if (!mensagem.isEmpty())
         sessao_.dialogos().mensagem(mensagem);
-    if (interrompida_ && !interrompida_->pendentes.isEmpty()
-        && sessao_.dialogos().confirma(textoDaContinuacao(interrompida_->pendentes, false)))
-        gerar(empresa, periodo, interrompida_->pendentes);
+    if (interrompida_ && !interrompida_->resultado.pendentes.isEmpty()
+        && sessao_.dialogos().confirma(textoDaContinuacao(interrompida_->resultado.pendentes, false)))
+        gerar(empresa, periodo, interrompida_->resultado);
 }
 
 }  // namespace ktrm

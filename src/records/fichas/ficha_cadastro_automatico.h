@@ -18,7 +18,7 @@ public:
 private:
     void BitBtn_OkClick();
     // One run: every employee, or the ones an interrupted run left.
-    void gerar(const QString &empresa, const QString &periodo, const std::optional<QStringList> &pendentes);
+    void gerar(const QString &empresa, const QString &periodo, const std::optional<ResultadoDaGeracao> &interrompida);
     // The offer to go on; `novaGeracao`: asked when "Gerar Fichas" is pressed again.
     QString textoDaContinuacao(const QStringList &pendentes, bool novaGeracao) const;
     void empresaMudou();
@@ -28,7 +28,7 @@ private:
     struct Interrompida {
         QString empresa;
         QString periodo;
-        QStringList pendentes;
+        ResultadoDaGeracao resultado;   // its `pendentes` and `incertas`
     };
     std::optional<Interrompida> interrompida_;
 };

@@ -15,12 +15,18 @@ namespace ktrm {
 
 namespace {
 
-// One employee's transaction; returns the records issued.
+// One employee's transaction; returns the records issued. `incertas`: the
+// records the run this one goes on with was issuing this employee when its
+// connection went.
 int emitirDoUsuario(db::Banco &banco, const QString &empresa, const QString &codigoDoPeriodo, const QString &usuario,
-                    const QString &login, const QDate &hoje)
+                    const QString &login, const QDate &hoje, const QStringList &incertas, QStringList &emEmissao)
 {
     db::Transacao transacao(banco);
     const PeriodoDaFicha periodo = PeriodoDaRodada(banco, empresa, codigoDoPeriodo);
+    // That run's transaction held the series row until it ended, so under it
+    // its records are either there, issued already, or never will be.
+    if (const int chegaram = FichasQueChegaram(banco, empresa, codigoDoPeriodo, usuario, incertas))
+        return chegaram;
     db::Comando ler(banco, QStringLiteral("SELECT QuantidadeDeFichas FROM Usuario "
                                           "WHERE Usuario = :u AND Empresa = :e AND Ativo = 'SIM'")
                                + banco.dialeto().paraAtualizar());
@@ -33,8 +39,8 @@ int emitirDoUsuario(db::Banco &banco, const QString &empresa, const QString &cod
         db::Comando zerar(banco, QStringLiteral("UPDATE Usuario SET QuantidadeDeFichas = 0 WHERE Usuario = :u"));
         zerar.bind(QStringLiteral("u"), usuario).executar();
     }
-    EmitirFichas(banco, {periodo, usuario, quantidade, QStringLiteral("001"), login, hoje, evento::InclusaoAutomatica,
-                         banco.horaServidor()});
+    emEmissao = EmitirFichas(banco, {periodo, usuario, quantidade, QStringLiteral("001"), login, hoje,
+                                     evento::InclusaoAutomatica, banco.horaServidor()});
     transacao.confirmar();
     return quantidade;
 }
@@ -66,18 +72,28 @@ void conferirAntesDeGerar(db::Banco &banco, const QString &empresa, const QStrin
 }
 
 ResultadoDaGeracao gerar(db::Banco &banco, const QString &empresa, const QString &periodo, const QStringList &usuarios,
-                         const QString &login, const QDate &hoje, const ProgressoDaGeracao &progresso)
+                         const QStringList &incertas, const QString &login, const QDate &hoje,
+                         const ProgressoDaGeracao &progresso)
 {
+    bool primeiro = true;
     ResultadoDaGeracao resultado = EmitirPorFuncionario(
         usuarios,
-        [&](const QString &usuario) {
-            return std::optional<int>(emitirDoUsuario(banco, empresa, periodo, usuario, login, hoje));
+        [&](const QString &usuario, QStringList &emEmissao) {
+            const QStringList aConferir = primeiro ? incertas : QStringList();
+            primeiro = false;
+            return std::optional<int>(
+                emitirDoUsuario(banco, empresa, periodo, usuario, login, hoje, aConferir, emEmissao));
         },
         [&](qsizetype feitos, qsizetype total) {
             if (progresso)
                 progresso(int(feitos), int(total));
             return true;
-        });
+        },
+        incertas);
+    ConferirFichasIncertas(banco, empresa, periodo, resultado);
+    // The reply of the last employee's COMMIT was all that was lost.
+    if (resultado.pendentes.isEmpty())
+        resultado.interrupcao.clear();
     if (!resultado.interrupcao.isEmpty())
         return resultado;
     try {
@@ -101,15 +117,15 @@ ResultadoDaGeracao GerarFichasAutomaticas(db::Banco &banco, const QString &empre
                  UsuariosAtivosDaEmpresa(banco, empresa,
                                          QStringLiteral("COALESCE(Pagina, ''), COALESCE(Nome, ''), "
                                                         "COALESCE(Registro, ''), Usuario")),
-                 login, hoje, progresso);
+                 {}, login, hoje, progresso);
 }
 
 ResultadoDaGeracao ContinuarFichasAutomaticas(db::Banco &banco, const QString &empresa, const QString &periodo,
-                                              const QStringList &pendentes, const QString &login, const QDate &hoje,
-                                              const ProgressoDaGeracao &progresso)
+                                              const ResultadoDaGeracao &interrompida, const QString &login,
+                                              const QDate &hoje, const ProgressoDaGeracao &progresso)
 {
     conferirAntesDeGerar(banco, empresa, periodo);
-    return gerar(banco, empresa, periodo, pendentes, login, hoje, progresso);
+    return gerar(banco, empresa, periodo, interrompida.pendentes, interrompida.incertas, login, hoje, progresso);
 }
 
 }  // namespace ktrm

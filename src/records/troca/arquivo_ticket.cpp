@@ -168,7 +168,11 @@ ResultadoDaGeracao GerarFichasTicket(db::Banco &banco, const QString &empresa, c
     return EmitirPorFuncionario(
         // An employee without a name first on both engines.
         UsuariosAtivosDaEmpresa(banco, empresa, QStringLiteral("COALESCE(Nome, ''), Usuario")),
-        [&](const QString &usuario) { return emitirDoUsuario(banco, empresa, periodo, usuario, login, hoje); },
+        // An employee who has a record of the period is passed over, inside
+        // its own transaction: so is one whose COMMIT arrived without reply.
+        [&](const QString &usuario, QStringList &) {
+            return emitirDoUsuario(banco, empresa, periodo, usuario, login, hoje);
+        },
         progresso);
 }
 

@@ -76,6 +76,7 @@ private Q_SLOTS:
     void goldens_data();
     void goldens();
     void chavesSeparadas();
+    void ocorrenciaEmBranco();
     void pagina1000();
     void motoristaEscolhidoECancelado();
     void emailParaCliente();
@@ -114,14 +115,18 @@ private:
                            {{QStringLiteral("C"), fb[2]}});
         return c;
     }
+    QList<FichaEmbarcada> daEmpresa(const QString &empresa)
+    {
+        SelecaoDeFichasEmbarcadas s;
+        s.empresa = empresa;
+        return CarregarFichasEmbarcadas(*banco_, s);
+    }
 };
 
 void TestFichasEmbarcadas::linhasDaEmpresaComDuasRelacoes()
 {
     const Cenario c = montar();
-    SelecaoDeFichasEmbarcadas s;
-    s.empresa = c.alfa;
-    const QList<FichaEmbarcada> fichas = CarregarFichasEmbarcadas(*banco_, s);
+    const QList<FichaEmbarcada> fichas = daEmpresa(c.alfa);
     QCOMPARE(fichas.size(), 5);
     const print::TextPage analitico = compor(L::EmpresaRelacao, fichas, cabecalho()).pages.at(0);
     QCOMPARE(linhasCom(analitico, 1, QStringLiteral("Empresa: ") + c.alfa + QStringLiteral("  ALFA")), QList<int>{7});
@@ -154,6 +159,8 @@ void TestFichasEmbarcadas::goldens_data()
                                          << false;
     QTest::newRow("motorista + relação") << int(L::MotoristaRelacao) << true << "embarcadas_motorista_relacao.txt"
                                          << false;
+    QTest::newRow("motorista + relação sintético") << int(L::MotoristaRelacao) << false
+                                                   << "embarcadas_motorista_relacao_sintetico.txt" << false;
     QTest::newRow("motorista + empresa") << int(L::MotoristaEmpresa) << true << "embarcadas_motorista_empresa.txt"
                                          << false;
     QTest::newRow("motorista + empresa sintético") << int(L::MotoristaEmpresa) << false
@@ -198,12 +205,29 @@ void TestFichasEmbarcadas::chavesSeparadas()
     const print::TextPage p = compor(L::MotoristaRelacao, porMotorista, cabecalho()).pages.at(0);
     QCOMPARE(linhasCom(p, 1, QStringLiteral("MOTORISTA: ")).size(), 3);
     QCOMPARE(linhasCom(p, 63, QStringLiteral("Total por RE ")).size(), 4);
-    QCOMPARE(linhasCom(p, 10, QStringLiteral("000010 PRE")).size(), 1);
+    // The pre-list told apart before its number, the company after it whole.
+    QCOMPARE(linhasCom(p, 9, QStringLiteral("P000010 ") + c.alfa2 + QStringLiteral("  ALFA")).size(), 1);
     s.layout = L::EmpresaRelacao;
     const print::TextPage e = compor(L::EmpresaRelacao, CarregarFichasEmbarcadas(*banco_, s), cabecalho()).pages.at(0);
     // Two companies of one name stay two groups.
     QCOMPARE(linhasCom(e, 1, QStringLiteral("Empresa: ")).size(), 3);
     QCOMPARE(linhasCom(e, 1, QStringLiteral("Empresa: ") + c.alfa2).size(), 1);
+}
+
+// No pending occurrence is NULL, "" or blanks alike; any code keeps the
+// record out.
+void TestFichasEmbarcadas::ocorrenciaEmBranco()
+{
+    const Cenario c = montar();
+    const QList<FichaEmbarcada> antes = daEmpresa(c.alfa);
+    QCOMPARE(antes.size(), 5);
+    for (const auto &[i, ocorrencia] : {std::pair{0, ""}, {1, "   "}, {2, "SIM"}})
+        teste::executarSql(*banco_, QStringLiteral("UPDATE Movimento SET OcorrenciaPendente = :O WHERE Controle = :C"),
+                           {{QStringLiteral("O"), QString::fromLatin1(ocorrencia)}, {QStringLiteral("C"), antes[i].controle}});
+    QStringList depois;
+    for (const FichaEmbarcada &f : daEmpresa(c.alfa))
+        depois << f.controle;
+    QCOMPARE(depois, (QStringList{antes[0].controle, antes[1].controle, antes[3].controle, antes[4].controle}));
 }
 
 void TestFichasEmbarcadas::pagina1000()

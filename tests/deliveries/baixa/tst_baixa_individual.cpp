@@ -304,6 +304,7 @@ void TestBaixaIndividual::ativacaoRecusada_data()
 {
     QTest::addColumn<QString>("caso");
     QTest::newRow("lista aberta") << "aberta";
+    QTest::newRow("lista cancelada") << "cancelada";
     QTest::newRow("so a pre-relacao baixada") << "pre";
     QTest::newRow("numero inexistente") << "inexistente";
 }
@@ -313,17 +314,25 @@ void TestBaixaIndividual::ativacaoRecusada()
     QFETCH(QString, caso);
     QString numero = lista_;
     entregar(fichas_[0], TipoDeBaixaNaRelacao);
-    if (caso == QLatin1String("aberta"))
-        db::atualizar(*banco_, QStringLiteral("RelacaoDeEntrega"), {{QStringLiteral("Situacao"), QStringLiteral("Aberta")}},
+    if (caso == QLatin1String("aberta") || caso == QLatin1String("cancelada"))
+        db::atualizar(*banco_, QStringLiteral("RelacaoDeEntrega"),
+                      {{QStringLiteral("Situacao"), caso == QLatin1String("aberta") ? QStringLiteral("Aberta")
+                                                                                    : QStringLiteral("Cancelada")}},
                       QStringLiteral("RelacaoEntrega = :n"), {{QStringLiteral("n"), lista_}});
+    const auto situacoes = [&] {
+        return lerLinhas(QStringLiteral("SELECT SerieRelacaoEntrega, RelacaoEntrega, Situacao FROM RelacaoDeEntrega "
+                                        "ORDER BY SerieRelacaoEntrega, RelacaoEntrega"));
+    };
     if (caso == QLatin1String("pre"))
         numero = dados().relacao(placa_, {.serie = QStringLiteral("PRE"), .numero = QStringLiteral("000777"),
                                           .situacao = QStringLiteral("Baixada")});
     if (caso == QLatin1String("inexistente"))
         numero = QStringLiteral("000999");
+    const QStringList antes = situacoes();
 
     QCOMPARE(recusa([&] { AtivarRelacao(*banco_, QStringLiteral("ANA"), numero, EstornoNaAtivacao::Tudo); }),
              MensagemRelacaoNaoAtivada);
+    QCOMPARE(situacoes(), antes);
     QCOMPARE(movimento(fichas_[0]).section(u' ', 2), QStringLiteral("NA R.E SIM"));
     QCOMPARE(contar(QStringLiteral("OcorrenciaFicha")), 0);
 }

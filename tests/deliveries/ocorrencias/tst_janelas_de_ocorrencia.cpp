@@ -150,7 +150,9 @@ void TestJanelasDeOcorrencia::numeroDaFicha_data()
     QTest::newRow("digito errado") << "Controle" << "12345" << false << MensagemNumeroDaFichaErradoOcorrencia << false;
     QTest::newRow("nao encontrada") << "Controle" << "12343" << false << MensagemFichaNaoEncontradaOcorrencia << false;
     QTest::newRow("codigo de barra") << "Codigo de Barra" << "barra" << false << "" << true;
-    // The employee's older record with the same bar code was delivered: the newer one is the one to act on.
+    // The employee's records share the bar code month after month: the
+    // oldest one not delivered is the one to act on, neither the delivered
+    // one before it nor the newer one after it.
     QTest::newRow("barra apos ficha entregue") << "Codigo de Barra" << "barra-nova" << false << "" << true;
     QTest::newRow("barra nao encontrada") << "Codigo de Barra" << "999" << false << MensagemFichaNaoEncontradaOcorrencia
                                           << false;
@@ -169,17 +171,23 @@ void TestJanelasDeOcorrencia::numeroDaFicha()
         db::atualizar(*banco_, QStringLiteral("Movimento"),
                       {{QStringLiteral("Entrega"), QDateTime(QDate(2026, 12, 16), QTime(10, 0))}},
                       QStringLiteral("Controle = :c"), {{QStringLiteral("c"), ficha_}});
-    if (numero == QLatin1String("barra-nova")) {
+    const bool mesesDepois = numero == QLatin1String("barra-nova");
+    if (mesesDepois) {
         db::atualizar(*banco_, QStringLiteral("Movimento"),
                       {{QStringLiteral("Entrega"), QDateTime(QDate(2026, 12, 16), QTime(10, 0))}},
                       QStringLiteral("Controle = :c"), {{QStringLiteral("c"), ficha_}});
-        db::Comando(*banco_, QStringLiteral("INSERT INTO Movimento (Controle, Cadastro, Empresa, Usuario, MesReferencia, "
-                                            "Ordem, CodigoDoPeriodo, DataEntregaInicial, DataEntregaFinal, CodigoBarra) "
-                                            "SELECT '999999999999', Cadastro, Empresa, Usuario, MesReferencia, '002', "
-                                            "CodigoDoPeriodo, DataEntregaInicial, DataEntregaFinal, CodigoBarra "
-                                            "FROM Movimento WHERE Controle = :c"))
-            .bind(QStringLiteral("c"), ficha_)
-            .executar();
+        // Inserted newest first, so neither the engine's order nor the
+        // rows' order stands in for the oldest.
+        for (const auto &[controle, ordem] : {std::pair{"999999999999", "003"}, {"500000000005", "002"}})
+            db::Comando(*banco_, QStringLiteral("INSERT INTO Movimento (Controle, Cadastro, Empresa, Usuario, MesReferencia, "
+                                                "Ordem, CodigoDoPeriodo, DataEntregaInicial, DataEntregaFinal, CodigoBarra) "
+                                                "SELECT :n, Cadastro, Empresa, Usuario, MesReferencia, :o, "
+                                                "CodigoDoPeriodo, DataEntregaInicial, DataEntregaFinal, CodigoBarra "
+                                                "FROM Movimento WHERE Controle = :c"))
+                .bind(QStringLiteral("n"), QString::fromLatin1(controle))
+                .bind(QStringLiteral("o"), QString::fromLatin1(ordem))
+                .bind(QStringLiteral("c"), ficha_)
+                .executar();
         numero = QStringLiteral("barra");
     }
     TForm_MovimentoOcorrencia janela(s_->sessao);
@@ -187,8 +195,10 @@ void TestJanelasDeOcorrencia::numeroDaFicha()
     digitarESair(janela, numero == QLatin1String("ficha") ? ficha_ : numero == QLatin1String("barra") ? QStringLiteral("12345678") : numero);
     QCOMPARE(s_->dialogos.mostrados, mensagem.isEmpty() ? QStringList() : QStringList{mensagem});
     QCOMPARE(mostrado(janela, "DBEdit_Nome"), carregada ? QStringLiteral("MARIA DA SILVA") : QString());
-    if (modo == QLatin1String("Codigo de Barra") && carregada)
+    if (modo == QLatin1String("Codigo de Barra") && carregada) {
         QCOMPARE(mostrado(janela, "DBEdit_Entrega"), QString());
+        QCOMPARE(mostrado(janela, "DBEdit_Ordem"), mesesDepois ? QStringLiteral("002") : QStringLiteral("001"));
+    }
 
     if (!carregada || entregue) {
         s_->dialogos.mostrados.clear();

@@ -506,7 +506,12 @@ void TstPrintText::previewPagesAndZoom()
              qPrintable(QStringLiteral("%1 vs %2").arg(doubled.width()).arg(normal.width())));
     QVERIFY(!preview.grab().isNull());
 
-    preview.findChild<QPushButton *>(QStringLiteral("Button_Imprimir"))->click();
+    auto *print = preview.findChild<QPushButton *>(QStringLiteral("Button_Imprimir"));
+    print->click();
+    QCOMPARE(printed, 1);
+    QVERIFY(!preview.isVisible());
+    QCOMPARE(preview.result(), int(QDialog::Accepted));
+    print->click();
     QCOMPARE(printed, 1);
 }
 

@@ -28,6 +28,8 @@ void TestConferirNumeroDaFicha::conferir_data()
     QTest::newRow("digito errado") << "12345" << errado << "" << errado;
     QTest::newRow("texto da lista") << "12345" << daLista << "" << daLista;
     QTest::newRow("treze digitos") << "0000000012343" << errado << "" << errado;
+    // The first eleven digits' check digit in the last place: only the length refuses it.
+    QTest::newRow("treze digitos, digito no fim") << "0000000123493" << errado << "" << errado;
     QTest::newRow("vazio") << "" << errado << "" << errado;
     QTest::newRow("letras") << "12A43" << errado << "" << "'12A43' não é um número inteiro válido";
     QTest::newRow("sinal") << "-12343" << errado << "" << "'-12343' não é um número inteiro válido";

@@ -134,6 +134,11 @@ void TestExclusaoDeFicha::excluir()
     const QStringList historicoAntes =
         lerLinhas(QStringLiteral("SELECT Controle, Linha FROM MovimentoHistorico ORDER BY Controle, Linha"));
     const QStringList linksAntes = lerLinhas(QStringLiteral("SELECT Controle FROM RelacaoDeEntregaMovimento ORDER BY Controle"));
+    const auto estoque = [&] {
+        return lerLinhas(QStringLiteral("SELECT CodigoDaCesta, Saldo FROM Produto ORDER BY CodigoDaCesta"))
+               + lerLinhas(QStringLiteral("SELECT Tipo FROM ProdutoItem ORDER BY Tipo"));
+    };
+    const QStringList estoqueAntes = estoque();
 
     QString recusada;
     if (outraEstacao == QLatin1String("entrega")) {
@@ -175,6 +180,9 @@ void TestExclusaoDeFicha::excluir()
                                       "ORDER BY DataMovimento, HistoricoMovimento DESC"),
                        {{"f", alvo}}),
              (QStringList{evento::InclusaoIndividual, Login, evento::FichaExcluida, Login}));
+    // An open list's basket never left the stock, nor did one of no list:
+    // nothing comes back, no "ESTORNO" and the same balance.
+    QCOMPARE(estoque(), estoqueAntes);
 }
 
 void TestExclusaoDeFicha::excluirDeRelacaoImpressa_data()

@@ -5,7 +5,9 @@
 #include "records/fichas/ficha_cadastro_automatico.h"
 #include "records/fichas/gerar_fichas_automaticas.h"
 #include "support/caso_de_banco.h"
+#include "shell/tabelas.h"
 #include "support/controles.h"
+#include "support/proxy_de_corte.h"
 
 #include <QAction>
 #include <QApplication>
@@ -34,6 +36,7 @@ private Q_SLOTS:
     void cadastroNaoConfirmado();
     void falhaDaConfirmacaoMostraAsContagens();
     void interrompidaOfereceContinuar();
+    void respostaDoCommitPerdida();
 
 private:
     static void digitarESair(QWidget &janela, const QString &texto)
@@ -198,6 +201,38 @@ void TestFichaCadastroAutomatico::interrompidaOfereceContinuar()
              (QStringList{ana, bruno, carlos}));
     if (!sqlite)
         banco_->executar(QStringLiteral("DROP FUNCTION encerra_de_teste()"));
+}
+
+// The connection drops after the second employee's COMMIT reached the
+// server and before its reply: the offer counts only the employee truly
+// without records, and going on issues nobody twice.
+void TestFichaCadastroAutomatico::respostaDoCommitPerdida()
+{
+    KTRM_SO_NO_MOTOR(PostgreSQL, "a resposta do COMMIT se perde no caminho do servidor");
+    auto d = dados();
+    const auto empresa = d.empresa({.fantasia = "PADARIA REAL"});
+    const QString ana = d.usuario(empresa, {.nome = QStringLiteral("ANA")});
+    const QString bruno = d.usuario(empresa, {.nome = QStringLiteral("BRUNO")});
+    const QString carlos = d.usuario(empresa, {.nome = QStringLiteral("CARLOS")});
+    teste::ProxyDeCorte proxy(base_.configuracao(), 2);
+    QVERIFY(proxy.iniciado());
+    db::Banco estacao(proxy.configuracao());
+    estacao.abrir();
+    estacao.definirCatalogo(&catalogoDoSistema());
+    teste::SessaoDeTeste s(estacao);
+    TForm_FichaCadastroAutomatico janela(s.sessao);
+    digitarESair(janela, QStringLiteral("padaria"));
+    s.dialogos.sim();
+    teste::filho<QPushButton>(janela, "BitBtn_Ok")->click();
+    QVERIFY(proxy.cortou());
+    QCOMPARE(s.dialogos.mostrados.size(), 2);
+    QVERIFY2(s.dialogos.mostrados[0].startsWith(QStringLiteral("Geração interrompida: ")), qPrintable(s.dialogos.mostrados[0]));
+    QVERIFY(s.dialogos.mostrados[0].endsWith(QStringLiteral("\nFichas lançadas: 2\nFichas recusadas: 0")));
+    QCOMPARE(s.dialogos.mostrados[1],
+             QStringLiteral("Continuar a partir do funcionário %1 - CARLOS (1 funcionário(s) sem fichas)?").arg(carlos));
+    QCOMPARE(lerLinhas(QStringLiteral("SELECT Usuario FROM Movimento ORDER BY Usuario")),
+             (QStringList{ana, bruno, carlos}));
+    QCOMPARE(texto(janela, "RxCalcEdit_FichasLancadas"), QStringLiteral("1"));
 }
 
 QTEST_MAIN(TestFichaCadastroAutomatico)

@@ -370,7 +370,7 @@ void TestImpressaoDeFichas::selecoes()
     QCOMPARE(obtidas, esperadasTexto);
 }
 
-enum class Previa { Sem, Imprime, Fecha };
+enum class Previa { Sem, Imprime, ImprimeDuasVezes, Fecha };
 Q_DECLARE_METATYPE(Previa)
 
 void TestImpressaoDeFichas::saidaParaDispositivo_data()
@@ -379,6 +379,8 @@ void TestImpressaoDeFichas::saidaParaDispositivo_data()
     QTest::addColumn<int>("marcadas");
     QTest::newRow("sem prévia") << Previa::Sem << 10;
     QTest::newRow("prévia, Imprimir") << Previa::Imprime << 10;
+    // The preview prints once and closes: a second press sends nothing.
+    QTest::newRow("prévia, Imprimir duas vezes") << Previa::ImprimeDuasVezes << 10;
     QTest::newRow("prévia fechada") << Previa::Fecha << 0;
 }
 
@@ -405,8 +407,11 @@ void TestImpressaoDeFichas::saidaParaDispositivo()
             if (!janela || !janela->isVisible())
                 continue;
             paginasNaPrevia = janela->findChild<QLabel *>(QStringLiteral("Label_Pagina"))->text();
-            if (previa == Previa::Imprime)
-                janela->findChild<QAbstractButton *>(QStringLiteral("Button_Imprimir"))->click();
+            auto *imprimir = janela->findChild<QAbstractButton *>(QStringLiteral("Button_Imprimir"));
+            if (previa == Previa::Imprime || previa == Previa::ImprimeDuasVezes)
+                imprimir->click();
+            if (previa == Previa::ImprimeDuasVezes)
+                imprimir->click();
             janela->findChild<QAbstractButton *>(QStringLiteral("Button_Fechar"))->click();
         }
     });

@@ -7,8 +7,10 @@
 #include "shell/funcoes.h"
 #include "shell/ocorrencia_ficha.h"
 #include "shell/recusa.h"
+#include "shell/tabelas.h"
 #include "support/caso_de_banco.h"
 #include "support/estacoes.h"
+#include "support/proxy_de_corte.h"
 
 #include <QtTest>
 #include <atomic>
@@ -47,6 +49,8 @@ private Q_SLOTS:
     void automaticaParaQuandoOPeriodoSeEncerra();
     void automaticaParaNaPerdaDaConexao();
     void automaticaInterrompidaContinua();
+    void automaticaRespostaDoCommitPerdida_data();
+    void automaticaRespostaDoCommitPerdida();
 
 private:
     teste::EmpresaDeTeste empresa_;
@@ -403,7 +407,7 @@ void TestLancamentoDeFichas::automaticaInterrompidaContinua()
 
     periodoAtivo("SIM");
     const ResultadoDaGeracao resto =
-        ContinuarFichasAutomaticas(*banco_, empresa_.codigo, empresa_.periodo.codigo, parada.pendentes, Login, Hoje);
+        ContinuarFichasAutomaticas(*banco_, empresa_.codigo, empresa_.periodo.codigo, parada, Login, Hoje);
     QCOMPARE(resto.lancadas, 3);
     QCOMPARE(resto.recusadas, 0);
     QCOMPARE(resto.interrupcao, QString());
@@ -411,6 +415,70 @@ void TestLancamentoDeFichas::automaticaInterrompidaContinua()
     QCOMPARE(fichasEmitidas(),
              (QStringList{semPagina, "001", ana, "001", bruno, "001", bruno, "002", carlos, "001"}));
     QCOMPARE(fichaImpressa(), QStringLiteral("SIM"));
+}
+
+void TestLancamentoDeFichas::automaticaRespostaDoCommitPerdida_data()
+{
+    QTest::addColumn<int>("corte");          // the employee whose COMMIT's reply is lost, from 1
+    QTest::addColumn<bool>("fora");          // the server stays away after the cut
+    QTest::addColumn<int>("lancadas");       // what the interrupted run says it issued
+    QTest::addColumn<int>("pendentes");      // employees it offers to go on with
+    // The server answers again at once: the run finds the records the lost
+    // reply was about and counts that employee done.
+    QTest::newRow("servidor de volta") << 3 << false << 3 << 2;
+    // Still away: that employee stays pending, and going on finds its
+    // records inside its transaction and issues nothing more.
+    QTest::newRow("servidor ainda fora") << 3 << true << 2 << 3;
+    // The last employee's reply: the run went through.
+    QTest::newRow("no último funcionário") << 5 << false << 5 << 0;
+}
+
+// The connection drops after a COMMIT reached the server and before its
+// reply came back: nobody gets records twice, however the run goes on, and a
+// deliberate second run still issues again for everyone.
+void TestLancamentoDeFichas::automaticaRespostaDoCommitPerdida()
+{
+    KTRM_SO_NO_MOTOR(PostgreSQL, "a resposta do COMMIT se perde no caminho do servidor");
+    QFETCH(int, corte);
+    QFETCH(bool, fora);
+    QFETCH(int, lancadas);
+    QFETCH(int, pendentes);
+    confirmacao(QStringLiteral("SIM"));
+    QStringList u;
+    for (const char *nome : {"ANA", "BRUNO", "CARLOS", "DORA", "EDU"})
+        u << usuario(1, QString::fromLatin1(nome));
+    teste::ProxyDeCorte proxy(base_.configuracao(), corte, fora);
+    QVERIFY(proxy.iniciado());
+    db::Banco estacao(proxy.configuracao());
+    estacao.abrir();
+    estacao.definirCatalogo(&catalogoDoSistema());
+
+    const ResultadoDaGeracao parada =
+        GerarFichasAutomaticas(estacao, empresa_.codigo, empresa_.periodo.codigo, Login, Hoje);
+    QVERIFY(proxy.cortou());
+    QCOMPARE(parada.lancadas, lancadas);
+    QCOMPARE(parada.recusadas, 0);
+    QCOMPARE(parada.pendentes, u.mid(u.size() - pendentes));
+    QCOMPARE(parada.interrupcao.isEmpty(), pendentes == 0);
+    QCOMPARE(parada.incertas.size(), lancadas < corte ? 1 : 0);
+    QCOMPARE(fichaImpressa(), pendentes == 0 ? QStringLiteral("SIM") : QStringLiteral("NAO"));
+    if (fora)
+        QVERIFY(proxy.religar());
+    if (pendentes > 0) {
+        const ResultadoDaGeracao resto =
+            ContinuarFichasAutomaticas(estacao, empresa_.codigo, empresa_.periodo.codigo, parada, Login, Hoje);
+        QCOMPARE(resto.lancadas + parada.lancadas, u.size());
+        QCOMPARE(resto.interrupcao, QString());
+        QCOMPARE(fichaImpressa(), QStringLiteral("SIM"));
+    }
+    QStringList umaCada;
+    for (const QString &usuario : u)
+        umaCada << usuario << QStringLiteral("001");
+    QCOMPARE(fichasEmitidas(), umaCada);
+    QCOMPARE(eventos(evento::InclusaoAutomatica), u.size());
+
+    QCOMPARE(gerar().lancadas, u.size());
+    QCOMPARE(contar(QStringLiteral("Movimento")), 2 * u.size());
 }
 
 QTEST_GUILESS_MAIN(TestLancamentoDeFichas)

@@ -188,6 +188,26 @@ private Q_SLOTS:
         QCOMPARE(contar(QStringLiteral("Movimento")), 6);
     }
 
+    // The records follow the employees by name, one without a name first on
+    // both engines (PostgreSQL would put it last).
+    void semNomePrimeiro()
+    {
+        auto d = dados();
+        const auto empresa = d.empresa();
+        IncluirUsuarioTicket(*banco_, empresa.codigo, fixture("beneficiarios.txt"), Hoje);
+        const QString semNome = d.usuario(empresa, {.registro = "77777"});
+        db::Comando(*banco_, QStringLiteral("UPDATE Usuario SET Nome = NULL WHERE Usuario = :u"))
+            .bind(QStringLiteral("u"), semNome)
+            .executar();
+        QCOMPARE(GerarFichasTicket(*banco_, empresa.codigo, empresa.periodo.codigo, QStringLiteral("OPERADOR"), Hoje)
+                     .lancadas,
+                 7);
+        QCOMPARE(linhas(QStringLiteral("SELECT U.Registro, M.Ordem FROM Movimento M "
+                                          "JOIN Usuario U ON U.Usuario = M.Usuario ORDER BY M.Controle")),
+                 (QStringList{"77777|001", "00000004|001", "00000004|002", "00012345|001", "00000002|001",
+                              "00000002|002", "00000002|003"}));
+    }
+
     void periodoInativoNaoGera()
     {
         auto d = dados();

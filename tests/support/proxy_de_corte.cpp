@@ -1,0 +1,60 @@
+#include "proxy_de_corte.h"
+#include "servidor_python.h"
+
+#include <QDeadlineTimer>
+
+namespace ktrm::teste {
+
+ProxyDeCorte::ProxyDeCorte(const db::ConfiguracaoBanco &servidor, int corte, bool fora)
+    : servidor_(servidor)
+{
+    QStringList argumentos{QStringLiteral(KTRM_TESTS_SUPPORT_DIR "/proxy_de_corte.py"),
+                           servidor.servidor.isEmpty() ? QStringLiteral("127.0.0.1") : servidor.servidor,
+                           QString::number(servidor.porta), QStringLiteral("--corte"), QString::number(corte)};
+    if (fora)
+        argumentos << QStringLiteral("--recusar");
+    porta_ = iniciarServidorPython(processo_, argumentos);
+}
+
+ProxyDeCorte::~ProxyDeCorte()
+{
+    pararServidorPython(processo_);
+}
+
+db::ConfiguracaoBanco ProxyDeCorte::configuracao() const
+{
+    db::ConfiguracaoBanco c = servidor_;
+    c.servidor = QStringLiteral("127.0.0.1");
+    c.porta = porta_;
+    return c;
+}
+
+bool ProxyDeCorte::esperar(const QByteArray &linha, int ms)
+{
+    QDeadlineTimer limite(ms);
+    for (;;) {
+        while (processo_.canReadLine()) {
+            const QByteArray lida = processo_.readLine().trimmed();
+            cortou_ = cortou_ || lida == "cortada";
+            religado_ = religado_ || lida == "religado";
+        }
+        if ((linha == "cortada" ? cortou_ : religado_) || limite.hasExpired()
+            || processo_.state() != QProcess::Running)
+            return linha == "cortada" ? cortou_ : religado_;
+        processo_.waitForReadyRead(50);
+    }
+}
+
+bool ProxyDeCorte::cortou(int ms)
+{
+    return esperar("cortada", ms);
+}
+
+bool ProxyDeCorte::religar()
+{
+    processo_.write("religar\n");
+    processo_.waitForBytesWritten(5000);
+    return esperar("religado", 5000);
+}
+
+}  // namespace ktrm::teste

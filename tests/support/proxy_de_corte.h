@@ -1,0 +1,40 @@
+#pragma once
+// A proxy between a test's connection and the PostgreSQL server that cuts
+// the connection right after the server got a chosen COMMIT, before the
+// client hears back (tests/support/proxy_de_corte.py): the transaction is
+// committed while the client sees a lost connection.
+
+#include "platform/db/banco.h"
+
+#include <QProcess>
+
+namespace ktrm::teste {
+
+class ProxyDeCorte {
+public:
+    // Cuts after the `corte`th COMMIT that goes through it. `fora`: after the
+    // cut it closes every new connection at once (the server seems away)
+    // until `religar()`.
+    ProxyDeCorte(const db::ConfiguracaoBanco &servidor, int corte, bool fora = false);
+    ~ProxyDeCorte();
+
+    bool iniciado() const { return porta_ > 0; }
+    // The server's settings with the proxy in its place.
+    db::ConfiguracaoBanco configuracao() const;
+    // Whether it has cut (waits up to `ms` for it).
+    bool cortou(int ms = 5000);
+    // The server reachable again; true once the proxy says so.
+    bool religar();
+
+private:
+    // Reads the proxy's lines until `linha` (up to `ms`).
+    bool esperar(const QByteArray &linha, int ms);
+
+    db::ConfiguracaoBanco servidor_;
+    QProcess processo_;
+    int porta_ = 0;
+    bool cortou_ = false;
+    bool religado_ = false;
+};
+
+}  // namespace ktrm::teste
