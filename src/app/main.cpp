@@ -10,6 +10,7 @@
 #include "platform/security/seguranca.h"
 #include "platform/ui/dialogos.h"
 #include "platform/ui/guarda_de_eventos.h"
+#include "platform/ui/mnemonicos.h"
 #include "principal.h"
 #include "shell/base_de_dados.h"
 #include "shell/configuracao.h"
@@ -38,6 +39,9 @@ int main(int argc, char *argv[])
     // application display name Qt would append it to every window title.
     ui::DialogosQt dialogos(QStringLiteral("Brovanta"));
     app.definirDialogos(&dialogos);
+    // The first start asks before the main window exists: its prompts'
+    // buttons take their letters too.
+    ui::MnemonicosCompartilhados mnemonicos;
     try {
         configuracao.verificar();
         ArquivoHost host(configuracao.pasta(), configuracao.chaveDoHost(), dialogos);

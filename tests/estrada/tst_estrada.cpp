@@ -102,6 +102,7 @@ private:
     QString expandir(QString texto) const;
     QString conferirEstado(const Passo &p, const QJsonObject &estado) const;
     QString conferirJanelaNova(const QJsonObject &estado);
+    QString conferirLetras(const QString &nome);
     void montarDados();
     QString contar(const QString &tabela, const QString &condicao, int esperado);
     QString aFrente(const QString &chave, const QString &valor);
@@ -238,6 +239,18 @@ QString TestEstrada::conferirEstado(const Passo &p, const QJsonObject &estado) c
 // field in sight, and every button has an Alt letter of its own.
 QString TestEstrada::conferirJanelaNova(const QJsonObject &estado)
 {
+    // A box or dialog in front (the first start's prompts, a question, a
+    // picker): its buttons' letters, once for each kind of box.
+    const QJsonObject modal = estado.value(QStringLiteral("modal")).toObject();
+    if (!modal.isEmpty()) {
+        const QString caixa = modal.value(QStringLiteral("classe")).toString() + QLatin1Char('|')
+                              + modal.value(QStringLiteral("titulo")).toString() + QLatin1Char('|')
+                              + modal.value(QStringLiteral("texto")).toString();
+        if (janelasVistas_.contains(caixa))
+            return {};
+        janelasVistas_.insert(caixa);
+        return conferirLetras(QStringLiteral("\"%1\"").arg(modal.value(QStringLiteral("titulo")).toString()));
+    }
     const QJsonObject mdi = estado.value(QStringLiteral("mdi")).toObject();
     const QString nome = mdi.value(QStringLiteral("nome")).toString();
     if (nome.isEmpty() || janelasVistas_.contains(nome))
@@ -257,6 +270,15 @@ QString TestEstrada::conferirJanelaNova(const QJsonObject &estado)
                       .arg(nome, foco.value(QStringLiteral("nome")).toString(),
                            foco.value(QStringLiteral("classe")).toString(),
                            foco.value(QStringLiteral("visivel")).toBool() ? QString() : QStringLiteral(", fora da vista"));
+    if (const QString letras = conferirLetras(nome); !letras.isEmpty())
+        falhas << letras;
+    return falhas.join(QLatin1Char('\n'));
+}
+
+// Each button of the window in front has an Alt letter of its own.
+QString TestEstrada::conferirLetras(const QString &nome)
+{
+    QStringList falhas;
     const QJsonObject botoes = programa_->perguntar(QStringLiteral("botoes"));
     QHash<QString, QString> letras;
     for (const QJsonValue &v : botoes.value(QStringLiteral("botoes")).toArray()) {

@@ -291,14 +291,25 @@ void atribuirMnemonicos(QWidget *barraOuMenu)
     }
 }
 
+namespace {
+// The filter in service: a second one would press a button twice.
+MnemonicosCompartilhados *instalado = nullptr;
+}
+
 MnemonicosCompartilhados::MnemonicosCompartilhados(QObject *parent)
     : QObject(parent)
 {
+    if (instalado)
+        return;
+    instalado = this;
     qApp->installEventFilter(this);
 }
 
 MnemonicosCompartilhados::~MnemonicosCompartilhados()
 {
+    if (instalado != this)
+        return;
+    instalado = nullptr;
     if (qApp)
         qApp->removeEventFilter(this);
 }

@@ -35,7 +35,8 @@ void atribuirLetrasDosBotoes(QWidget *janela);
 class MnemonicosCompartilhados : public QObject {
     Q_OBJECT
 public:
-    // Installs the filter on the application; removed when destroyed.
+    // Installs the filter on the application; removed when destroyed. While
+    // one is installed, another does nothing.
     explicit MnemonicosCompartilhados(QObject *parent = nullptr);
     ~MnemonicosCompartilhados() override;
 
