@@ -43,7 +43,7 @@ ResultadoCartoplam ImportarArquivo(db::Banco &banco, const QString &caminho, boo
         validado = ValidarArquivo(
             caminho,
             [](const QString &linha, qint64) {
-                if (linha.trimmed().isEmpty())
+                if (QStringView(linha).trimmed().isEmpty())
                     throw LinhaIgnorada{};
             },
             perguntas, progresso, t);

@@ -460,6 +460,15 @@ static QString semDoisPontos(const QString &nome)
 
 QVariant Comando::paraGravar(const QVariant &valor, const QString &tabela, const QString &coluna) const
 {
+    const Coluna *c = nullptr;
+    if (valor.typeId() == QMetaType::QString && !tabela.isEmpty() && banco_.catalogo())
+        if (const Tabela *t = banco_.catalogo()->tabela(tabela))
+            c = t->coluna(coluna);
+    return paraGravar(valor, c);
+}
+
+QVariant Comando::paraGravar(const QVariant &valor, const Coluna *coluna)
+{
     switch (valor.typeId()) {
     case QMetaType::QDate: {
         const QDate d = valor.toDate();
@@ -470,17 +479,13 @@ QVariant Comando::paraGravar(const QVariant &valor, const QString &tabela, const
         return d.isValid() ? QVariant(d.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))) : QVariant();
     }
     case QMetaType::QString: {
-        const QString texto = valor.toString();
+        const QString &texto = *static_cast<const QString *>(valor.constData());
         // SQLite would store it and PostgreSQL refuse the statement: neither reaches them.
         if (texto.contains(QChar(0)))
             throw ErroBanco(QStringLiteral("Texto com caractere nulo não pode ser gravado"));
-        if (texto.isNull() || tabela.isEmpty() || !banco_.catalogo())
+        if (texto.isNull() || !coluna || !coluna->ehTexto())
             return valor;
-        const Tabela *t = banco_.catalogo()->tabela(tabela);
-        const Coluna *c = t ? t->coluna(coluna) : nullptr;
-        if (!c || !c->ehTexto())
-            return valor;
-        return ajustarAoTamanho(*c, texto);
+        return ajustarAoTamanho(*coluna, texto);
     }
     default:
         return valor;
@@ -499,6 +504,12 @@ Comando &Comando::bind(const QString &nome, const QVariant &valor, const QString
     const int ponto = colunaDoCatalogo.indexOf(QLatin1Char('.'));
     query_->bindValue(QLatin1Char(':') + semDoisPontos(nome),
                      paraGravar(valor, colunaDoCatalogo.left(ponto), colunaDoCatalogo.mid(ponto + 1)));
+    return *this;
+}
+
+Comando &Comando::bind(int posicao, const QVariant &valor, const Coluna *coluna)
+{
+    query_->bindValue(posicao, paraGravar(valor, coluna));
     return *this;
 }
 

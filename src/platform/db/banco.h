@@ -23,6 +23,7 @@ namespace ktrm::db {
 
 class Catalogo;
 class Dialeto;
+struct Coluna;
 
 enum class Motor { SQLite, PostgreSQL };
 
@@ -186,6 +187,10 @@ public:
     Comando &bind(const QString &nome, const QVariant &valor);
     // Binds a value cut by the width of "Tabela.Coluna".
     Comando &bind(const QString &nome, const QVariant &valor, const QString &colunaDoCatalogo);
+    // By position (from 0) in a statement of "?" marks, the catalogue's
+    // column looked up once by the caller (null: written as it is). A batch
+    // binds thousands of values per statement: no name is built or searched.
+    Comando &bind(int posicao, const QVariant &valor, const Coluna *coluna);
 
     Comando &executar();
     bool proxima();
@@ -202,6 +207,7 @@ public:
 
 private:
     QVariant paraGravar(const QVariant &valor, const QString &tabela, const QString &coluna) const;
+    static QVariant paraGravar(const QVariant &valor, const Coluna *coluna);
     // Takes a prepared statement of the connection as it is now.
     void preparar();
 

@@ -1,6 +1,7 @@
 #include "lote.h"
 
 #include "banco.h"
+#include "catalogo.h"
 
 namespace ktrm::db {
 
@@ -12,9 +13,9 @@ InsercaoEmLote::InsercaoEmLote(Banco &banco, QString tabela, QStringList colunas
 {
     pendentes_.reserve(linhasPorLote_);
     sqlCheio_ = sqlPara(linhasPorLote_);
-    for (int l = 0; l < linhasPorLote_; ++l)
-        for (int c = 0; c < colunas_.size(); ++c)
-            nomes_ << QStringLiteral("l%1c%2").arg(l).arg(c);
+    const Tabela *t = banco_.catalogo() ? banco_.catalogo()->tabela(tabela_) : nullptr;
+    for (const QString &coluna : std::as_const(colunas_))
+        doCatalogo_ << (t ? t->coluna(coluna) : nullptr);
 }
 
 void InsercaoEmLote::adicionar(const QVariantList &valores)
@@ -32,13 +33,9 @@ void InsercaoEmLote::concluir()
 
 QString InsercaoEmLote::sqlPara(int linhas) const
 {
-    QStringList grupos;
-    for (int l = 0; l < linhas; ++l) {
-        QStringList marcas;
-        for (int c = 0; c < colunas_.size(); ++c)
-            marcas << QStringLiteral(":l%1c%2").arg(l).arg(c);
-        grupos << QLatin1Char('(') + marcas.join(QStringLiteral(", ")) + QLatin1Char(')');
-    }
+    const QString grupo = QLatin1Char('(') + QStringList(colunas_.size(), QStringLiteral("?")).join(QStringLiteral(", ")) +
+                          QLatin1Char(')');
+    const QStringList grupos(linhas, grupo);
     return QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
         .arg(tabela_, colunas_.join(QStringLiteral(", ")), grupos.join(QStringLiteral(", ")));
 }
@@ -47,14 +44,11 @@ void InsercaoEmLote::enviar()
 {
     const int linhas = int(pendentes_.size());
     Comando c(banco_, linhas == linhasPorLote_ ? sqlCheio_ : sqlPara(linhas));
-    QStringList referencias;
-    for (const QString &coluna : std::as_const(colunas_))
-        referencias << tabela_ + QLatin1Char('.') + coluna;
     const auto largura = colunas_.size();
     for (int l = 0; l < linhas; ++l) {
         const QVariantList &valores = pendentes_.at(l);
         for (qsizetype col = 0; col < largura; ++col)
-            c.bind(nomes_.at(l * largura + col), col < valores.size() ? valores.at(col) : QVariant(), referencias.at(col));
+            c.bind(int(l * largura + col), col < valores.size() ? valores.at(col) : QVariant(), doCatalogo_.at(col));
     }
     c.executar();
     enviadas_ += linhas;

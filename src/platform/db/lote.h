@@ -10,6 +10,7 @@
 namespace ktrm::db {
 
 class Banco;
+struct Coluna;
 
 class InsercaoEmLote {
 public:
@@ -29,8 +30,8 @@ private:
     QString tabela_;
     QStringList colunas_;
     int linhasPorLote_;
+    QList<const Coluna *> doCatalogo_;   // each column's, looked up once (null: none)
     QString sqlCheio_;          // the statement of a full batch
-    QStringList nomes_;         // its parameter names, row by row
     QList<QVariantList> pendentes_;
     qint64 enviadas_ = 0;
 };

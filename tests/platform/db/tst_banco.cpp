@@ -1,6 +1,7 @@
 #include "platform/db/banco.h"
 #include "platform/db/catalogo.h"
 #include "platform/db/gravador.h"
+#include "platform/db/lote.h"
 #include "shell/base_de_dados.h"
 #include "shell/tabelas.h"
 #include "support/caso_de_banco.h"
@@ -28,6 +29,7 @@ public:
 private Q_SLOTS:
     void textosCortadosNaLargura_data();
     void textosCortadosNaLargura();
+    void loteCortaNaLarguraLinhaALinha();
     void textoFixoComparadoSemBrancos();
     void padroesDasColunas();
     void datasIdaEVolta();
@@ -74,6 +76,38 @@ void TestBanco::textosCortadosNaLargura()
     db::inserir(*banco_, QStringLiteral("Vendedor"),
                 {{QStringLiteral("CodigoDoVendedor"), QStringLiteral("001")}, {QStringLiteral("NomeDoVendedor"), texto}});
     QCOMPARE(ler(QStringLiteral("SELECT NomeDoVendedor FROM Vendedor")).toString(), guardado);
+}
+
+void TestBanco::loteCortaNaLarguraLinhaALinha()
+{
+    // Two full statements and a shorter last one, each value in its own row and column.
+    const QString longo = QString(60, QLatin1Char('N'));
+    {
+        db::Transacao t(*banco_);
+        db::InsercaoEmLote lote(*banco_, QStringLiteral("Vendedor"),
+                                {QStringLiteral("CodigoDoVendedor"), QStringLiteral("NomeDoVendedor")}, 2);
+        lote.adicionar({QStringLiteral("001"), longo});
+        lote.adicionar({QStringLiteral("002"), QStringLiteral("JOAO   ")});
+        lote.adicionar({QStringLiteral("003"), QStringLiteral("MARIA")});
+        lote.adicionar({QStringLiteral("004")});
+        lote.adicionar({QStringLiteral("005"), QStringLiteral("ANA")});
+        lote.concluir();
+        QCOMPARE(lote.linhasEnviadas(), 5);
+        t.confirmar();
+    }
+    QCOMPARE(ler(QStringLiteral("SELECT NomeDoVendedor FROM Vendedor WHERE CodigoDoVendedor = '001'")).toString(),
+             longo.left(50));
+    QCOMPARE(ler(QStringLiteral("SELECT NomeDoVendedor FROM Vendedor WHERE CodigoDoVendedor = '002'")).toString(),
+             QStringLiteral("JOAO"));
+    QCOMPARE(ler(QStringLiteral("SELECT NomeDoVendedor FROM Vendedor WHERE CodigoDoVendedor = '005'")).toString(),
+             QStringLiteral("ANA"));
+    QVERIFY(ler(QStringLiteral("SELECT NomeDoVendedor FROM Vendedor WHERE CodigoDoVendedor = '004'")).isNull());
+
+    db::Transacao t(*banco_);
+    db::InsercaoEmLote lote(*banco_, QStringLiteral("Vendedor"),
+                            {QStringLiteral("CodigoDoVendedor"), QStringLiteral("NomeDoVendedor")});
+    lote.adicionar({QStringLiteral("006"), QStringLiteral("ANA") + QChar(0)});
+    QVERIFY_THROWS_EXCEPTION(db::ErroBanco, lote.concluir());
 }
 
 void TestBanco::textoFixoComparadoSemBrancos()
