@@ -182,7 +182,13 @@ QString RecordLayout::format(const QStringList &values) const
 
 LineReader::LineReader(const QString &path)
     : file_(path)
+    , hash_(QHashSeed::globalSeed())
 {
+}
+
+QByteArray LineReader::hash() const
+{
+    return QByteArray::number(quint64(hash_), 16);
 }
 
 bool LineReader::open()
@@ -197,7 +203,7 @@ bool LineReader::next(QByteArray &line)
     line = file_.readLine();
     if (line.isEmpty() && file_.error() != QFileDevice::NoError)
         throw std::runtime_error(file_.errorString().toStdString());
-    hash_.addData(line);
+    hash_ = qHash(QByteArrayView(line), hash_);
     position_ += line.size();
     if (line.endsWith('\n')) {
         line.chop(1);

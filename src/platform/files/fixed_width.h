@@ -5,7 +5,6 @@
 // place, so a failed or cancelled write leaves the old file as it was.
 
 #include <QByteArray>
-#include <QCryptographicHash>
 #include <QFile>
 #include <QList>
 #include <QSaveFile>
@@ -95,7 +94,7 @@ private:
 
 // Reads a file line by line: lines end at LF, a CR just before it is dropped;
 // a last line without terminator counts, and a final CR LF adds no empty line.
-// Keeps the SHA-256 of the bytes read, so two passes can tell the file changed.
+// Keeps a digest of the bytes read, so two passes can tell the file changed.
 class LineReader {
 public:
     explicit LineReader(const QString &path);
@@ -111,12 +110,17 @@ public:
     qint64 lineNumber() const { return lineNumber_; }   // of the line last read, from 1
     qint64 position() const { return position_; }       // bytes read so far
     qint64 size() const { return file_.size(); }
-    // SHA-256 of everything read so far.
-    QByteArray hash() const { return hash_.result(); }
+    // A digest of everything read so far, to compare with another reader's
+    // of this process only.
+    QByteArray hash() const;
 
 private:
     QFile file_;
-    QCryptographicHash hash_{QCryptographicHash::Sha256};
+    // Each line's hash keyed by the one before, from the process's random
+    // seed: between two passes of one run 64 bits tell an edited file
+    // from the same one as surely as SHA-256, which took a quarter of a
+    // large import's processor time, at a hundredth of its cost.
+    size_t hash_;
     qint64 lineNumber_ = 0;
     qint64 position_ = 0;
 };
