@@ -81,7 +81,8 @@ void executar(QSqlQuery &q)
         qFatal("%s", qPrintable(q.lastError().text()));
 }
 
-// The same statements as the rules, prepared once, positional.
+// The same statements as the rules, prepared once, positional; one pass over
+// the file, since nothing asks about a refused line before the writing starts.
 void importarPuro(db::Banco &banco, const QString &caminho)
 {
     const bool sqlite = banco.motor() == db::Motor::SQLite;
@@ -119,8 +120,14 @@ void importarPuro(db::Banco &banco, const QString &caminho)
             bruta.pop_back();
         const QString linha = QString::fromLatin1(bruta);
         const auto col = [&linha](int a, int b) { return linha.mid(a - 1, b - a + 1); };
-        const QString registro = col(11, 17).trimmed().rightJustified(8, u'0');
-        const int q = col(77, 78).trimmed().toInt();
+        // The rules' refusals, in the same pass: a character past the last
+        // column, no registration, a quantity that is no number, a NUL.
+        const QString lido = col(11, 17).trimmed();
+        bool numero = false;
+        const int q = col(77, 78).trimmed().toInt(&numero);
+        if (linha.size() > LarguraDaLinhaTicket || lido.isEmpty() || !numero || linha.contains(QChar(0)))
+            continue;
+        const QString registro = lido.rightJustified(8, u'0');
         const QString pagina = col(350, 355).trimmed();
         const QVariantList valores{registro,
                                    col(22, 61),
