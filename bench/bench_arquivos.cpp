@@ -6,6 +6,7 @@
 //   lookup, series read and write, insert or update; then one transaction per
 //   employee: series lock, period, check, employee, server time, event line,
 //   record, series write);
+// - the largest write-ahead log each side left on SQLite;
 // - the export of 4 x KTRM_BENCH_N employees (200,000) beside a bare select
 //   writing the same bytes.
 
@@ -15,6 +16,7 @@
 #include "records/troca/exportacao_de_usuarios.h"
 #include "shell/funcoes.h"
 
+#include <QFileInfo>
 #include <QSqlQuery>
 
 #include <fstream>
@@ -79,7 +81,8 @@ void executar(QSqlQuery &q)
         qFatal("%s", qPrintable(q.lastError().text()));
 }
 
-// The same statements as the rules, prepared once, positional.
+// The same statements as the rules, prepared once, positional; one pass over
+// the file, since nothing asks about a refused line before the writing starts.
 void importarPuro(db::Banco &banco, const QString &caminho)
 {
     const bool sqlite = banco.motor() == db::Motor::SQLite;
@@ -117,8 +120,14 @@ void importarPuro(db::Banco &banco, const QString &caminho)
             bruta.pop_back();
         const QString linha = QString::fromLatin1(bruta);
         const auto col = [&linha](int a, int b) { return linha.mid(a - 1, b - a + 1); };
-        const QString registro = col(11, 17).trimmed().rightJustified(8, u'0');
-        const int q = col(77, 78).trimmed().toInt();
+        // The rules' refusals, in the same pass: a character past the last
+        // column, no registration, a quantity that is no number, a NUL.
+        const QString lido = col(11, 17).trimmed();
+        bool numero = false;
+        const int q = col(77, 78).trimmed().toInt(&numero);
+        if (linha.size() > LarguraDaLinhaTicket || lido.isEmpty() || !numero || linha.contains(QChar(0)))
+            continue;
+        const QString registro = lido.rightJustified(8, u'0');
         const QString pagina = col(350, 355).trimmed();
         const QVariantList valores{registro,
                                    col(22, 61),
@@ -248,6 +257,26 @@ void gerarFichasPuro(db::Banco &banco)
     }
 }
 
+// The largest write-ahead log a side left on SQLite, in bytes. A statement
+// left open over a COMMIT keeps SQLite from checkpointing after it, and over
+// a run of one transaction per employee the log grew to gigabytes.
+struct LogsDoSQLite {
+    qint64 camada = 0;
+    qint64 puro = 0;
+};
+
+LogsDoSQLite &logs()
+{
+    static LogsDoSQLite l;
+    return l;
+}
+
+void medirLog(db::Banco &banco, qint64 &maior)
+{
+    if (banco.motor() == db::Motor::SQLite)
+        maior = std::max(maior, QFileInfo(banco.configuracao().arquivo + QStringLiteral("-wal")).size());
+}
+
 void encherUsuarios(db::Banco &banco, int n)
 {
     banco.executar(QStringLiteral("INSERT INTO Empresa (Empresa, Fantasia) VALUES ('00001', 'BENCH')"));
@@ -294,12 +323,18 @@ int main(int argc, char **argv)
     importacao.camada = {preparar, [arquivo](db::Banco &banco) {
                              IncluirUsuarioTicket(banco, Empresa, arquivo, Hoje);
                              GerarFichasTicket(banco, Empresa, Periodo, QStringLiteral("BENCH"), Hoje);
+                             medirLog(banco, logs().camada);
                          }};
     importacao.puro = {preparar, [arquivo](db::Banco &banco) {
                            importarPuro(banco, arquivo);
                            gerarFichasPuro(banco);
+                           medirLog(banco, logs().puro);
                        }};
     comparar(importacao);
+    // Both sides write the same rows in the same transactions, so their logs
+    // stop at about the same size when checkpoints run.
+    std::printf("arquivo_ticket SQLite: maior registro antecipado, camada %.1f MB, puro %.1f MB, meta ≤ 2 x puro: %s\n",
+                logs().camada / 1e6, logs().puro / 1e6, logs().camada <= 2 * logs().puro ? "ok" : "ACIMA DA META");
 
     const int usuarios = 4 * n;
     Comparacao exportacao;

@@ -14,6 +14,11 @@ using Valores = QList<QPair<QString, QVariant>>;
 
 void inserir(Banco &banco, const QString &tabela, const Valores &valores);
 
+// The INSERT inserir runs for these columns, a marker named after each: a
+// batch writing many rows of one shape prepares it once, binds what the rows
+// share once, and then only what changes.
+QString textoDeInsercao(const QString &tabela, const Valores &colunas);
+
 // UPDATE tabela SET ... WHERE <condicao>; the condition's parameters come in
 // `parametros` (their names must differ from the column names). Returns the
 // rows changed, so a guarded update can tell that its precondition failed.

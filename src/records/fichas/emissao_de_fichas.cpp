@@ -29,30 +29,36 @@ QString ProximaOrdem(db::Banco &banco, const QString &usuario, const QString &me
 
 QStringList EmitirFichas(db::Banco &banco, const EmissaoDeFichas &e)
 {
+    if (e.quantidade <= 0)
+        return {};
+    // One statement for the employee's records, what they share bound once:
+    // an employee with many records cost a statement text, its lookup and
+    // three dates written out for each.
+    db::Valores valores{{QStringLiteral("Controle"), QString()},
+                        {QStringLiteral("Cadastro"), QDateTime(e.cadastro, QTime(0, 0))},
+                        {QStringLiteral("Empresa"), e.periodo.empresa},
+                        {QStringLiteral("Usuario"), e.usuario},
+                        {QStringLiteral("MesReferencia"), e.periodo.mesDeReferencia},
+                        {QStringLiteral("Ordem"), QString()},
+                        {QStringLiteral("Login"), e.login},
+                        {QStringLiteral("DataEntregaInicial"), QDateTime(e.periodo.entregaInicial, QTime(0, 0))},
+                        {QStringLiteral("DataEntregaFinal"), QDateTime(e.periodo.entregaFinal, QTime(0, 0))},
+                        {QStringLiteral("CodigoDoPeriodo"), e.periodo.codigo}};
+    if (!e.codigoBarra.isEmpty())
+        valores.append({QStringLiteral("CodigoBarra"), e.codigoBarra});
+    if (!e.impresso.isEmpty())
+        valores.append({QStringLiteral("Impresso"), e.impresso});
+    const QString tabela = QStringLiteral("Movimento");
+    db::Comando insere(banco, db::textoDeInsercao(tabela, valores), tabela);
+    for (const auto &[coluna, valor] : std::as_const(valores))
+        insere.bind(coluna, valor);
     QStringList controles;
     QString ordem = e.ordem;
-    const QDateTime cadastro(e.cadastro, QTime(0, 0));
-    const QDateTime inicial(e.periodo.entregaInicial, QTime(0, 0));
-    const QDateTime fim(e.periodo.entregaFinal, QTime(0, 0));
     for (int i = 0; i < e.quantidade; ++i) {
         const QString numero = ProximoNumero(banco, series::Controle);
         const QString controle = numero + DigitoControle(numero);
         RegistrarOcorrenciaFicha(banco, controle, e.evento, e.login, e.horaDoServidor);
-        db::Valores valores{{QStringLiteral("Controle"), controle},
-                     {QStringLiteral("Cadastro"), cadastro},
-                     {QStringLiteral("Empresa"), e.periodo.empresa},
-                     {QStringLiteral("Usuario"), e.usuario},
-                     {QStringLiteral("MesReferencia"), e.periodo.mesDeReferencia},
-                     {QStringLiteral("Ordem"), ordem},
-                     {QStringLiteral("Login"), e.login},
-                     {QStringLiteral("DataEntregaInicial"), inicial},
-                     {QStringLiteral("DataEntregaFinal"), fim},
-                     {QStringLiteral("CodigoDoPeriodo"), e.periodo.codigo}};
-        if (!e.codigoBarra.isEmpty())
-            valores.append({QStringLiteral("CodigoBarra"), e.codigoBarra});
-        if (!e.impresso.isEmpty())
-            valores.append({QStringLiteral("Impresso"), e.impresso});
-        db::inserir(banco, QStringLiteral("Movimento"), valores);
+        insere.bind(QStringLiteral("Controle"), controle).bind(QStringLiteral("Ordem"), ordem).executar();
         controles << controle;
         ordem = IncrementaComZeros(ordem, 1, 3);
     }

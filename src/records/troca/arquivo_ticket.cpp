@@ -78,28 +78,51 @@ void validarLinha(const QString &linha, qint64 numero)
                                 QStringLiteral("\"%1\" não é um número").arg(quantidade));
 }
 
-// One employee's transaction; the records issued, none when refused.
-std::optional<int> emitirDoUsuario(db::Banco &banco, const QString &empresa, const QString &codigoDoPeriodo,
-                                   const QString &usuario, const QString &login, const QDate &hoje)
+bool temFichaNoPeriodo(db::Banco &banco, const QString &empresa, const QString &codigoDoPeriodo,
+                       const QString &usuario)
 {
-    db::Transacao transacao(banco);
-    const PeriodoDaFicha periodo = PeriodoDaRodada(banco, empresa, codigoDoPeriodo);
     db::Comando jaTem(banco, QStringLiteral("SELECT 1 FROM Movimento WHERE Empresa = :e AND CodigoDoPeriodo = :p "
                                             "AND Usuario = :u"));
     jaTem.bind(QStringLiteral("e"), empresa).bind(QStringLiteral("p"), codigoDoPeriodo).bind(QStringLiteral("u"), usuario);
-    if (jaTem.primeira())
-        return std::nullopt;
+    return jaTem.primeira();
+}
+
+struct UsuarioAtivo {
+    int pedidas = 0;
+    QString codigoBarra;
+};
+
+// The employee's row, locked; none when no longer active.
+std::optional<UsuarioAtivo> lerUsuarioAtivo(db::Banco &banco, const QString &empresa, const QString &usuario)
+{
     db::Comando ler(banco, QStringLiteral("SELECT QuantidadeDeFichas, CodigoBarra FROM Usuario "
                                           "WHERE Usuario = :u AND Empresa = :e AND Ativo = 'SIM'") +
                                banco.dialeto().paraAtualizar());
     ler.bind(QStringLiteral("u"), usuario).bind(QStringLiteral("e"), empresa);
     if (!ler.primeira())
-        return std::nullopt;   // no longer active
-    const int pedidas = ler.valor(0).toInt();
-    const int quantidade = pedidas == 0 ? 1 : std::max(0, pedidas);
+        return std::nullopt;
+    return UsuarioAtivo{ler.valor(0).toInt(), ler.texto(1)};
+}
+
+// One employee's transaction; the records issued, none when refused. The
+// reads end before the COMMIT: on SQLite a statement still open then keeps
+// the connection's read transaction, which refuses the checkpoint that
+// follows every commit, and over thousands of employees the write-ahead log
+// grew to gigabytes, every commit writing past its end.
+std::optional<int> emitirDoUsuario(db::Banco &banco, const QString &empresa, const QString &codigoDoPeriodo,
+                                   const QString &usuario, const QString &login, const QDate &hoje)
+{
+    db::Transacao transacao(banco);
+    const PeriodoDaFicha periodo = PeriodoDaRodada(banco, empresa, codigoDoPeriodo);
+    if (temFichaNoPeriodo(banco, empresa, codigoDoPeriodo, usuario))
+        return std::nullopt;
+    const std::optional<UsuarioAtivo> ativo = lerUsuarioAtivo(banco, empresa, usuario);
+    if (!ativo)
+        return std::nullopt;
+    const int quantidade = ativo->pedidas == 0 ? 1 : std::max(0, ativo->pedidas);
     EmissaoDeFichas emissao{periodo, usuario, quantidade, QStringLiteral("001"), login, hoje,
                             evento::InclusaoAutomatica, banco.horaServidor()};
-    emissao.codigoBarra = ler.texto(1);
+    emissao.codigoBarra = ativo->codigoBarra;
     emissao.impresso = QStringLiteral("SIM");
     EmitirFichas(banco, emissao);
     transacao.confirmar();

@@ -218,6 +218,8 @@ private Q_SLOTS:
         QTest::newRow("falha na linha 3") << "falha";
         QTest::newRow("cancelado") << "cancelado";
         QTest::newRow("arquivo alterado entre as passagens") << "alterado";
+        // Only the digest tells this one: as many lines, one letter apart.
+        QTest::newRow("alterado com as mesmas linhas") << "mesmas linhas";
     }
     void recusasAntesDeGravar()
     {
@@ -250,9 +252,15 @@ private Q_SLOTS:
             progresso = [chamadas](qint64, qint64) mutable { return ++chamadas < 2; };   // the second pass's end
             esperado = MensagemImportacaoCancelada;
         } else {
-            progresso = [caminho, feito = false](qint64, qint64) mutable {
+            const QStringList novas =
+                caso == QLatin1String("alterado")
+                    ? QStringList{linhaVrKuq(QStringLiteral("9"), QStringLiteral("OUTRO"), QString())}
+                    : QStringList{linhaVrKuq(QStringLiteral("1"), QStringLiteral("ANA"), QString()),
+                                  linhaVrKuq(QStringLiteral("2"), QStringLiteral("BETO"), QString()),
+                                  linhaVrKuq(QStringLiteral("3"), QStringLiteral("CAIA"), QString())};
+            progresso = [caminho, novas, feito = false](qint64, qint64) mutable {
                 if (!feito)
-                    gravar(caminho, {linhaVrKuq(QStringLiteral("9"), QStringLiteral("OUTRO"), QString())});
+                    gravar(caminho, novas);
                 feito = true;
                 return true;
             };
