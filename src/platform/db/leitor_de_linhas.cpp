@@ -6,15 +6,21 @@ namespace ktrm::db {
 
 int LeitorDeLinhas::procurar(const QString &coluna) const
 {
-    if (!lido_) {
-        registro_ = query_->record();
-        lido_ = true;
+    qsizetype k = indices_.value(coluna, -1);
+    if (k < 0) {
+        if (!lido_) {
+            registro_ = query_->record();
+            lido_ = true;
+        }
+        const int i = registro_.indexOf(coluna);
+        if (i < 0)
+            throw ErroBanco(QStringLiteral("Coluna inexistente: ") + coluna);
+        k = nomes_.size();
+        nomes_.append({coluna, i});
+        indices_.insert(coluna, k);
     }
-    const int i = registro_.indexOf(coluna);
-    if (i < 0)
-        throw ErroBanco(QStringLiteral("Coluna inexistente: ") + coluna);
-    posicoes_.insert(coluna, i);
-    return i;
+    seguinte_ = k + 1 < nomes_.size() ? k + 1 : 0;
+    return nomes_[k].posicao;
 }
 
 }  // namespace ktrm::db

@@ -24,6 +24,7 @@ private Q_SLOTS:
     void ordemDasColunasDeCadaComando();
     void datasHorasRepetidas();
     void colunaAusenteEhErroComONome();
+    void outraOrdemNasLinhasSeguintes();
 
 private:
     teste::BaseDeTeste base_;
@@ -140,6 +141,53 @@ void TestLeitor::colunaAusenteEhErroComONome()
         }
         QCOMPARE(c.valor(QStringLiteral("Chave")).toInt(), 1);
     }
+}
+
+void TestLeitor::outraOrdemNasLinhasSeguintes()
+{
+    for (int chave = 1; chave <= 3; ++chave)
+        db::inserir(*banco_, QStringLiteral("TiposDeColuna"),
+                    {{QStringLiteral("Chave"), chave},
+                     {QStringLiteral("Texto"), QStringLiteral("T%1").arg(chave)},
+                     {QStringLiteral("Fixo"), QStringLiteral("F%1").arg(chave)}});
+    db::Comando c(*banco_, QStringLiteral("SELECT Chave, Texto, Fixo FROM TiposDeColuna ORDER BY Chave"));
+    c.executar();
+    // The reader learns the order of the first row; later rows skip, reorder
+    // and change the case of the names, and a name asked again by a new
+    // string of the same text, or by the same string changed in place.
+    const QList<QStringList> ordens{{"Chave", "Texto", "Fixo"}, {"Chave", "Fixo"}, {"Fixo", "Chave", "Texto"},
+                                    {"TEXTO", "chave", "Fixo", "fixo"}, {"Texto", "Texto", "Chave"}};
+    int linha = 0;
+    while (c.proxima()) {
+        ++linha;
+        if (linha == 1) {
+            // The first name the reader keeps is the caller's string, which
+            // the caller then changes in place to the name that follows.
+            QString nome = QStringLiteral("Chave");
+            nome.detach();
+            QCOMPARE(c.texto(nome), QStringLiteral("1"));
+            QCOMPARE(c.texto(QStringLiteral("Texto")), QStringLiteral("T1"));
+            const QString seguinte = QStringLiteral("Texto");
+            std::copy(seguinte.begin(), seguinte.end(), nome.begin());
+            QCOMPARE(c.texto(nome), QStringLiteral("T1"));
+        }
+        for (const QStringList &ordem : ordens)
+            for (const QString &nome : ordem) {
+                const QString esperado = nome.compare(QLatin1String("Chave"), Qt::CaseInsensitive) == 0
+                                             ? QString::number(linha)
+                                             : nome.left(1).toUpper() + QString::number(linha);
+                QCOMPARE(c.texto(nome), esperado);
+                QCOMPARE(c.texto(QString(nome.constData(), nome.size())), esperado);
+            }
+        try {   // a missing name, between known ones, still throws and leaves the order usable
+            c.valor(QStringLiteral("Quantia"));
+            QFAIL("uma coluna fora do comando deveria ser recusada");
+        } catch (const db::ErroBanco &e) {
+            QVERIFY2(e.textoDoServidor().contains(QLatin1String("Quantia")), qPrintable(e.textoDoServidor()));
+        }
+        QCOMPARE(c.texto(QStringLiteral("Fixo")), QStringLiteral("F%1").arg(linha));
+    }
+    QCOMPARE(linha, 3);
 }
 
 QTEST_GUILESS_MAIN(TestLeitor)
