@@ -10,6 +10,9 @@ pg="$(mktemp -d /tmp/ktrm-pg.XXXXXX)"
 saida="$(mktemp /tmp/ktrm-bench.XXXXXX)"
 trap 'bash "$raiz/scripts/pg.sh" stop "$pg"; rm -f "$saida"' EXIT
 eval "$(bash "$raiz/scripts/pg.sh" start "$pg")"
+# The report benchmarks compose pages through the print setup's widgets: a
+# machine without a display still runs them.
+export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
 falhas=0
 for b in "${KTRM_BUILD_DIR:-$raiz/build}"/bench/bench_*; do
   # Only the programs: the build leaves folders such as bench_x_autogen here.
