@@ -139,13 +139,13 @@ ConsultaDeRelatorio ConsultaDeFichasPorSituacao(const db::Dialeto &dialeto, cons
     return consulta;
 }
 
-struct LeitorDeFichas::Campos {
+struct LeitorDeFichas::CamposDoLeitor {
     QList<Campo> lista;
 };
 
 LeitorDeFichas::LeitorDeFichas(db::Banco &banco, const SelecaoDeFichas &selecao)
     : linhas_(banco, ConsultaDeFichasPorSituacao(banco.dialeto(), selecao))
-    , campos_(std::make_unique<Campos>(Campos{camposDaSituacao(banco.dialeto(), selecao.situacao)}))
+    , campos_(std::make_unique<CamposDoLeitor>(CamposDoLeitor{camposDaSituacao(banco.dialeto(), selecao.situacao)}))
 {
 }
 

@@ -77,9 +77,9 @@ public:
     bool proxima(FichaDoRelatorio &ficha);
 
 private:
-    struct Campos;
+    struct CamposDoLeitor;
     LeitorDeConsulta linhas_;
-    std::unique_ptr<Campos> campos_;
+    std::unique_ptr<CamposDoLeitor> campos_;
 };
 
 }  // namespace ktrm

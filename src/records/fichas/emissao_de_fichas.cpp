@@ -85,6 +85,18 @@ QStringList UsuariosAtivosDaEmpresa(db::Banco &banco, const QString &empresa, co
     return usuarios;
 }
 
+std::optional<PedidoDoFuncionario> LerPedidoDoFuncionario(db::Banco &banco, const QString &empresa,
+                                                          const QString &usuario)
+{
+    db::Comando ler(banco, QStringLiteral("SELECT QuantidadeDeFichas, CodigoBarra FROM Usuario "
+                                          "WHERE Usuario = :u AND Empresa = :e AND Ativo = 'SIM'") +
+                               banco.dialeto().paraAtualizar());
+    ler.bind(QStringLiteral("u"), usuario).bind(QStringLiteral("e"), empresa);
+    if (!ler.primeira())
+        return std::nullopt;
+    return PedidoDoFuncionario{ler.valor(0).toInt(), ler.texto(1)};
+}
+
 ResultadoDaGeracao EmitirPorFuncionario(const QStringList &usuarios, const EmissaoDoFuncionario &emitir,
                                         const std::function<bool(qsizetype feitos, qsizetype total)> &progresso,
                                         const QStringList &incertas)

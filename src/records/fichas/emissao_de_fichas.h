@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <algorithm>
 #include <functional>
 #include <optional>
 
@@ -81,6 +82,22 @@ PeriodoDaFicha PeriodoDaRodada(db::Banco &banco, const QString &empresa, const Q
 
 // The company's active employees, ordered by `ordem` (the code's own list).
 QStringList UsuariosAtivosDaEmpresa(db::Banco &banco, const QString &empresa, const QString &ordem);
+
+// What a batch issues for one active employee: the records asked for (0
+// asks for one) and the bar code.
+struct PedidoDoFuncionario {
+    int pedidas = 0;
+    QString codigoBarra;
+    int quantidade() const { return pedidas == 0 ? 1 : std::max(0, pedidas); }
+};
+
+// The employee's row, locked, inside the caller's transaction; none when no
+// longer active. The statement ends here, before the caller's COMMIT: on
+// SQLite one still open then keeps the read transaction, which refuses the
+// checkpoint after each commit, and the write-ahead log grows with every
+// employee of a run.
+std::optional<PedidoDoFuncionario> LerPedidoDoFuncionario(db::Banco &banco, const QString &empresa,
+                                                          const QString &usuario);
 
 // One employee's transaction in a run: the records issued, none when the
 // employee is refused. It names in `emEmissao` the records it wrote before

@@ -16,21 +16,6 @@ namespace ktrm {
 
 namespace {
 
-// The records the active employee asked for, the row locked; none when no
-// longer active. The statement ends here, before the COMMIT: on SQLite one
-// still open then keeps the read transaction, which refuses the checkpoint
-// after each commit, and the write-ahead log grows with every employee.
-std::optional<int> quantidadePedida(db::Banco &banco, const QString &empresa, const QString &usuario)
-{
-    db::Comando ler(banco, QStringLiteral("SELECT QuantidadeDeFichas FROM Usuario "
-                                          "WHERE Usuario = :u AND Empresa = :e AND Ativo = 'SIM'")
-                               + banco.dialeto().paraAtualizar());
-    ler.bind(QStringLiteral("u"), usuario).bind(QStringLiteral("e"), empresa);
-    if (!ler.primeira())
-        return std::nullopt;
-    return ler.valor(0).toInt();
-}
-
 // One employee's transaction; returns the records issued. `incertas`: the
 // records the run this one goes on with was issuing this employee when its
 // connection went.
@@ -43,11 +28,11 @@ int emitirDoUsuario(db::Banco &banco, const QString &empresa, const QString &cod
     // its records are either there, issued already, or never will be.
     if (const int chegaram = FichasQueChegaram(banco, empresa, codigoDoPeriodo, usuario, incertas))
         return chegaram;
-    const std::optional<int> pedidas = quantidadePedida(banco, empresa, usuario);
-    if (!pedidas)
+    const std::optional<PedidoDoFuncionario> pedido = LerPedidoDoFuncionario(banco, empresa, usuario);
+    if (!pedido)
         return 0;   // left the company or the active list meanwhile
-    const int quantidade = *pedidas == 0 ? 1 : std::max(0, *pedidas);
-    if (*pedidas > 0) {
+    const int quantidade = pedido->quantidade();
+    if (pedido->pedidas > 0) {
         db::Comando zerar(banco, QStringLiteral("UPDATE Usuario SET QuantidadeDeFichas = 0 WHERE Usuario = :u"));
         zerar.bind(QStringLiteral("u"), usuario).executar();
     }

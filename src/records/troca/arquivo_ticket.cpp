@@ -87,23 +87,6 @@ bool temFichaNoPeriodo(db::Banco &banco, const QString &empresa, const QString &
     return jaTem.primeira();
 }
 
-struct UsuarioAtivo {
-    int pedidas = 0;
-    QString codigoBarra;
-};
-
-// The employee's row, locked; none when no longer active.
-std::optional<UsuarioAtivo> lerUsuarioAtivo(db::Banco &banco, const QString &empresa, const QString &usuario)
-{
-    db::Comando ler(banco, QStringLiteral("SELECT QuantidadeDeFichas, CodigoBarra FROM Usuario "
-                                          "WHERE Usuario = :u AND Empresa = :e AND Ativo = 'SIM'") +
-                               banco.dialeto().paraAtualizar());
-    ler.bind(QStringLiteral("u"), usuario).bind(QStringLiteral("e"), empresa);
-    if (!ler.primeira())
-        return std::nullopt;
-    return UsuarioAtivo{ler.valor(0).toInt(), ler.texto(1)};
-}
-
 // One employee's transaction; the records issued, none when refused. The
 // reads end before the COMMIT: on SQLite a statement still open then keeps
 // the connection's read transaction, which refuses the checkpoint that
@@ -116,13 +99,13 @@ std::optional<int> emitirDoUsuario(db::Banco &banco, const QString &empresa, con
     const PeriodoDaFicha periodo = PeriodoDaRodada(banco, empresa, codigoDoPeriodo);
     if (temFichaNoPeriodo(banco, empresa, codigoDoPeriodo, usuario))
         return std::nullopt;
-    const std::optional<UsuarioAtivo> ativo = lerUsuarioAtivo(banco, empresa, usuario);
-    if (!ativo)
+    const std::optional<PedidoDoFuncionario> pedido = LerPedidoDoFuncionario(banco, empresa, usuario);
+    if (!pedido)
         return std::nullopt;
-    const int quantidade = ativo->pedidas == 0 ? 1 : std::max(0, ativo->pedidas);
+    const int quantidade = pedido->quantidade();
     EmissaoDeFichas emissao{periodo, usuario, quantidade, QStringLiteral("001"), login, hoje,
                             evento::InclusaoAutomatica, banco.horaServidor()};
-    emissao.codigoBarra = ativo->codigoBarra;
+    emissao.codigoBarra = pedido->codigoBarra;
     emissao.impresso = QStringLiteral("SIM");
     EmitirFichas(banco, emissao);
     transacao.confirmar();
