@@ -15,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <ctime>
@@ -148,6 +149,7 @@ public:
         void olhar()
         {
             const QString filhos = QStringLiteral("/proc/%1/task/%1/children").arg(s_.postmaster_);
+            const QByteArray tituloDoPostmaster = titulo(s_.postmaster_);
             while (true) {
                 const bool ultima = parar_;
                 for (const QByteArray &p : lerDoProc(filhos).split(' ')) {
@@ -155,10 +157,10 @@ public:
                     if (pid <= 0 || alheios_.contains(pid))
                         continue;
                     if (!trabalhadores_.contains(pid)) {
-                        // Freshly started children show no title yet: looked at again next time.
-                        const QByteArray titulo = lerDoProc(QStringLiteral("/proc/%1/cmdline").arg(pid));
-                        const QByteArray texto = QByteArray(titulo).replace('\0', ' ').trimmed();
-                        if (texto.isEmpty())
+                        // A child just forked still shows the postmaster's
+                        // command line, or none: looked at again next time.
+                        const QByteArray texto = titulo(pid);
+                        if (texto.isEmpty() || texto == tituloDoPostmaster)
                             continue;
                         if (!(texto.endsWith(marca_) || texto.contains(marca_ + ' '))) {
                             alheios_.insert(pid, true);
@@ -174,6 +176,11 @@ public:
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
             }
             proprio_ = segundosDoRelogio(CLOCK_THREAD_CPUTIME_ID);
+        }
+
+        static QByteArray titulo(int pid)
+        {
+            return lerDoProc(QStringLiteral("/proc/%1/cmdline").arg(pid)).replace('\0', ' ').trimmed();
         }
 
         const ServidorDaConexao &s_;
@@ -219,7 +226,7 @@ MedidaDeTempo medir(db::Banco &banco, F &&f)
     m.parede = relogio.nsecsElapsed() / 1e9;
     const double depois = segundosDeProcessador();
     const auto [doServidor, doOlhador] = contagem.concluir();
-    m.cliente = depois - antes - doOlhador;
+    m.cliente = std::max(0.0, depois - antes - doOlhador);
     m.servidor = doServidor;
     m.servidorMedido = servidor.mede();
     return m;
