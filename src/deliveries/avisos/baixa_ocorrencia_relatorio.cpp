@@ -77,8 +77,7 @@ bool TForm_BaixaOcorrenciaRelatorio::Edit_SequenciaExit()
         sequencial = NormalizarSequencial(numero_->text());
     } catch (const Recusa &r) {
         mostrar(std::nullopt);
-        sessao_.dialogos().mensagem(r.mensagem());
-        saida_.focar(numero_);
+        sessao_.dialogos().recusar(numero_, r.mensagem());
         return false;
     }
     numero_->setText(sequencial);
@@ -113,8 +112,7 @@ void TForm_BaixaOcorrenciaRelatorio::BitBtn_BaixarClick()
         BaixarOcorrenciaDoRelatorio(sessao_.banco(), carregado_);
     } catch (const Recusa &r) {
         mostrar(std::nullopt);
-        sessao_.dialogos().mensagem(r.mensagem());
-        saida_.focar(numero_);
+        sessao_.dialogos().recusar(numero_, r.mensagem());
         return;
     } catch (const db::ErroBanco &e) {
         sessao_.dialogos().erro(QStringLiteral("O Sistema não conseguiu baixar esta ocorrência...\n")

@@ -199,8 +199,7 @@ void TForm_Roteiro::BitBtn_AbrirClick()
     const QString numero = NumeroDoRoteiro(Edit_Numero->text());
     novoSemFichas_ = false;
     if (numero.isEmpty() || !lerRoteiro(numero)) {
-        sessao_.dialogos().mensagem(MensagemRoteiroNaoEncontrado);
-        saidaDeCampo_.focar(Edit_Numero);
+        sessao_.dialogos().recusar(Edit_Numero, MensagemRoteiroNaoEncontrado);
         return;
     }
     Edit_Numero->setText(numero);
