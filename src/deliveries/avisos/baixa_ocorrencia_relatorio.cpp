@@ -84,9 +84,8 @@ bool TForm_BaixaOcorrenciaRelatorio::Edit_SequenciaExit()
     const std::optional<LinhaDaFila> linha = LerOcorrenciaDaFila(sessao_.banco(), sequencial);
     if (!linha || linha->baixadaDoRelatorio.trimmed() == QLatin1String("SIM")) {
         mostrar(std::nullopt);
-        sessao_.dialogos().mensagem(linha ? QStringLiteral("Ocorrência já esta Baixada!")
-                                          : QStringLiteral("Ocorrência não Localizada!"));
-        saida_.focar(numero_);
+        sessao_.dialogos().recusar(numero_, linha ? QStringLiteral("Ocorrência já esta Baixada!")
+                                                  : QStringLiteral("Ocorrência não Localizada!"));
         return false;
     }
     mostrar(linha);

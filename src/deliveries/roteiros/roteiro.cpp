@@ -230,9 +230,8 @@ void TForm_Roteiro::BitBtn_IncluirClick()
         IncluirFichaNoRoteiro(sessao_.banco(), sessao_.usuario().login, roteiro, MaskEdit_Ficha->text(), busca);
     } catch (const Recusa &r) {
         recusada_ = MaskEdit_Ficha->text();
-        sessao_.dialogos().mensagem(r.mensagem());
         // The next number typed or read replaces the refused one.
-        saidaDeCampo_.focar(MaskEdit_Ficha);
+        sessao_.dialogos().recusar(MaskEdit_Ficha, r.mensagem());
         return;
     }
     lerRoteiro(roteiro);
