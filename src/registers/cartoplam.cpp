@@ -94,8 +94,7 @@ void TForm_Cartoplam::Edit_ConsultaExit()
     Edit_Consulta->setText(busca.textoMostrado);
     ruas_->mostrar(busca.consulta);
     if (ruas_->linhas() == 0) {
-        sessao_.dialogos().mensagem(L("Nenhuma Rua Encontrada para esta Consulta..."));
-        saida_.focar(Edit_Consulta);
+        sessao_.dialogos().recusar(Edit_Consulta, L("Nenhuma Rua Encontrada para esta Consulta..."));
         return;
     }
     saida_.focar(ruas_->grade());

@@ -87,8 +87,7 @@ void TForm_ConsultaCartoplam::BitBtn_ConsultarClick()
         return;
     ruas_->mostrar(RuasPeloNome(sessao_.banco().dialeto(), Edit_Rua->text(), CheckBox_ConsultaEspecial->isChecked()));
     if (ruas_->linhas() == 0) {
-        sessao_.dialogos().mensagem(L("Endereço não Encontrado"));
-        saida_.focar(Edit_Rua);
+        sessao_.dialogos().recusar(Edit_Rua, L("Endereço não Encontrado"));
     } else if (ruas_->linhas() == 1) {
         saida_.focar(BitBtn_Alterar);
     } else {

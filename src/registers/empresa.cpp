@@ -284,9 +284,9 @@ void TForm_Empresa::cestaPelaDescricao(QLineEdit *descricao, bool periodo)
                                        return consultaProduto_->linhaAtual();
                                    });
     } catch (const Recusa &r) {
-        sessao_.dialogos().mensagem(r.mensagem());
         descricao->clear();
         definirCesta(periodo, QString());
+        sessao_.dialogos().recusar(descricao, r.mensagem());
         return;
     }
     if (!cesta)

@@ -51,13 +51,13 @@ ResultadoCartoplam ImportarArquivo(db::Banco &banco, const QString &caminho, boo
         // The file could not be read: its own message after the outcome.
         if (r.mensagem() == t.cancelada)
             throw;
-        throw Recusa(t.naoEfetuada + QLatin1Char('\n') + r.mensagem());
+        throw Recusa(t.naoEfetuada + QLatin1Char('\n') + r.mensagem(), CampoDoArquivoCartoplam);
     }
     ResultadoCartoplam r;
     r.totalLido = int(validado.totalLido);
     r.cancelados = int(validado.recusadas.size());
     if (validado.aceitas() == 0)
-        throw Recusa(t.naoEfetuada + QStringLiteral("\narquivo sem registros"));
+        throw Recusa(t.naoEfetuada + QStringLiteral("\narquivo sem registros"), CampoDoArquivoCartoplam);
 
     try {
         db::Transacao transacao(banco);

@@ -21,6 +21,8 @@ inline const QString MensagemImportacaoCartoplamNaoEfetuada =
     QStringLiteral("Importação não efetuada, a Base de Dados Antiga foi mantida");
 inline const QString MensagemImportacaoCartoplamCancelada =
     QStringLiteral("Importação cancelada, a Base de Dados Antiga foi mantida");
+// The field a refused file's name is typed again in.
+inline const QString CampoDoArquivoCartoplam = QStringLiteral("Edit_Origem");
 
 // One street of the file: the columns it fills.
 struct LinhaCartoplam {

@@ -1,11 +1,11 @@
 #include "importar_cartoplan.h"
 
-#include "platform/ui/navegador_de_teclas.h"
 #include "importacao_cartoplam.h"
 #include "platform/ui/campos.h"
 #include "platform/ui/dialogos.h"
 #include "shell/progresso_da_troca.h"
 #include "shell/recusa.h"
+#include "shell/recusa_na_janela.h"
 #include "shell/sessao.h"
 
 #include <QCloseEvent>
@@ -18,6 +18,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <optional>
 
 namespace ktrm {
 
@@ -109,8 +110,8 @@ void TForm_ImportarCartoplan::BitBtn_ConfirmarClick()
     if (progresso_)
         return;
     if (Edit_Origem->text().trimmed().isEmpty()) {
-        sessao_.dialogos().erro(QStringLiteral("Arquivo Origem não foi informado...."));
-        ui::devolverFoco(Edit_Origem);
+        sessao_.dialogos().recusar(Edit_Origem, QStringLiteral("Arquivo Origem não foi informado...."),
+                                   ui::TipoDeCaixa::Erro);
         return;
     }
     Panel_Total->show();
@@ -119,7 +120,7 @@ void TForm_ImportarCartoplan::BitBtn_ConfirmarClick()
         e->setText(QStringLiteral("0"));
     BitBtn_Confirmar->setEnabled(false);
     BitBtn_Cancelar->show();
-    QString mensagem;
+    std::optional<Recusa> recusa;
     {
         ProgressoDaTroca progresso(this, ProgressBar_Emissao, {}, BitBtn_Cancelar);
         progresso_ = &progresso;
@@ -132,7 +133,7 @@ void TForm_ImportarCartoplan::BitBtn_ConfirmarClick()
             RxCalcEdit_Atualizado->setText(QString::number(r.atualizados));
             RxCalcEdit_Cancelado->setText(QString::number(r.cancelados));
         } catch (const Recusa &r) {
-            mensagem = r.mensagem();
+            recusa = r;
             RxCalcEdit_Atualizado->setText(QStringLiteral("0"));
         }
         progresso_ = nullptr;
@@ -143,8 +144,8 @@ void TForm_ImportarCartoplan::BitBtn_ConfirmarClick()
         QTimer::singleShot(0, this, &QWidget::close);
         return;
     }
-    if (!mensagem.isEmpty())
-        sessao_.dialogos().mensagem(mensagem);
+    if (recusa)
+        mostrarRecusa(sessao_.dialogos(), *recusa, *this);
 }
 
 }  // namespace ktrm

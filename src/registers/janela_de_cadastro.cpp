@@ -3,6 +3,7 @@
 #include "platform/db/banco.h"
 #include "platform/ui/dialogos.h"
 #include "shell/recusa.h"
+#include "shell/recusa_na_janela.h"
 #include "platform/ui/campos.h"
 #include "platform/ui/mascara.h"
 #include "registers/pesquisa_de_usuarios.h"
@@ -210,10 +211,7 @@ void JanelaDeCadastro::montarBotoes(QBoxLayout *layout)
 
 void JanelaDeCadastro::mostrarRecusa(const Recusa &recusa)
 {
-    sessao_.dialogos().mensagem(recusa.mensagem());
-    if (!recusa.controle().isEmpty())
-        if (auto *controle = findChild<QWidget *>(recusa.controle()))
-            saida_.focar(controle);
+    ktrm::mostrarRecusa(sessao_.dialogos(), recusa, *this);
 }
 
 void JanelaDeCadastro::pesquisar()
@@ -228,8 +226,7 @@ void JanelaDeCadastro::pesquisar()
     mostrarBuffer();
     atualizarTela();
     if (!encontrou && !consulta_->text().trimmed().isEmpty()) {
-        sessao_.dialogos().mensagem(cadastro_.descricao().mensagens.naoEncontrado);
-        saida_.focar(consulta_);
+        sessao_.dialogos().recusar(consulta_, cadastro_.descricao().mensagens.naoEncontrado);
     }
 }
 

@@ -135,16 +135,14 @@ void PesquisaDeUsuarios::Edit_ConsultarExit()
     try {
         busca = BuscaPorTexto(ComboBox_Ordem->currentText(), Edit_Consultar->text());
     } catch (const Recusa &r) {
-        sessao_.dialogos().erro(r.mensagem());
-        saida_.focar(Edit_Consultar);
+        sessao_.dialogos().recusar(Edit_Consultar, r.mensagem(), ui::TipoDeCaixa::Erro);
         return;
     }
     Edit_Consultar->setText(busca.texto);
     saida_.pesquisado(Edit_Consultar);
     executar(busca);
     if (total() == 0) {
-        sessao_.dialogos().mensagem(opcoes_.naoEncontrado);
-        saida_.focar(Edit_Consultar);
+        sessao_.dialogos().recusar(Edit_Consultar, opcoes_.naoEncontrado);
     } else {
         saida_.focar(DBGrid1);
     }

@@ -352,9 +352,8 @@ void TForm_Usuario::atualizarBotoes()
 
 void TForm_Usuario::mostrarRecusa(const QString &mensagem, const QString &controle)
 {
-    sessao_.dialogos().erro(mensagem);
-    if (QWidget *w = controle.isEmpty() ? nullptr : findChild<QWidget *>(controle))
-        saida_.focar(w);
+    sessao_.dialogos().recusar(controle.isEmpty() ? nullptr : findChild<QWidget *>(controle), mensagem,
+                               ui::TipoDeCaixa::Erro);
 }
 
 void TForm_Usuario::SpeedButton_NovoClick()

@@ -59,8 +59,7 @@ void TForm_UsuarioEmpresa::pesquisar()
 {
     empresas_.definirLinhas(EmpresasPelaFantasia(sessao_.banco(), fantasia_->text()));
     if (empresas_.rowCount() == 0) {
-        sessao_.dialogos().mensagem(QStringLiteral("Empresa não Encontrada"));
-        saida_.focar(fantasia_);
+        sessao_.dialogos().recusar(fantasia_, QStringLiteral("Empresa não Encontrada"));
     } else {
         definirLinhaAtual(0);
     }

@@ -60,8 +60,7 @@ TForm_Veiculo::TForm_Veiculo(Sessao &sessao, QWidget *parent)
         const bool certo = PreencherMotorista(cadastro());
         mostrarBuffer();
         if (!certo) {
-            sessao_.dialogos().mensagem(L("Cpf está errado"));
-            saida_.focar(cpf);
+            sessao_.dialogos().recusar(cpf, L("Cpf está errado"));
         }
     });
     auto *cgc = findChild<QLineEdit *>(L("DBEdit14"));

@@ -1,6 +1,5 @@
 #include "limpesa.h"
 
-#include "platform/ui/navegador_de_teclas.h"
 #include "platform/ui/campos.h"
 #include "platform/ui/dialogos.h"
 #include "platform/ui/escolha.h"
@@ -120,8 +119,8 @@ void TForm_Limpesa::SpeedButton_OkClick()
 {
     SpeedButton_Processar->setEnabled(false);
     if (!LimpezaDoBanco::intervaloPermitido(DateTimePicker_Fim->date(), sessao_.dataServidor())) {
-        sessao_.dialogos().aviso(LimpezaDoBanco::mensagemDeIntervaloRecusado());
-        ui::devolverFoco(DateTimePicker_Fim);
+        sessao_.dialogos().recusar(DateTimePicker_Fim, LimpezaDoBanco::mensagemDeIntervaloRecusado(),
+                                   ui::TipoDeCaixa::Aviso);
         return;
     }
     QList<QVariantList> linhas;
@@ -130,8 +129,7 @@ void TForm_Limpesa::SpeedButton_OkClick()
     empresas_.definirLinhas(linhas);
     Edit_Empresas->setText(QString::number(linhas.size()));
     if (linhas.isEmpty()) {
-        sessao_.dialogos().mensagem(QStringLiteral("Não exite Movimento menor que a Data Informada..."));
-        ui::devolverFoco(DateTimePicker_Inicio);
+        sessao_.dialogos().recusar(DateTimePicker_Inicio, QStringLiteral("Não exite Movimento menor que a Data Informada..."));
         return;
     }
     SpeedButton_Processar->setEnabled(true);

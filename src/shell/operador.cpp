@@ -6,6 +6,7 @@
 #include "platform/ui/dialogos.h"
 #include "platform/ui/escolha.h"
 #include "recusa.h"
+#include "recusa_na_janela.h"
 #include "sessao.h"
 
 #include <QComboBox>
@@ -237,9 +238,7 @@ void TForm_Operador::BitBtn_SalvarClick()
     try {
         GravarOperador(sessao_.banco(), antigo, dados);
     } catch (const Recusa &recusa) {
-        sessao_.dialogos().erro(recusa.mensagem());
-        if (auto *campo = findChild<QWidget *>(recusa.controle()); campo && !recusa.controle().isEmpty())
-            ui::devolverFoco(campo);
+        mostrarRecusa(sessao_.dialogos(), recusa, *this, nullptr, ui::TipoDeCaixa::Erro);
         return;   // stays in editing with what was typed
     }
     carregarOperadores(dados.login.trimmed().toUpper());

@@ -62,7 +62,11 @@ TForm_AcertoEstoque::TForm_AcertoEstoque(Sessao &sessao, QWidget *parent)
     montarBusca();
 
     saidaDeCampo_.aoSairAlterado(produto_, [this] { buscarCesta(); });
+    // The list completes the type as it is typed ("ACERTO DE S" already
+    // reads "ACERTO DE SAIDA"): the fields follow each change, the focus
+    // moves only when the operator leaves the type.
     connect(tipo_, &QComboBox::currentTextChanged, this, &TForm_AcertoEstoque::tipoMudou);
+    saidaDeCampo_.aoSair(tipo_, [this] { tipoDeixado(); });
     connect(novo_, &QPushButton::clicked, this, &TForm_AcertoEstoque::novoAcerto);
     connect(gravar_, &QPushButton::clicked, this, &TForm_AcertoEstoque::gravar);
     connect(cancelar_, &QPushButton::clicked, this, [this] {
@@ -100,8 +104,13 @@ void TForm_AcertoEstoque::tipoMudou()
         saida_->show();
         entrada_->hide();
         entrada_->setText(QStringLiteral("0"));
-        saidaDeCampo_.focar(saida_);
     }
+}
+
+void TForm_AcertoEstoque::tipoDeixado()
+{
+    if (tipo_->currentText() == tipo_estoque::AcertoDeSaida)
+        saidaDeCampo_.focar(saida_);
 }
 
 void TForm_AcertoEstoque::gravar()
@@ -109,8 +118,7 @@ void TForm_AcertoEstoque::gravar()
     const QString tipo = tipo_->currentText();
     const QString codigo = codigoDaCesta_->text();
     if (!TiposDeAcerto.contains(tipo)) {
-        sessao_.dialogos().mensagem(MensagemTipoInvalido);
-        saidaDeCampo_.focar(tipo_);
+        sessao_.dialogos().recusar(tipo_, MensagemTipoInvalido);
         return;
     }
     const bool saida = tipo == tipo_estoque::AcertoDeSaida;
@@ -124,7 +132,7 @@ void TForm_AcertoEstoque::gravar()
     QLineEdit *campo = saida ? saida_ : entrada_;
     const std::optional<double> quantidade = lerQuantidade(campo->text());
     if (!quantidade) {
-        sessao_.dialogos().erro(MensagemDeConversao(campo->text()));
+        sessao_.dialogos().recusar(campo, MensagemDeConversao(campo->text()), ui::TipoDeCaixa::Erro);
         return;
     }
     if (!lancar([&] { LancarAcertoDeEstoque(sessao_.banco(), sessao_.usuario().login, codigo, tipo, *quantidade, historico_->text()); },

@@ -19,6 +19,7 @@ public:
 private:
     void buscarCesta();
     void tipoMudou();
+    void tipoDeixado();
     void mostrarHistorico(bool visivel);
     void gravar();
     void novoAcerto();

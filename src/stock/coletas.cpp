@@ -123,8 +123,7 @@ void TForm_Coletas::buscarCesta()
 void TForm_Coletas::conferirEntrada()
 {
     if (lerQuantidade(entrada_->text()).value_or(0) <= 0) {
-        sessao_.dialogos().mensagem(QStringLiteral("Entrada na permitida - Saldo menor ou igual a zero"));
-        saidaDeCampo_.focar(entrada_);
+        sessao_.dialogos().recusar(entrada_, QStringLiteral("Entrada na permitida - Saldo menor ou igual a zero"));
     }
 }
 
@@ -149,8 +148,7 @@ void TForm_Coletas::mostrarPeriodo()
         .bind(QStringLiteral("MesDeReferencia"), mesReferencia());
     if (!c.primeira()) {
         mostrarDatasDoPeriodo(false);
-        sessao_.dialogos().mensagem(QStringLiteral("Período não Cadastrado!"));
-        saidaDeCampo_.focar(mesReferencia_);
+        sessao_.dialogos().recusar(mesReferencia_, QStringLiteral("Período não Cadastrado!"));
         return;
     }
     datasDoPeriodo_[0]->setText(QStringLiteral("de"));
@@ -164,8 +162,7 @@ void TForm_Coletas::gravar()
 {
     const std::optional<double> entrada = lerQuantidade(entrada_->text());
     if (!entrada && !entrada_->text().trimmed().isEmpty()) {
-        sessao_.dialogos().erro(MensagemDeConversao(entrada_->text()));
-        ui::devolverFoco(entrada_);
+        sessao_.dialogos().recusar(entrada_, MensagemDeConversao(entrada_->text()), ui::TipoDeCaixa::Erro);
         return;
     }
     Coleta coleta;

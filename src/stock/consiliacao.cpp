@@ -61,8 +61,7 @@ void TForm_Consiliacao::SpeedButton_ImprimirClick()
 {
     const QList<BlocoDaConciliacao> blocos = CarregarConciliacao(sessao_.banco(), periodo_->text());
     if (blocos.isEmpty()) {
-        sessao_.dialogos().mensagem(QStringLiteral("Não Consta dados para este período !"));
-        saida_.focar(periodo_);
+        sessao_.dialogos().recusar(periodo_, QStringLiteral("Não Consta dados para este período !"));
         return;
     }
     const QDate hoje = sessao_.relogio().hoje();

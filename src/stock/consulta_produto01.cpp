@@ -7,6 +7,7 @@
 #include "platform/db/textos.h"
 #include "shell/funcoes.h"
 #include "shell/recusa.h"
+#include "shell/recusa_na_janela.h"
 #include "shell/sessao.h"
 
 #include <QFormLayout>
@@ -172,9 +173,7 @@ bool JanelaDeLancamentoDeCesta::lancar(const std::function<void()> &lancar, cons
         lancar();
     } catch (const Recusa &r) {
         // Nothing was written; what was typed stays for the operator to correct.
-        sessao_.dialogos().mensagem(r.mensagem());
-        if (auto *controle = findChild<QWidget *>(r.controle()); controle && !r.controle().isEmpty())
-            saidaDeCampo_.focar(controle);
+        mostrarRecusa(sessao_.dialogos(), r, *this);
         return false;
     } catch (const db::ErroBanco &e) {
         sessao_.dialogos().mensagem(naoIncluido + QLatin1Char('\r') + e.textoDoServidor());

@@ -149,8 +149,7 @@ void TForm_Faturado::recarregar()
 {
     CarregarColetasDoPeriodo(sessao_.banco(), mesCarregado_, tipoCarregado_, coletas_);
     if (coletas_.rowCount() == 0) {
-        sessao_.dialogos().mensagem(MensagemSemDadosNoPeriodo);
-        saida_.focar(periodo_);
+        sessao_.dialogos().recusar(periodo_, MensagemSemDadosNoPeriodo);
         return;
     }
     grade_->setCurrentIndex(grade_->model()->index(0, 0));

@@ -13,21 +13,23 @@ double LancarAcertoDeEstoque(db::Banco &banco, const QString &login, const QStri
                              double quantidade, const QString &motivo)
 {
     if (!TiposDeAcerto.contains(tipo))
-        throw Recusa(MensagemTipoInvalido);
-    if (!std::isfinite(quantidade))
-        throw Recusa(MensagemDeConversao(QString::number(quantidade)));
+        throw Recusa(MensagemTipoInvalido, CampoDoTipoDeAcerto);
     const bool saida = tipo == tipo_estoque::AcertoDeSaida;
+    // The quantity refused is typed again where it was typed.
+    const QString campo = saida ? CampoDaSaidaDoAcerto : CampoDaEntradaDoAcerto;
+    if (!std::isfinite(quantidade))
+        throw Recusa(MensagemDeConversao(QString::number(quantidade)), campo);
     const double q = arredondarQuantidade(quantidade);
     // The operator sees the balance check first, as before any writing.
     if (saida && q > SaldoDaCesta(banco, codigoDaCesta))
-        throw Recusa(MensagemSaldoInsuficiente);
+        throw Recusa(MensagemSaldoInsuficiente, campo);
     if (q <= 0)
-        throw Recusa(MensagemQuantidadeZero);
+        throw Recusa(MensagemQuantidadeZero, campo);
 
     db::Transacao transacao(banco);
     BloquearEstoque(banco);
     if (saida && q > SaldoDaCesta(banco, codigoDaCesta))
-        throw Recusa(MensagemSaldoInsuficiente);
+        throw Recusa(MensagemSaldoInsuficiente, campo);
 
     QString descricao;
     if (tipo == tipo_estoque::AcertoDeEntrada)

@@ -17,6 +17,10 @@ inline const QString MensagemTipoInvalido = QStringLiteral("Tipo de Movimento In
 inline const QString MensagemSaldoInsuficiente = QStringLiteral("Operação não pode ser Realizada! Saldo Insuficiente...");
 inline const QString MensagemQuantidadeZero = QStringLiteral("Operação não pode ser Realizada! Quantidade não Pode ser Zero...");
 inline const QString MensagemAcertoNaoIncluido = QStringLiteral("Entrada de Coleta não incluida");
+// The fields its refusals name.
+inline const QString CampoDoTipoDeAcerto = QStringLiteral("DBComboBox_Tipo");
+inline const QString CampoDaEntradaDoAcerto = QStringLiteral("DBEdit_Entrada");
+inline const QString CampoDaSaidaDoAcerto = QStringLiteral("DBEdit_Saida");
 
 // Checks and writes the correction in one transaction; returns the new
 // balance. An exit is checked against the balance read under the stock lock,

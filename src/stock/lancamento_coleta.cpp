@@ -16,20 +16,22 @@ QString DocumentoDaColeta(const QString &numero)
     static const QRegularExpression digitos(QStringLiteral("^\\d{0,6}$"));
     const QString n = numero.trimmed();
     if (!digitos.match(n).hasMatch())
-        throw Recusa(MensagemColetaNaoIncluida + QLatin1Char('\r') + QStringLiteral("'%1' não é um número de coleta válido").arg(numero));
+        throw Recusa(MensagemColetaNaoIncluida + QLatin1Char('\r') + QStringLiteral("'%1' não é um número de coleta válido").arg(numero),
+                     QStringLiteral("DBEdit_Documento"));
     return QStringLiteral("EC ") + IncrementaComZeros(n, 0, 6);
 }
 
 double LancarColeta(db::Banco &banco, const QString &login, const Coleta &coleta)
 {
     if (!std::isfinite(coleta.entrada))
-        throw Recusa(MensagemDeConversao(QString::number(coleta.entrada)));
+        throw Recusa(MensagemDeConversao(QString::number(coleta.entrada)), QStringLiteral("DBEdit_Entrada"));
     if (arredondarQuantidade(coleta.entrada) <= 0)
         throw Recusa(MensagemEntradaNaoPermitida, QStringLiteral("DBEdit_Entrada"));
     if (coleta.empresa.trimmed().isEmpty())
         throw Recusa(MensagemEscolhaAEmpresa, QStringLiteral("DBLookupComboBox_Empresa"));
     if (coleta.codigoDaCesta.trimmed().isEmpty())
-        throw Recusa(MensagemColetaNaoIncluida + QLatin1Char('\r') + QStringLiteral("Cesta não escolhida"));
+        throw Recusa(MensagemColetaNaoIncluida + QLatin1Char('\r') + QStringLiteral("Cesta não escolhida"),
+                     QStringLiteral("Edit_Produto"));
     const QString documento = DocumentoDaColeta(coleta.numero);
 
     db::Transacao transacao(banco);

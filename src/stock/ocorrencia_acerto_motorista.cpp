@@ -138,17 +138,20 @@ void TForm_OcorrenciaAcertoMotorista::BitBtn_PesquisarClick()
         placa = ui::textoComMascara(*placa_);
         if (!VeiculoCadastrado(sessao_.banco(), *placa)) {
             mostrar({});
-            sessao_.dialogos().mensagem(QStringLiteral("Placa do Veículo ") + *placa + QStringLiteral(" não Encontrada..."));
+            sessao_.dialogos().recusar(placa_, QStringLiteral("Placa do Veículo ") + *placa
+                                                   + QStringLiteral(" não Encontrada..."));
             return;
         }
     }
     inicioPesquisado_ = inicio_->date();
     fimPesquisado_ = fim_->date();
     mostrar(CarregarAcertoComMotorista(sessao_.banco(), inicioPesquisado_, fimPesquisado_, placa));
+    // Another vehicle or another range is asked next.
     if (relacoes_.isEmpty())
-        sessao_.dialogos().mensagem(placa ? QStringLiteral("Placa do Veículo ") + *placa
-                                                + QStringLiteral(" não possui movimento...")
-                                          : QStringLiteral("Não Existe Movimento para esta Consulta..."));
+        sessao_.dialogos().recusar(placa ? static_cast<QWidget *>(placa_) : inicio_,
+                                   placa ? QStringLiteral("Placa do Veículo ") + *placa
+                                               + QStringLiteral(" não possui movimento...")
+                                         : QStringLiteral("Não Existe Movimento para esta Consulta..."));
 }
 
 void TForm_OcorrenciaAcertoMotorista::SpeedButton_ImprimirClick()

@@ -237,8 +237,7 @@ void TForm_Produto::incluirEmpresa()
 
     consultaEmpresa_.definirLinhas(EmpresasPelaFantasia(sessao_.banco(), texto));
     if (consultaEmpresa_.rowCount() == 0) {
-        sessao_.dialogos().mensagem(QStringLiteral("Empresa não encontrada"));
-        saida_.focar(novaEmpresa_);
+        sessao_.dialogos().recusar(novaEmpresa_, QStringLiteral("Empresa não encontrada"));
         return;
     }
     const std::optional<int> escolhida = listaDeEmpresas_->escolherEmpresa();

@@ -6,11 +6,13 @@
 #include "records/gatilho_de_teste.h"
 #include "registers/importacao_cartoplam.h"
 #include "registers/importar_cartoplan.h"
+#include "platform/ui/navegador_de_teclas.h"
 #include "shell/recusa.h"
 #include "support/caso_de_banco.h"
 #include "support/controles.h"
 #include "support/estacoes.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QLineEdit>
 #include <QToolButton>
@@ -233,6 +235,29 @@ private Q_SLOTS:
         const int b = contar(QStringLiteral("Cartoplam"), QStringLiteral("NOME LIKE 'B %'"));
         QVERIFY2((a == 400 && b == 0) || (a == 0 && b == 300), qPrintable(QStringLiteral("A %1, B %2").arg(a).arg(b)));
         QCOMPARE(contar(QStringLiteral("Cartoplam")), a + b);
+    }
+
+    // A file that is not there, imported from the keys: the name is given
+    // back whole, and the name typed at once replaces it.
+    void arquivoRecusadoVoltaInteiro()
+    {
+        tresAntigas();
+        ui::NavegadorDeTeclas navegador;
+        TForm_ImportarCartoplan janela(s_->sessao);
+        janela.show();
+        QVERIFY(QTest::qWaitForWindowActive(&janela));
+        auto *origem = teste::filho<QLineEdit>(janela, "Edit_Origem");
+        origem->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), origem);
+        QTest::keyClicks(origem, arquivo(QStringLiteral("nao_existe.txt")));
+        s_->dialogos.sim();
+        teste::filho<QPushButton>(janela, "BitBtn_Confirmar")->click();
+        QVERIFY(s_->dialogos.mostrados.last().startsWith(MensagemImportacaoCartoplamNaoEfetuada));
+        QTRY_COMPARE(QApplication::focusWidget(), origem);
+        const QString outro = arquivo(QStringLiteral("ruas.txt"));
+        QTest::keyClicks(origem, outro);
+        QCOMPARE(origem->text(), outro);
+        QCOMPARE(nomes(), (QStringList{"ANTIGA 1", "ANTIGA 2", "ANTIGA 3"}));
     }
 
     void janela()

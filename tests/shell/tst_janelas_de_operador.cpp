@@ -40,6 +40,7 @@ private Q_SLOTS:
     void limpezaSoParaOAdministrador_data();
     void limpezaSoParaOAdministrador();
     void limpezaPelaJanela();
+    void limpezaDataRecusadaVoltaInteira();
     void limpezaInterrompidaTerminaNaSeguinte();
 
 private:
@@ -266,6 +267,28 @@ void TestJanelasDeOperador::limpezaPelaJanela()
              QStringLiteral("Processo Concluido com Sucesso...\nFichas apagadas: 1"));
     QVERIFY(filho<QPushButton>(&janela, "SpeedButton_Ok")->isEnabled());
     QVERIFY(processar->isEnabled());
+}
+
+// By keys: an end date within two years, typed and then "OK", is given
+// back from its day, so the date typed at once replaces it whole.
+void TestJanelasDeOperador::limpezaDataRecusadaVoltaInteira()
+{
+    ui::NavegadorDeTeclas navegador;
+    TForm_Limpesa janela(s_->sessao);
+    janela.show();
+    QVERIFY(QTest::qWaitForWindowActive(&janela));
+    auto *fim = filho<QDateEdit>(&janela, "DateTimePicker_Fim");
+    const QDate servidor = s_->sessao.dataServidor();
+    const auto digitos = [](const QDate &d) { return d.toString(QStringLiteral("ddMMyyyy")); };
+    fim->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), fim);
+    QTest::keyClicks(fim, digitos(servidor.addDays(-700)));
+    QCOMPARE(fim->date(), servidor.addDays(-700));
+    filho<QPushButton>(&janela, "SpeedButton_Ok")->click();
+    QCOMPARE(s_->dialogos.mostrados, QStringList{LimpezaDoBanco::mensagemDeIntervaloRecusado()});
+    QCOMPARE(QApplication::focusWidget(), fim);
+    QTest::keyClicks(fim, digitos(servidor.addDays(-800)));
+    QCOMPARE(fim->date(), servidor.addDays(-800));
 }
 
 // A run that stops after the records went (the employees' delete refused)

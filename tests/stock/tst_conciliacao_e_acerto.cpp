@@ -5,6 +5,7 @@
 #include "stock/conciliacao_de_coletas.h"
 #include "stock/consiliacao.h"
 #include "stock/ocorrencia_acerto_motorista.h"
+#include "platform/ui/navegador_de_teclas.h"
 #include "support/caso_de_banco.h"
 #include "support/controles.h"
 #include "support/golden.h"
@@ -63,6 +64,7 @@ private Q_SLOTS:
     void acertoGoldens();
     void acertoVeiculoAlemDaPagina();
     void janelaDoAcerto();
+    void placaRecusadaVoltaInteira();
 
 private:
     void coleta(const QString &controle, const teste::EmpresaDeTeste &e, double entrada, const QString &faturado,
@@ -349,6 +351,28 @@ void TestConciliacaoEAcerto::janelaDoAcerto()
     teste::filho<QDateEdit>(janela, "DateTimePicker_F")->setDate(QDate(2026, 12, 12));
     pesquisar->click();
     QCOMPARE(s_->dialogos.mostrados.last(), QStringLiteral("Placa do Veículo AAA-0002 não possui movimento..."));
+}
+
+// By keys: a plate of no vehicle, searched from the button, is given back
+// whole; the plate typed at once replaces it.
+void TestConciliacaoEAcerto::placaRecusadaVoltaInteira()
+{
+    listasComRetorno();
+    ui::NavegadorDeTeclas navegador;
+    TForm_OcorrenciaAcertoMotorista janela(s_->sessao);
+    janela.show();
+    QVERIFY(QTest::qWaitForWindowActive(&janela));
+    auto *placa = teste::filho<QLineEdit>(janela, "MaskEdit_Controle");
+    auto *pesquisar = teste::filho<QPushButton>(janela, "BitBtn_Pesquisar");
+    placa->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), placa);
+    QTest::keyClicks(placa, QStringLiteral("ZZZ9999"));
+    pesquisar->setFocus();
+    QTest::keyClick(pesquisar, Qt::Key_Return);
+    QCOMPARE(s_->dialogos.mostrados, QStringList{QStringLiteral("Placa do Veículo ZZZ-9999 não Encontrada...")});
+    QCOMPARE(QApplication::focusWidget(), placa);
+    QTest::keyClicks(placa, QStringLiteral("AAA0001"));
+    QCOMPARE(placa->text(), QStringLiteral("AAA-0001"));
 }
 
 QTEST_MAIN(TestConciliacaoEAcerto)

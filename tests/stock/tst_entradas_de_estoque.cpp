@@ -44,6 +44,7 @@ private Q_SLOTS:
     void textosInteirosERecusaUmaVezPorSaida();
     void acerto_data();
     void acerto();
+    void acertoPorTeclas();
 
 private:
     // Two active basket types whose names start with "CESTA", one inactive,
@@ -466,6 +467,47 @@ void TestEntradasDeEstoque::acerto()
         QCOMPARE(visivel->text(), quantidade);
         QCOMPARE(historico->text(), QStringLiteral("CONTAGEM"));
     }
+}
+
+// By keys: the type typed letter by letter keeps the focus until it is left
+// (the list completes "ACERTO DE S" as it is typed); a leaving quantity over
+// the balance is refused and given back whole, so the quantity typed at once
+// replaces it.
+void TestEntradasDeEstoque::acertoPorTeclas()
+{
+    teste::ProgramaDeTeste programa;
+    QWidget *janela =
+        programa.abrir(QStringLiteral("Form_AcertoEstoque"), [this] { return new TForm_AcertoEstoque(s_->sessao); });
+    QVERIFY(janela);
+    const QStringList &mostrados = s_->dialogos.mostrados;
+    auto *produto = filho<QLineEdit>(*janela, "Edit_Produto");
+    auto *tipo = filho<QComboBox>(*janela, "DBComboBox_Tipo");
+    auto *saida = filho<QLineEdit>(*janela, "DBEdit_Saida");
+    auto *historico = filho<QLineEdit>(*janela, "Edit_Historico");
+    QTRY_COMPARE(QApplication::focusWidget(), produto);
+    QTest::keyClicks(produto, QStringLiteral("CESTA B"));
+    QTest::keyClick(produto, Qt::Key_Return);
+    QTRY_COMPARE(QApplication::focusWidget(), tipo);
+    QTest::keyClicks(tipo, QStringLiteral("ACERTO DE SAIDA"));
+    QCOMPARE(QApplication::focusWidget(), tipo);
+    QCOMPARE(tipo->currentText(), QStringLiteral("ACERTO DE SAIDA"));
+    QVERIFY(saida->isVisible());
+    QTest::keyClick(tipo, Qt::Key_Return);
+    QTRY_COMPARE(QApplication::focusWidget(), saida);
+    QTest::keyClicks(saida, QStringLiteral("11"));
+    QTest::keyClick(saida, Qt::Key_Return);
+    QTRY_COMPARE(QApplication::focusWidget(), historico);
+    QTest::keyClicks(historico, QStringLiteral("contagem"));
+    auto *gravar = filho<QPushButton>(*janela, "SpeedButton_Gravar");
+    gravar->click();
+    QCOMPARE(mostrados, QStringList{QStringLiteral("Operação não pode ser Realizada! Saldo Insuficiente...")});
+    QTRY_COMPARE(QApplication::focusWidget(), saida);
+    QTest::keyClicks(saida, QStringLiteral("2"));
+    QCOMPARE(saida->text(), QStringLiteral("2"));
+    QCOMPARE(historico->text(), QStringLiteral("CONTAGEM"));
+    gravar->click();
+    QCOMPARE(mostrados.size(), 1);
+    QCOMPARE(saldo("00001"), 8.0);
 }
 
 QTEST_MAIN(TestEntradasDeEstoque)

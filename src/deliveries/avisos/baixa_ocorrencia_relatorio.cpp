@@ -77,17 +77,15 @@ bool TForm_BaixaOcorrenciaRelatorio::Edit_SequenciaExit()
         sequencial = NormalizarSequencial(numero_->text());
     } catch (const Recusa &r) {
         mostrar(std::nullopt);
-        sessao_.dialogos().mensagem(r.mensagem());
-        saida_.focar(numero_);
+        sessao_.dialogos().recusar(numero_, r.mensagem());
         return false;
     }
     numero_->setText(sequencial);
     const std::optional<LinhaDaFila> linha = LerOcorrenciaDaFila(sessao_.banco(), sequencial);
     if (!linha || linha->baixadaDoRelatorio.trimmed() == QLatin1String("SIM")) {
         mostrar(std::nullopt);
-        sessao_.dialogos().mensagem(linha ? QStringLiteral("Ocorrência já esta Baixada!")
-                                          : QStringLiteral("Ocorrência não Localizada!"));
-        saida_.focar(numero_);
+        sessao_.dialogos().recusar(numero_, linha ? QStringLiteral("Ocorrência já esta Baixada!")
+                                                  : QStringLiteral("Ocorrência não Localizada!"));
         return false;
     }
     mostrar(linha);
@@ -113,8 +111,7 @@ void TForm_BaixaOcorrenciaRelatorio::BitBtn_BaixarClick()
         BaixarOcorrenciaDoRelatorio(sessao_.banco(), carregado_);
     } catch (const Recusa &r) {
         mostrar(std::nullopt);
-        sessao_.dialogos().mensagem(r.mensagem());
-        saida_.focar(numero_);
+        sessao_.dialogos().recusar(numero_, r.mensagem());
         return;
     } catch (const db::ErroBanco &e) {
         sessao_.dialogos().erro(QStringLiteral("O Sistema não conseguiu baixar esta ocorrência...\n")

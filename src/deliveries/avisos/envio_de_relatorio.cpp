@@ -99,8 +99,7 @@ PedidoDeEnvio PedirEnvio(Sessao &sessao, ui::SaidaDeCampo &saida, bool marcado, 
                                           "de desstino...")
                          : ConferirDestino(modelo.destino, &modelo.enderecos);
     if (!recusa.isEmpty()) {
-        sessao.dialogos().mensagem(recusa);
-        saida.focar(destino);
+        sessao.dialogos().recusar(destino, recusa);
         pedido.recusado = true;
         return pedido;
     }

@@ -543,9 +543,8 @@ bool TForm_MovimentoRelatorioSelecao02Novo::pesquisarMotorista()
         return false;
     const QList<Motorista> encontrados = PesquisarMotoristas(sessao_.banco(), texto);
     if (encontrados.isEmpty()) {
-        sessao_.dialogos().mensagem(QStringLiteral("Motorista não Encontrado!"));
         saida_.pesquisado(motorista_);
-        saida_.focar(motorista_);
+        sessao_.dialogos().recusar(motorista_, QStringLiteral("Motorista não Encontrado!"));
         return false;
     }
     escolhido_ = motoristas_->escolherMotorista(encontrados);

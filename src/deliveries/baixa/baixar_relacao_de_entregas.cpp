@@ -337,8 +337,7 @@ void TForm_BaixarRelacaoDeEntregas::BitBtn_PesquisaClick()
     pesquisa_ = p;
     abrirRelacoes();
     if (relacoes_.isEmpty()) {
-        sessao_.dialogos().mensagem(MensagemPesquisaSemRelacao);
-        saida_.focar(MaskEdit_Pesquisa);
+        sessao_.dialogos().recusar(MaskEdit_Pesquisa, MensagemPesquisaSemRelacao);
     }
 }
 
@@ -351,8 +350,7 @@ void TForm_BaixarRelacaoDeEntregas::abrirRelacoes()
         sessao_.dialogos().erro(e.textoDoServidor());
     }
     if (achadas.naoNumerica) {
-        sessao_.dialogos().mensagem(MensagemPesquisaNaoNumerica);
-        saida_.focar(MaskEdit_Pesquisa);
+        sessao_.dialogos().recusar(MaskEdit_Pesquisa, MensagemPesquisaNaoNumerica);
     }
     relacoes_ = achadas.relacoes;
     mostrarRelacoes();
@@ -580,8 +578,7 @@ bool TForm_BaixarRelacaoDeEntregas::VerificarVeiculo(QLineEdit *placa)
     try {
         v = VerificarVeiculoDaNovaRelacao(sessao_.banco(), placa->text().trimmed(), sessao_.relogio().hoje());
     } catch (const db::ErroBanco &e) {
-        sessao_.dialogos().erro(e.textoDoServidor());
-        saida_.focar(placa);
+        sessao_.dialogos().recusar(placa, e.textoDoServidor(), ui::TipoDeCaixa::Erro);
         return false;
     }
     for (const MensagemDaPlaca &m : v.mensagens) {

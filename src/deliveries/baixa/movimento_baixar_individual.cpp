@@ -121,40 +121,52 @@ void TForm_MovimentoBaixarIndividual::MaskEdit_ControleExit()
     try {
         numero = ConferirNumeroDaFicha(texto, NumeroErrado);
     } catch (const Recusa &) {
-        sessao_.dialogos().mensagem(NumeroErrado);
-        voltarAoNumero();
+        sessao_.dialogos().recusar(MaskEdit_Controle, NumeroErrado);
         return;
     }
     MaskEdit_Controle->setText(numero);
+    numeroCarregado_ = MaskEdit_Controle->text();
     const std::optional<Ficha> ficha = LerFicha(sessao_.banco(), numero);
     if (!ficha) {
-        sessao_.dialogos().mensagem(QStringLiteral("Ficha não Encontrada"));
-        voltarAoNumero();
+        // No record of this number: the one of an earlier number is not written off by it.
+        mostrar(std::nullopt);
+        sessao_.dialogos().recusar(MaskEdit_Controle, QStringLiteral("Ficha não Encontrada"));
         return;
     }
     mostrar(ficha);
     if (ficha->entregue()) {
-        sessao_.dialogos().mensagem(MensagemFichaJaBaixada);
-        voltarAoNumero();
+        sessao_.dialogos().recusar(MaskEdit_Controle, MensagemFichaJaBaixada);
         return;
     }
     if (!ficha->ocorrenciaPendente.trimmed().isEmpty()) {
-        sessao_.dialogos().mensagem(MensagemFichaComOcorrenciaPendente);
-        voltarAoNumero();
+        sessao_.dialogos().recusar(MaskEdit_Controle, MensagemFichaComOcorrenciaPendente);
         return;
     }
     if (CheckBox_Sempre->isChecked())
         Button_BaixaClick();
 }
 
+bool TForm_MovimentoBaixarIndividual::numeroConferido()
+{
+    if (MaskEdit_Controle->text() == numeroCarregado_)
+        return true;
+    MaskEdit_ControleExit();
+    // "Baixar sempre" wrote it off as it was looked up.
+    return MaskEdit_Controle->text() == numeroCarregado_ && !CheckBox_Sempre->isChecked();
+}
+
 void TForm_MovimentoBaixarIndividual::Button_BaixaClick()
 {
+    if (!numeroConferido())
+        return;
     const auto &ficha = ficha_->ficha();
     if (!ficha)
         return;
     const QDateTime entrega = dataDeEntrega();
     if (entrega < ficha->cadastro) {
-        sessao_.dialogos().mensagem(MensagemDataInvalida);
+        sessao_.dialogos().recusar(DateTimePicker_Entrega->isEnabled() ? static_cast<QWidget *>(DateTimePicker_Entrega)
+                                                                       : MaskEdit_Controle,
+                                   MensagemDataInvalida);
         return;
     }
     const QString controle = ficha->controle;

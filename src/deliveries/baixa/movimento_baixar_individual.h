@@ -37,12 +37,16 @@ private:
     void DataSource_FichaDataChange();
     void mostrar(const std::optional<Ficha> &ficha);
     void voltarAoNumero();
+    // The record shown is the one of the number the field shows: a number
+    // typed or read and not looked up yet is looked up first.
+    bool numeroConferido();
 
     Sessao &sessao_;
     ui::SaidaDeCampo saidaDeCampo_;
     QTime horaDaEntrega_;
     int contador_ = 0;
     QLineEdit *MaskEdit_Controle;
+    QString numeroCarregado_;   // the field's text when its record was looked up
     QDateEdit *DateTimePicker_Entrega;
     QCheckBox *CheckBox_Sempre;
     QPushButton *Button_Baixa;

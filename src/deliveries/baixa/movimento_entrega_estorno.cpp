@@ -67,24 +67,33 @@ void TForm_MovimentoEntregaEstorno::MaskEdit_ControleExit()
     try {
         numero = ConferirNumeroDaFicha(texto);
     } catch (const Recusa &r) {
-        sessao_.dialogos().mensagem(r.mensagem());
-        saidaDeCampo_.focar(MaskEdit_Controle);
+        sessao_.dialogos().recusar(MaskEdit_Controle, r.mensagem());
         return;
     }
     MaskEdit_Controle->setText(numero);
+    numeroCarregado_ = MaskEdit_Controle->text();
     const std::optional<Ficha> ficha = LerFicha(sessao_.banco(), numero);
     mostrar(ficha);
-    if (!ficha) {
-        sessao_.dialogos().mensagem(QStringLiteral("Ficha não encontrada"));
-        saidaDeCampo_.focar(MaskEdit_Controle);
-    }
+    if (!ficha)
+        sessao_.dialogos().recusar(MaskEdit_Controle, QStringLiteral("Ficha não encontrada"));
+}
+
+bool TForm_MovimentoEntregaEstorno::numeroConferido()
+{
+    if (MaskEdit_Controle->text() != numeroCarregado_)
+        MaskEdit_ControleExit();
+    return MaskEdit_Controle->text() == numeroCarregado_;
 }
 
 void TForm_MovimentoEntregaEstorno::Button_EstornarClick()
 {
-    const auto &ficha = ficha_->ficha();
-    if (!ficha || !sessao_.dialogos().confirma(QStringLiteral("Confirma o estorno da data de entrega ?")))
+    if (!numeroConferido())
         return;
+    const auto &ficha = ficha_->ficha();
+    if (!ficha || !sessao_.dialogos().confirma(QStringLiteral("Confirma o estorno da data de entrega ?"))) {
+        saidaDeCampo_.focar(MaskEdit_Controle);
+        return;
+    }
     const QString controle = ficha->controle;
     QString mensagem = QStringLiteral("Estorno efetuado");
     try {
@@ -97,6 +106,8 @@ void TForm_MovimentoEntregaEstorno::Button_EstornarClick()
     // Read again either way: reversed here, or by another workstation first.
     mostrar(LerFicha(sessao_.banco(), controle));
     sessao_.dialogos().mensagem(mensagem);
+    // Records are reversed one after another: the next number goes to its field.
+    saidaDeCampo_.focar(MaskEdit_Controle);
 }
 
 }  // namespace ktrm

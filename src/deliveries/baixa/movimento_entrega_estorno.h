@@ -27,10 +27,14 @@ private:
     void Button_EstornarClick();
     void DataSource_FichaDataChange();
     void mostrar(const std::optional<Ficha> &ficha);
+    // The record shown is the one of the number the field shows: a number
+    // typed or read and not looked up yet is looked up first.
+    bool numeroConferido();
 
     Sessao &sessao_;
     ui::SaidaDeCampo saidaDeCampo_;
     QLineEdit *MaskEdit_Controle;
+    QString numeroCarregado_;   // the field's text when its record was looked up
     QPushButton *Button_Estornar;
     QPushButton *SpeedButton_Sair;
     PainelDaFicha *ficha_;

@@ -94,15 +94,13 @@ void TForm_ResumoOcorrenciasDescarga::carregar()
     try {
         numero = IncrementaComZeros(texto, 0, 6);
     } catch (const ErroDeConversao &) {
-        sessao_.dialogos().mensagem(QStringLiteral("Utilize apenas Numeros para este Campo"));
-        saida_.focar(numero_);
+        sessao_.dialogos().recusar(numero_, QStringLiteral("Utilize apenas Numeros para este Campo"));
         return;
     }
     numero_->setText(numero);
     CarregarRetornosDaRelacao(sessao_.banco(), numero, retornos_);
     if (retornos_.rowCount() == 0) {
-        sessao_.dialogos().mensagem(MensagemSemEstornos(numero));
-        saida_.focar(numero_);
+        sessao_.dialogos().recusar(numero_, MensagemSemEstornos(numero));
         return;
     }
     grade_->setCurrentIndex(grade_->model()->index(0, 0));

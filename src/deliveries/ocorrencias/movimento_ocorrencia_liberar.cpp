@@ -107,16 +107,29 @@ void TForm_MovimentoOcorrenciaLiberar::MaskEdit_ControleExit()
     } catch (const Recusa &r) {
         if (r.mensagem() == MensagemFichaNaoEncontrada) {
             MaskEdit_Controle->setText(numero);
+            numeroCarregado_ = MaskEdit_Controle->text();
             ficha_->mostrar(std::nullopt);
             carregarOcorrencias();
         }
-        sessao_.dialogos().mensagem(r.mensagem());
-        saida_.focar(MaskEdit_Controle);
+        sessao_.dialogos().recusar(MaskEdit_Controle, r.mensagem());
         return;
     }
     MaskEdit_Controle->setText(numero);
+    numeroCarregado_ = MaskEdit_Controle->text();
     ficha_->mostrar(ficha);
     carregarOcorrencias();
+}
+
+bool TForm_MovimentoOcorrenciaLiberar::numeroConferido()
+{
+    if (MaskEdit_Controle->text() != numeroCarregado_)
+        MaskEdit_ControleExit();
+    return MaskEdit_Controle->text() == numeroCarregado_;
+}
+
+void TForm_MovimentoOcorrenciaLiberar::voltarAoNumero()
+{
+    saida_.focar(MaskEdit_Controle);
 }
 
 void TForm_MovimentoOcorrenciaLiberar::carregarOcorrencias(const QString &codigo)
@@ -147,17 +160,21 @@ QString TForm_MovimentoOcorrenciaLiberar::ocorrenciaAtual(const char *coluna) co
 
 void TForm_MovimentoOcorrenciaLiberar::Button1Click()
 {
+    if (!numeroConferido())
+        return;
     const QString codigo = ocorrenciaAtual("Codigo");
     if (!ficha_->ficha() || codigo.isEmpty()) {
-        sessao_.dialogos().mensagem(MensagemSemOcorrenciaParaLiberar);
+        sessao_.dialogos().recusar(MaskEdit_Controle, MensagemSemOcorrenciaParaLiberar);
         return;
     }
     if (ocorrenciaAtual("Situacao").trimmed() == SituacaoFichaLiberada) {
-        sessao_.dialogos().mensagem(MensagemFichaJaLiberada);
+        sessao_.dialogos().recusar(MaskEdit_Controle, MensagemFichaJaLiberada);
         return;
     }
-    if (!sessao_.dialogos().confirma(PerguntaLiberacao))
+    if (!sessao_.dialogos().confirma(PerguntaLiberacao)) {
+        voltarAoNumero();
         return;
+    }
     const QString recusa = RecusaDaRegra(
         [&] {
             LiberarOcorrencia(sessao_.banco(), QuemDaSessao(sessao_), ficha_->ficha()->controle, codigo,
@@ -168,22 +185,30 @@ void TForm_MovimentoOcorrenciaLiberar::Button1Click()
     carregarOcorrencias(codigo);
     if (!recusa.isEmpty())
         sessao_.dialogos().mensagem(recusa);
+    // Records are released one after another: the next number read goes to
+    // the field, never to this button again.
+    voltarAoNumero();
 }
 
 void TForm_MovimentoOcorrenciaLiberar::SpeedButton_ExcluirOcorrenciaClick()
 {
+    if (!numeroConferido())
+        return;
     const QString codigo = ocorrenciaAtual("Codigo");
     if (!ficha_->ficha() || codigo.isEmpty()) {
-        sessao_.dialogos().mensagem(MensagemSemOcorrenciaParaExcluir);
+        sessao_.dialogos().recusar(MaskEdit_Controle, MensagemSemOcorrenciaParaExcluir);
         return;
     }
-    if (!sessao_.dialogos().confirma(PerguntaExclusaoDeOcorrencia))
+    if (!sessao_.dialogos().confirma(PerguntaExclusaoDeOcorrencia)) {
+        voltarAoNumero();
         return;
+    }
     const QString recusa = RecusaDaRegra(
         [&] { ExcluirOcorrencia(sessao_.banco(), QuemDaSessao(sessao_), ficha_->ficha()->controle, codigo); },
         MensagemErroAoExcluirOcorrencia);
     carregarOcorrencias();
     sessao_.dialogos().mensagem(recusa.isEmpty() ? MensagemOcorrenciaExcluida : recusa);
+    voltarAoNumero();
 }
 
 }  // namespace ktrm

@@ -40,12 +40,18 @@ private:
     void carregarOcorrencias(const QString &codigo = {});
     void carregarLinhas();
     QString ocorrenciaAtual(const char *coluna) const;
+    // The record of the number the field shows is the one loaded: a number
+    // typed or read and not looked up yet is looked up first.
+    bool numeroConferido();
+    // The next number typed or read replaces the one there.
+    void voltarAoNumero();
 
     Sessao &sessao_;
     ui::SaidaDeCampo saida_;
     db::ModeloDeLinhas *ocorrencias_;
     db::ModeloDeLinhas *linhas_;
     QLineEdit *MaskEdit_Controle;
+    QString numeroCarregado_;   // the field's text when its record was looked up
     PainelDaFichaDaOcorrencia *ficha_;
     QTableView *DBGrid2, *DBGrid1;
     QPlainTextEdit *Memo_Historico;

@@ -10,6 +10,7 @@
 #include "senha.h"
 #include "shell/funcoes.h"
 #include "shell/recusa.h"
+#include "shell/recusa_na_janela.h"
 #include "shell/sessao.h"
 
 #include <QCheckBox>
@@ -299,8 +300,7 @@ void JanelaDaRelacao::SpeedButton_OkClick()
     if (lista_.isEmpty()) {
         indice_ = -1;
         mostrarCabeca();
-        sessao_.dialogos().mensagem(MensagemRelacaoNaoEncontrada);
-        saidaDeCampo_.focar(porData ? static_cast<QWidget *>(DateTimePicker_Data) : MaskEdit_RelacaoEntrega);
+        sessao_.dialogos().recusar(porData ? static_cast<QWidget *>(DateTimePicker_Data) : MaskEdit_RelacaoEntrega, MensagemRelacaoNaoEncontrada);
         return;
     }
     irPara(0);
@@ -367,7 +367,7 @@ JanelaDaRelacao::Conferencia JanelaDaRelacao::conferirPlacaDaCabeca(const Relaca
     buffer_.motorista = MotoristaDaPlaca(sessao_.banco(), placa);
     DBEdit9->setText(buffer_.motorista);
     if (buffer_.motorista.isEmpty()) {
-        sessao_.dialogos().mensagem(MensagemVeiculoNaoCadastrado);
+        sessao_.dialogos().recusar(DBEdit_Placa, MensagemVeiculoNaoCadastrado);
         return Conferencia::SemVeiculo;
     }
     const ResultadoDaPlaca r = ConferirPlaca(sessao_, placa, propria, isencao, [this] { return pedidoDeSenha_->pedir(); });
@@ -402,7 +402,7 @@ JanelaDaRelacao::Gravacao JanelaDaRelacao::gravarCabeca(const CabecaDaRelacao &c
         conferirPlaca();
         return Gravacao::Reconferida;
     } catch (const Recusa &r) {
-        sessao_.dialogos().mensagem(r.mensagem());
+        mostrarRecusa(sessao_.dialogos(), r, *this);
         if (r.mensagem() == MensagemRelacaoJaBaixada)
             abandonar();
         return Gravacao::Recusada;
@@ -445,8 +445,7 @@ void JanelaDaRelacao::RzEdit_ControleExit()
     try {
         RzEdit_Controle->setText(IncrementaComZeros(texto, 0, 12));
     } catch (const ErroDeConversao &) {
-        sessao_.dialogos().mensagem(QStringLiteral("Utilize apnas Números quando quizer Consultar por Ficha!"));
-        saidaDeCampo_.focar(RzEdit_Controle);
+        sessao_.dialogos().recusar(RzEdit_Controle, QStringLiteral("Utilize apnas Números quando quizer Consultar por Ficha!"));
     }
 }
 

@@ -329,8 +329,7 @@ void TForm_RelacaoDeEntrega::RzEdit_NumeroExit()
     try {
         PrepararEntrada(texto, numero, textos_);
     } catch (const Recusa &r) {
-        sessao_.dialogos().mensagem(r.mensagem());
-        saidaDeCampo_.focar(entrada_);
+        sessao_.dialogos().recusar(entrada_, r.mensagem());
         return;
     }
     entrada_->setText(numero);   // the change adds it

@@ -199,8 +199,7 @@ void TForm_Roteiro::BitBtn_AbrirClick()
     const QString numero = NumeroDoRoteiro(Edit_Numero->text());
     novoSemFichas_ = false;
     if (numero.isEmpty() || !lerRoteiro(numero)) {
-        sessao_.dialogos().mensagem(MensagemRoteiroNaoEncontrado);
-        saidaDeCampo_.focar(Edit_Numero);
+        sessao_.dialogos().recusar(Edit_Numero, MensagemRoteiroNaoEncontrado);
         return;
     }
     Edit_Numero->setText(numero);
@@ -231,9 +230,8 @@ void TForm_Roteiro::BitBtn_IncluirClick()
         IncluirFichaNoRoteiro(sessao_.banco(), sessao_.usuario().login, roteiro, MaskEdit_Ficha->text(), busca);
     } catch (const Recusa &r) {
         recusada_ = MaskEdit_Ficha->text();
-        sessao_.dialogos().mensagem(r.mensagem());
         // The next number typed or read replaces the refused one.
-        saidaDeCampo_.focar(MaskEdit_Ficha);
+        sessao_.dialogos().recusar(MaskEdit_Ficha, r.mensagem());
         return;
     }
     lerRoteiro(roteiro);

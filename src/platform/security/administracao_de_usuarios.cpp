@@ -94,13 +94,13 @@ AdministracaoDeUsuarios::AdministracaoDeUsuarios(Seguranca &seguranca, ui::Dialo
     resize(sizeHint().expandedTo(QSize(640, 420)));
 }
 
-template <typename F> bool AdministracaoDeUsuarios::tentar(F &&mudanca)
+template <typename F> bool AdministracaoDeUsuarios::tentar(F &&mudanca, QWidget *campo)
 {
     try {
         mudanca();
         return true;
     } catch (const ErroSeguranca &e) {
-        dialogos_.aviso(e.texto());
+        dialogos_.recusar(campo, e.texto(), ui::TipoDeCaixa::Aviso);
     } catch (const db::ErroBanco &e) {
         dialogos_.erro(QStringLiteral("Erro ao gravar\n") + e.textoDoServidor());
     }
@@ -269,7 +269,7 @@ void AdministracaoDeUsuarios::novoUsuario()
 void AdministracaoDeUsuarios::salvarUsuario()
 {
     if (senha_->text() != confirmacao_->text()) {
-        dialogos_.aviso(texto::SenhasDiferentes);
+        dialogos_.recusar(confirmacao_, texto::SenhasDiferentes, ui::TipoDeCaixa::Aviso);
         return;
     }
     Usuario u;
@@ -279,6 +279,10 @@ void AdministracaoDeUsuarios::salvarUsuario()
     u.administrador = administrador_->isChecked();
     u.auditar = auditar_->isChecked();
     const bool novo = !login_->isReadOnly();
+    // A new user's login and password are refused where they are missing or taken.
+    QWidget *recusado = nullptr;
+    if (novo)
+        recusado = !u.login.isEmpty() && senha_->text().isEmpty() ? senha_ : login_;
     const bool ok = tentar([&] {
         if (novo) {
             seguranca_.incluirUsuario(loginAtual_, u, senha_->text());
@@ -288,7 +292,7 @@ void AdministracaoDeUsuarios::salvarUsuario()
             if (!senha_->text().isEmpty())
                 seguranca_.definirSenha(loginAtual_, u.login, senha_->text());
         }
-    });
+    }, recusado);
     if (ok) {
         login_->setText(u.login);
         carregarUsuarios();
@@ -325,7 +329,7 @@ void AdministracaoDeUsuarios::mostrarPerfil()
 void AdministracaoDeUsuarios::salvarPerfil()
 {
     const Perfil p{nomeDoPerfil_->text(), ocultar_->isChecked()};
-    if (tentar([&] { seguranca_.salvarPerfil(p); })) {
+    if (tentar([&] { seguranca_.salvarPerfil(p); }, nomeDoPerfil_)) {
         carregarPerfis();
         carregarUsuarios();
     }

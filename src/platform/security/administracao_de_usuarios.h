@@ -40,7 +40,8 @@ private:
     void carregarDireitos();
     void salvarDireitos();
     // Runs a change and shows its refusal or the server's error.
-    template <typename F> bool tentar(F &&mudanca);
+    // A refusal gives `campo` back selected, when it is about the value there.
+    template <typename F> bool tentar(F &&mudanca, QWidget *campo = nullptr);
 
     Seguranca &seguranca_;
     ui::Dialogos &dialogos_;

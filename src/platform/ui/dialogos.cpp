@@ -1,6 +1,7 @@
 #include "dialogos.h"
 
 #include "mascara.h"
+#include "navegador_de_teclas.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -16,6 +17,23 @@
 #include <QVBoxLayout>
 
 namespace ktrm::ui {
+
+void Dialogos::recusar(QWidget *campo, const QString &texto, TipoDeCaixa caixa)
+{
+    switch (caixa) {
+    case TipoDeCaixa::Mensagem:
+        mensagem(texto);
+        break;
+    case TipoDeCaixa::Aviso:
+        aviso(texto);
+        break;
+    case TipoDeCaixa::Erro:
+        erro(texto);
+        break;
+    }
+    if (campo)
+        devolverFoco(campo);
+}
 
 static QWidget *janelaAtiva()
 {

@@ -5,11 +5,23 @@
 #include <QString>
 #include <optional>
 
+class QWidget;
+
 namespace ktrm::ui {
+
+enum class TipoDeCaixa { Mensagem, Aviso, Erro };
 
 class Dialogos {
 public:
     virtual ~Dialogos() = default;
+
+    // A refusal of the value `campo` holds, whoever refused it (the window's
+    // own check or a rule): the box, then the focus back in the field with
+    // its whole value selected (devolverFoco: line, masked, date, number and
+    // combo edits, memos), so the next typing replaces the value instead of
+    // joining it, and the field the focus was in runs no leave-field check
+    // for the move. Without a field (a refusal about no one value), the box alone.
+    void recusar(QWidget *campo, const QString &texto, TipoDeCaixa caixa = TipoDeCaixa::Mensagem);
 
     virtual void mensagem(const QString &texto) = 0;
     virtual void aviso(const QString &texto) = 0;

@@ -4,6 +4,7 @@
 #include "mnemonicos.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCheckBox>
@@ -14,9 +15,11 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListView>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTextEdit>
 
 namespace ktrm::ui {
 
@@ -49,40 +52,65 @@ MoverFoco moverFoco() { return &AcessoAoFoco::focusNextPrevChild; }
 
 }  // namespace
 
-// What is typed next replaces the text. A masked field keeps its cursor on
+// What is typed next replaces the value. A masked field keeps its cursor on
 // the first position, selected through to the end: were the selection lost,
 // the typing would still overwrite the value from its start instead of
-// falling past a full mask.
-void prepararCampoFocado(QLineEdit *campo)
+// falling past a full mask. A date edit takes digits part by part, so its
+// first part is the one selected: the whole text selected would take none.
+void prepararCampoFocado(QWidget *controle)
 {
-    if (campo->isReadOnly())
-        return;
-    if (!campo->inputMask().isEmpty()) {
-        const int tamanho = int(campo->displayText().size());
-        if (tamanho > 0)
-            campo->setSelection(tamanho, -tamanho);
-        else
-            campo->setCursorPosition(0);
-        return;
+    if (auto *campo = qobject_cast<QLineEdit *>(controle)) {
+        if (campo->isReadOnly())
+            return;
+        if (!campo->inputMask().isEmpty()) {
+            const int tamanho = int(campo->displayText().size());
+            if (tamanho > 0)
+                campo->setSelection(tamanho, -tamanho);
+            else
+                campo->setCursorPosition(0);
+            return;
+        }
+        campo->selectAll();
+    } else if (auto *data = qobject_cast<QDateTimeEdit *>(controle)) {
+        if (!data->isReadOnly() && data->sectionCount() > 0) {
+            data->setCurrentSectionIndex(0);
+            data->setSelectedSection(data->sectionAt(0));
+        }
+    } else if (auto *numero = qobject_cast<QAbstractSpinBox *>(controle)) {
+        if (!numero->isReadOnly())
+            numero->selectAll();
+    } else if (auto *combo = qobject_cast<QComboBox *>(controle)) {
+        if (combo->isEditable() && combo->lineEdit())
+            prepararCampoFocado(combo->lineEdit());
+    } else if (auto *memo = qobject_cast<QPlainTextEdit *>(controle)) {
+        if (!memo->isReadOnly())
+            memo->selectAll();
+    } else if (auto *texto = qobject_cast<QTextEdit *>(controle)) {
+        if (!texto->isReadOnly())
+            texto->selectAll();
     }
-    campo->selectAll();
 }
 
 namespace {
 const char *const FocoDevolvido = "ktrmFocoDevolvido";
+int movendoFoco = 0;
+}  // namespace
+
+bool focoMovidoPeloPrograma()
+{
+    return movendoFoco > 0;
 }
 
 void devolverFoco(QWidget *controle)
 {
-    auto *campo = qobject_cast<QLineEdit *>(controle);
-    if (campo)
-        campo->setProperty(FocoDevolvido, true);
+    controle->setProperty(FocoDevolvido, true);
+    ++movendoFoco;
     controle->setFocus(Qt::OtherFocusReason);
+    --movendoFoco;
     // Also when the window is not active (a message box just closed and the
     // window manager has not given the activation back yet): no focus event
     // comes until then.
-    if (campo)
-        prepararCampoFocado(campo);
+    prepararCampoFocado(controle);
 }
 
 NavegadorDeTeclas::NavegadorDeTeclas(QObject *parent)
@@ -200,14 +228,13 @@ bool NavegadorDeTeclas::eventFilter(QObject *objeto, QEvent *evento)
 {
     if (evento->type() == QEvent::FocusIn && objeto->isWidgetType()) {
         const Qt::FocusReason razao = static_cast<QFocusEvent *>(evento)->reason();
-        if (auto *campo = qobject_cast<QLineEdit *>(objeto)) {
-            // The program's own move, or the focus the program gave back
-            // arriving with the window's activation.
-            const bool devolvido = campo->property(FocoDevolvido).toBool();
-            if (razao == Qt::OtherFocusReason || devolvido) {
-                campo->setProperty(FocoDevolvido, QVariant());
-                prepararCampoFocado(campo);
-            }
+        // The program's own move to a text field, or the focus the program
+        // gave back arriving with the window's activation.
+        auto *controle = static_cast<QWidget *>(objeto);
+        if (controle->property(FocoDevolvido).toBool()
+            || (razao == Qt::OtherFocusReason && qobject_cast<QLineEdit *>(controle))) {
+            controle->setProperty(FocoDevolvido, QVariant());
+            prepararCampoFocado(controle);
         }
         return (razao == Qt::TabFocusReason || razao == Qt::BacktabFocusReason)
                && passarCampoSomenteLeitura(static_cast<QWidget *>(objeto), razao);
@@ -262,6 +289,10 @@ bool NavegadorDeTeclas::eventFilter(QObject *objeto, QEvent *evento)
         if (!texto.isEmpty() && texto.at(0).isPrint())
             return true;
     }
+    // Up and Down move inside a list, a tree or a grid, never out of it:
+    // there the operator moves from row to row.
+    if ((tecla->key() == Qt::Key_Up || tecla->key() == Qt::Key_Down) && qobject_cast<QAbstractItemView *>(controle))
+        return false;
     bool avancar = false;
     switch (tecla->key()) {
     case Qt::Key_Left:

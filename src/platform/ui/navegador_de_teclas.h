@@ -19,16 +19,21 @@ namespace ktrm::ui {
 // A field the program puts the focus on takes the typing as if the operator
 // had tabbed in: its whole text selected; a masked field from its first
 // position, with the cursor there, so the typing overwrites the value even
-// where a mask keeps no selection.
-void prepararCampoFocado(QLineEdit *campo);
+// where a mask keeps no selection; a date from its first part (day), so
+// "10122024" fills day, month and year; a number, an editable combo or a
+// memo with its whole value selected.
+void prepararCampoFocado(QWidget *controle);
 
 // The program gives the focus to `campo` (after a refusal, "Novo", a rule):
 // it is prepared now and once more when its window next takes the focus.
 // On a desktop a message box takes the activation away and the window
 // manager hands it back later, with a reason of its own, after the window
 // has set its focus; whatever came in between, the field is ready for the
-// typing when the operator gets it.
+// typing when the operator gets it. The field the focus leaves runs no
+// leave-field check for it (SaidaDeCampo).
 void devolverFoco(QWidget *controle);
+// True while devolverFoco moves the focus.
+bool focoMovidoPeloPrograma();
 
 class NavegadorDeTeclas : public QObject {
     Q_OBJECT

@@ -69,7 +69,7 @@ void SaidaDeCampo::focar(QWidget *controle)
 
 bool SaidaDeCampo::eventFilter(QObject *objeto, QEvent *evento)
 {
-    if (evento->type() != QEvent::FocusOut || ocupado_)
+    if (evento->type() != QEvent::FocusOut || ocupado_ || focoMovidoPeloPrograma())
         return false;
     const auto acao = acoes_.constFind(objeto);
     if (acao == acoes_.constEnd())

@@ -2,8 +2,8 @@
 // The leave-field protocol of every entry window. A field's handler runs when
 // the operator moves the focus from it to another control of the same window
 // (Tab, Enter, a click, a mnemonic). It does not run when:
-//  - the window moves the focus itself (focar(): after a save, a cancel, a
-//    refusal), nor for the focus a running handler puts back;
+//  - the window moves the focus itself (focar(), devolverFoco(): after a
+//    save, a cancel, a refusal), nor for the focus a running handler puts back;
 //  - a message box, a pick dialog or a drop-down list takes the focus;
 //  - the focus goes to another window, or the window closes;
 //  - the operator goes back (Shift+Tab, Up) from a field left empty, except

@@ -458,8 +458,7 @@ void TForm_ConsultarFicha::Edit_ConsultarExit()
         return;
     const auto recusar = [this, opcao](const QString &mensagem) {
         recusado_ = opcao + QLatin1Char('\n') + Edit_Consultar->text();
-        sessao_.dialogos().mensagem(mensagem);
-        saidaDeCampo_.focar(Edit_Consultar);
+        sessao_.dialogos().recusar(Edit_Consultar, mensagem);
     };
     // A record found by number or bar code: it alone, its employee in the list.
     const auto mostrarFicha = [this](db::ModeloDeLinhas &achada) {

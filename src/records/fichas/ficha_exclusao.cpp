@@ -107,15 +107,13 @@ void TForm_FichaExclusao::MaskEdit_ControleExit()
         numero = ConferirNumeroDaFicha(texto);
     } catch (const Recusa &r) {
         // The record shown stays as it was.
-        sessao_.dialogos().mensagem(r.mensagem());
-        saidaDeCampo_.focar(MaskEdit_Controle);
+        sessao_.dialogos().recusar(MaskEdit_Controle, r.mensagem());
         return;
     }
     MaskEdit_Controle->setText(numero);
     const std::optional<Ficha> ficha = LerFicha(sessao_.banco(), numero);
     if (!ficha) {
-        sessao_.dialogos().mensagem(MensagemFichaNaoEncontrada);
-        saidaDeCampo_.focar(MaskEdit_Controle);
+        sessao_.dialogos().recusar(MaskEdit_Controle, MensagemFichaNaoEncontrada);
         return;
     }
     mostrar(ficha);
@@ -128,8 +126,7 @@ void TForm_FichaExclusao::Button_ExcluirClick()
     if (!sessao_.dialogos().confirma(QStringLiteral("Confirma a exclusão desta ficha ?")))
         return;
     if (ficha_->entregue()) {
-        sessao_.dialogos().mensagem(MensagemFichaJaEntregue);
-        saidaDeCampo_.focar(MaskEdit_Controle);
+        sessao_.dialogos().recusar(MaskEdit_Controle, MensagemFichaJaEntregue);
         return;
     }
     try {

@@ -295,8 +295,7 @@ void TForm_FichaSelecionaImpressao::MaskEdit_FichaInicialExit()
         MaskEdit_FichaInicial->setText(limite);
         MaskEdit_FichaFinal->setText(limite);
     } catch (const Recusa &r) {
-        sessao_.dialogos().mensagem(r.mensagem());
-        saidaDeCampo_.focar(MaskEdit_FichaInicial);
+        sessao_.dialogos().recusar(MaskEdit_FichaInicial, r.mensagem());
     }
 }
 
@@ -307,8 +306,7 @@ void TForm_FichaSelecionaImpressao::MaskEdit_FichaFinalExit()
     try {
         MaskEdit_FichaFinal->setText(LimiteDoIntervalo(MaskEdit_FichaFinal->text()));
     } catch (const Recusa &r) {
-        sessao_.dialogos().mensagem(r.mensagem());
-        saidaDeCampo_.focar(MaskEdit_FichaFinal);
+        sessao_.dialogos().recusar(MaskEdit_FichaFinal, r.mensagem());
         return;
     }
     carregarFichas();

@@ -331,8 +331,7 @@ void TForm_Ficha::Edit_ConsultarExit()
         try {
             texto = IncrementaComZeros(texto, 0, 8);
         } catch (const ErroDeConversao &e) {
-            sessao_.dialogos().mensagem(e.texto());
-            saidaDeCampo_.focar(Edit_Consultar);
+            sessao_.dialogos().recusar(Edit_Consultar, e.texto());
             return;
         }
         Edit_Consultar->setText(texto);
@@ -347,8 +346,7 @@ void TForm_Ficha::Edit_ConsultarExit()
     consulta_ = std::move(consulta);
     ui::aplicarLarguras(DBGrid_Consulta);
     if (consulta_->total() == 0) {
-        sessao_.dialogos().mensagem(UsuarioNaoEncontrado);
-        saidaDeCampo_.focar(Edit_Consultar);
+        sessao_.dialogos().recusar(Edit_Consultar, UsuarioNaoEncontrado);
     }
 }
 
@@ -359,8 +357,7 @@ void TForm_Ficha::Edit_EmpresaExit()
     empresas_.definirLinhas(EmpresasDaFicha(sessao_.banco(), Label_Empresa->text() == PorCodigoDaEmpresa,
                                             Edit_Empresa->text()));
     if (empresas_.rowCount() == 0) {
-        sessao_.dialogos().mensagem(EmpresaNaoEncontrada);
-        saidaDeCampo_.focar(Edit_Empresa);
+        sessao_.dialogos().recusar(Edit_Empresa, EmpresaNaoEncontrada);
         return;
     }
     const std::optional<int> linha = Form_FichaEmpresa->escolherEntreResultados();
@@ -396,8 +393,7 @@ void TForm_Ficha::Edit_UsuarioExit()
         try {
             texto = IncrementaComZeros(texto, 0, 8);
         } catch (const ErroDeConversao &e) {
-            sessao_.dialogos().mensagem(e.texto());
-            saidaDeCampo_.focar(Edit_Usuario);
+            sessao_.dialogos().recusar(Edit_Usuario, e.texto());
             return;
         }
         Edit_Usuario->setText(texto);
@@ -405,8 +401,7 @@ void TForm_Ficha::Edit_UsuarioExit()
     }
     usuariosDaEmpresa_.definirLinhas(UsuariosDaEmpresaDaFicha(sessao_.banco(), empresa_, acesso, texto));
     if (usuariosDaEmpresa_.rowCount() == 0) {
-        sessao_.dialogos().mensagem(UsuarioNaoEncontrado);
-        saidaDeCampo_.focar(Edit_Usuario);
+        sessao_.dialogos().recusar(Edit_Usuario, UsuarioNaoEncontrado);
         return;
     }
     const std::optional<int> linha = Form_FichaUsuario->escolherEntreResultados();
@@ -415,8 +410,7 @@ void TForm_Ficha::Edit_UsuarioExit()
     const std::optional<UsuarioDaFicha> usuario =
         LerUsuarioDaFicha(sessao_.banco(), usuariosDaEmpresa_.valor(*linha, QStringLiteral("Usuario")).toString());
     if (!usuario) {
-        sessao_.dialogos().mensagem(UsuarioNaoEncontrado);
-        saidaDeCampo_.focar(Edit_Usuario);
+        sessao_.dialogos().recusar(Edit_Usuario, UsuarioNaoEncontrado);
         return;
     }
     usuario_ = usuario;
@@ -506,13 +500,11 @@ void TForm_Ficha::SpeedButton_GravarClick()
     if (!entrando_)
         return;
     if (empresa_.isEmpty()) {
-        sessao_.dialogos().mensagem(EmpresaNaoEncontrada);
-        saidaDeCampo_.focar(Edit_Empresa);
+        sessao_.dialogos().recusar(Edit_Empresa, EmpresaNaoEncontrada);
         return;
     }
     if (!usuario_) {
-        sessao_.dialogos().mensagem(UsuarioNaoEncontrado);
-        saidaDeCampo_.focar(Edit_Usuario);
+        sessao_.dialogos().recusar(Edit_Usuario, UsuarioNaoEncontrado);
         return;
     }
     const PedidoDeFichas pedido{empresa_,

@@ -104,8 +104,7 @@ void TForm_Exportar::SpeedButton_OrigemClick()
 void TForm_Exportar::BitBtn_ConfirmarClick()
 {
     if (Edit_Destino->text().trimmed().isEmpty()) {
-        sessao_.dialogos().erro(MensagemArquivoDestinoNaoInformado);
-        ui::devolverFoco(Edit_Destino);
+        sessao_.dialogos().recusar(Edit_Destino, MensagemArquivoDestinoNaoInformado, ui::TipoDeCaixa::Erro);
         return;
     }
     if (empresa().isEmpty())

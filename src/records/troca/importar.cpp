@@ -269,8 +269,7 @@ void TForm_Importar::BitBtn_ConfirmarClick()
     if (importando_)
         return;
     if (Edit_Origem->text().trimmed().isEmpty()) {
-        sessao_.dialogos().mensagem(MensagemArquivoOrigemNaoInformado);
-        ui::devolverFoco(Edit_Origem);
+        sessao_.dialogos().recusar(Edit_Origem, MensagemArquivoOrigemNaoInformado);
         return;
     }
     if (atual_ < 0 || !DBGrid_Empresa->currentIndex().isValid())

@@ -101,8 +101,7 @@ void TForm_ImportarUsuarioFicha::BitBtn_ConfirmarClick()
     if (ocupado_ || empresa.isEmpty())
         return;
     if (Edit_Origem->text().trimmed().isEmpty()) {
-        sessao_.dialogos().mensagem(MensagemArquivoOrigemNaoInformado);
-        ui::devolverFoco(Edit_Origem);
+        sessao_.dialogos().recusar(Edit_Origem, MensagemArquivoOrigemNaoInformado);
         return;
     }
     ocupado_ = true;

@@ -105,8 +105,7 @@ void TForm_Separar::BitBtn_ConfirmarClick()
     if (processando_)
         return;
     if (Edit_Origem->text().trimmed().isEmpty()) {
-        sessao_.dialogos().erro(MensagemArquivoOrigemNaoInformado);
-        ui::devolverFoco(Edit_Origem);
+        sessao_.dialogos().recusar(Edit_Origem, MensagemArquivoOrigemNaoInformado, ui::TipoDeCaixa::Erro);
         return;
     }
     processando_ = true;

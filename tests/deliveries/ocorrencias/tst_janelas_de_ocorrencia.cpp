@@ -40,6 +40,7 @@ private Q_SLOTS:
     void numeroPeloTecladoSoNaFichaMostrada();
     void somenteEmail();
     void liberarEExcluir();
+    void liberarPorTeclas();
     void descricaoInteira();
 
 private:
@@ -306,6 +307,50 @@ void TestJanelasDeOcorrencia::liberarEExcluir()
                                                   PerguntaExclusaoDeOcorrencia, MensagemOcorrenciaExcluida}));
     QCOMPARE(teste::filho<QTableView>(janela, "DBGrid2")->model()->rowCount(), 1);
     QCOMPARE(contar(QStringLiteral("MovimentoOcorrencia"), QStringLiteral("Codigo = :k"), {{"k", codigos[1]}}), 0);
+}
+
+// Records released one after another, by keys: after a release the focus
+// is back in the number, whole, so the next number read replaces it; a
+// number read and not looked up yet is looked up before a deletion, which
+// takes that record's occurrence, not the one shown before.
+void TestJanelasDeOcorrencia::liberarPorTeclas()
+{
+    auto d = dados();
+    const auto empresa = d.empresa();
+    const QString outra = d.ficha(empresa.periodo, d.usuario(empresa, {.nome = "JOSE"}));
+    const QuemLanca quem = QuemDaSessao(s_->sessao);
+    for (const QString &ficha : {ficha_, outra}) {
+        db::Transacao t(*banco_);
+        LancarOcorrencia(*banco_, quem, {ficha, *LerTipoDeOcorrencia(*banco_, retem_), {}});
+        t.confirmar();
+    }
+    ui::NavegadorDeTeclas navegador;
+    TForm_MovimentoOcorrenciaLiberar janela(s_->sessao);
+    janela.show();
+    QVERIFY(QTest::qWaitForWindowActive(&janela));
+    auto *campo = teste::filho<QLineEdit>(janela, "MaskEdit_Controle");
+    auto *liberar = teste::filho<QPushButton>(janela, "Button1");
+    QTRY_COMPARE(QApplication::focusWidget(), campo);
+    QTest::keyClicks(campo, ficha_);
+    QTest::keyClick(campo, Qt::Key_Return);
+    QCOMPARE(mostrado(janela, "DBEdit_Nome"), QStringLiteral("MARIA DA SILVA"));
+    liberar->setFocus();
+    s_->dialogos.sim();
+    QTest::keyClick(liberar, Qt::Key_Return);
+    QCOMPARE(s_->dialogos.mostrados, QStringList{PerguntaLiberacao});
+    QCOMPARE(celula(janela, "DBGrid2", 0, QStringLiteral("Situacao")), SituacaoFichaLiberada);
+    QCOMPARE(QApplication::focusWidget(), campo);
+    QCOMPARE(campo->selectedText(), campo->displayText());
+
+    QTest::keyClicks(campo, outra);
+    QCOMPARE(campo->text(), outra);
+    s_->dialogos.sim();
+    teste::filho<QPushButton>(janela, "SpeedButton_ExcluirOcorrencia")->click();
+    QCOMPARE(mostrado(janela, "DBEdit_Nome"), QStringLiteral("JOSE"));
+    const QString porFicha = QStringLiteral("Controle = :c");
+    QCOMPARE(contar(QStringLiteral("MovimentoOcorrencia"), porFicha, {{"c", outra}}), 0);
+    QCOMPARE(contar(QStringLiteral("MovimentoOcorrencia"), porFicha, {{"c", ficha_}}), 1);
+    QCOMPARE(QApplication::focusWidget(), campo);
 }
 
 // As the program opens it, at its size on an 800 x 600 screen: the type's

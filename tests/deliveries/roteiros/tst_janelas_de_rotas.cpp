@@ -76,6 +76,7 @@ private Q_SLOTS:
     void roteiroPeloTeclado();
     void relacaoPelaJanela();
     void relacaoPeloTeclado();
+    void placaRecusadaVoltaInteira();
     void letrasDaBarraDaRelacao_data();
     void letrasDaBarraDaRelacao();
     void segundaRelacaoDoVeiculoPedeSenha();
@@ -348,6 +349,29 @@ void TestJanelasDeRotas::relacaoPeloTeclado()
              QStringLiteral("A Relação de Entrega 000001 está Baixada (alterada em outra estação)."));
     QVERIFY(!entrada->isEnabled());
     QCOMPARE(contar(QStringLiteral("RelacaoDeEntregaMovimento")), 1);
+}
+
+// A plate of no vehicle, left by Enter: the refusal gives the plate back
+// whole, and the plate typed at once replaces it.
+void TestJanelasDeRotas::placaRecusadaVoltaInteira()
+{
+    const QString placa = dados().veiculo();
+    ui::NavegadorDeTeclas navegador;
+    TForm_RelacaoDeEntrega janela(s_->sessao);
+    janela.show();
+    QVERIFY(QTest::qWaitForWindowActive(&janela));
+    auto *placaEdit = filho<QLineEdit>(janela, "DBEdit_Placa");
+    filho<QPushButton>(janela, "SpeedButton_Novo_Re")->click();
+    QTRY_COMPARE(QApplication::focusWidget(), placaEdit);
+    QTest::keyClicks(placaEdit, QStringLiteral("XYZ9999"));
+    QTest::keyClick(placaEdit, Qt::Key_Return);
+    QCOMPARE(s_->dialogos.mostrados, QStringList{MensagemVeiculoNaoCadastrado});
+    QCOMPARE(QApplication::focusWidget(), placaEdit);
+    QTest::keyClicks(placaEdit, placa);
+    QCOMPARE(placaEdit->text(), placa);
+    QTest::keyClick(placaEdit, Qt::Key_Return);
+    QCOMPARE(s_->dialogos.mostrados.size(), 1);
+    QCOMPARE(QApplication::focusWidget(), filho<QWidget>(janela, "DBEdit_Saida"));
 }
 
 // Every button of the list windows' bars answers its Alt letter from any

@@ -4,6 +4,7 @@
 #include "platform/security/dialogos_de_login.h"
 #include "platform/security/login.h"
 #include "platform/security/seguranca.h"
+#include "platform/ui/navegador_de_teclas.h"
 #include "porta_de_login_roteirizada.h"
 #include "support/caso_de_banco.h"
 #include "support/controles.h"
@@ -16,6 +17,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTimer>
 #include <QtTest>
 #include <atomic>
@@ -49,6 +51,7 @@ private Q_SLOTS:
     void soAdministradorAlargaDireitos_data();
     void soAdministradorAlargaDireitos();
     void gestorNaoMarcaAdministradorNaJanela();
+    void administracaoPorTeclas();
 
 private:
     void preparar() override
@@ -418,6 +421,61 @@ void TestSeguranca::gestorNaoMarcaAdministradorNaJanela()
     teste::filho<QPushButton>(janela, "SpeedButton_Gravar")->click();
     QCOMPARE(dialogos.mostrados.size(), 1);
     QVERIFY(!seguranca_->usuario(QStringLiteral("GESTOR"))->administrador);
+}
+
+// By keys: a confirmation that differs is given back selected, so the
+// password typed again replaces it; in the rights list the arrows move from
+// item to item and Enter saves nothing.
+void TestSeguranca::administracaoPorTeclas()
+{
+    seguranca_->criarPrimeiroAdministrador(QStringLiteral("ADMIN"), {}, QStringLiteral("x"));
+    teste::DialogosRoteirizados dialogos;
+    ui::NavegadorDeTeclas navegador;
+    AdministracaoDeUsuarios janela(*seguranca_, dialogos, QStringLiteral("admin"));
+    janela.show();
+    janela.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&janela));
+
+    teste::filho<QPushButton>(janela, "SpeedButton_Novo")->click();
+    auto *login = teste::filho<QLineEdit>(janela, "Edit_Login");
+    QTRY_COMPARE(QApplication::focusWidget(), login);
+    QTest::keyClicks(login, QStringLiteral("JOAO"));
+    auto *senha = teste::filho<QLineEdit>(janela, "Edit_Senha");
+    auto *confirmacao = teste::filho<QLineEdit>(janela, "Edit_Confirmacao");
+    senha->setFocus();
+    QTest::keyClicks(senha, QStringLiteral("abc"));
+    QTest::keyClick(senha, Qt::Key_Return);
+    QTRY_COMPARE(QApplication::focusWidget(), confirmacao);
+    QTest::keyClicks(confirmacao, QStringLiteral("abd"));
+    auto *gravar = teste::filho<QPushButton>(janela, "SpeedButton_Gravar");
+    gravar->click();
+    QCOMPARE(dialogos.mostrados, QStringList{texto::SenhasDiferentes});
+    QCOMPARE(QApplication::focusWidget(), confirmacao);
+    QTest::keyClicks(confirmacao, QStringLiteral("abc"));
+    QCOMPARE(confirmacao->text(), QStringLiteral("abc"));
+    gravar->click();
+    QCOMPARE(dialogos.mostrados.size(), 1);
+    QVERIFY(seguranca_->autenticar(QStringLiteral("JOAO"), QStringLiteral("abc")));
+
+    janela.findChild<QTabWidget *>()->setCurrentIndex(2);
+    auto *itens = teste::filho<QListWidget>(janela, "ListBox_Itens");
+    // The menu's items, as the program registers them.
+    for (const char *nome : {"Empresas", "Fichas", "Veículos"}) {
+        auto *item = new QListWidgetItem(QString::fromUtf8(nome), itens);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Unchecked);
+    }
+    itens->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), itens);
+    itens->setCurrentRow(0);
+    QTest::keyClick(itens, Qt::Key_Down);
+    QTest::keyClick(itens, Qt::Key_Down);
+    QCOMPARE(QApplication::focusWidget(), itens);
+    QCOMPARE(itens->currentRow(), 2);
+    QTest::keyClick(itens, Qt::Key_Up);
+    QCOMPARE(itens->currentRow(), 1);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(dialogos.mostrados.size(), 1);
 }
 
 QTEST_MAIN(TestSeguranca)

@@ -1,4 +1,5 @@
 #include "platform/ui/campos.h"
+#include "platform/ui/dialogos.h"
 #include "platform/ui/mascara.h"
 #include "platform/ui/mnemonicos.h"
 #include "platform/ui/navegador_de_teclas.h"
@@ -7,11 +8,17 @@
 #include <QComboBox>
 #include <QAbstractItemView>
 #include <QDateEdit>
+#include <QDialog>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QSpinBox>
+#include <QStandardItemModel>
+#include <QTableView>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -36,6 +43,11 @@ private Q_SLOTS:
     void focoDadoPeloProgramaRecebeADigitacao();
     void recusaComAJanelaInativaSelecionaOCampo_data();
     void recusaComAJanelaInativaSelecionaOCampo();
+    void recusaDevolveOCampoInteiro_data();
+    void recusaDevolveOCampoInteiro();
+    void setasFicamNaLista_data();
+    void setasFicamNaLista();
+    void enterNaListaSoAvanca();
     void enterNoBotaoDeFerramenta();
     void campoVazioSaiParaTras();
     void letrasUnicasNaJanela();
@@ -468,6 +480,202 @@ void TestNavegadorDeTeclas::teclasDepoisDoAltVaoAoCampoNovo()
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("12345678901234"));
     QCOMPARE(static_cast<QLineEdit *>(w("Edit1"))->text(), QString());
     QCOMPARE(numero->text(), QStringLiteral("12345678901234"));
+}
+
+namespace {
+
+// A message box as on a desktop: it takes the activation while it shows,
+// or leaves it to the window (`tomaAAtivacao` false).
+class CaixaDeMensagem final : public Dialogos {
+public:
+    explicit CaixaDeMensagem(bool tomaAAtivacao)
+        : tomaAAtivacao_(tomaAAtivacao)
+    {
+    }
+    QStringList mostrados;
+
+    void mensagem(const QString &texto) override { mostrar(texto); }
+    void aviso(const QString &texto) override { mostrar(texto); }
+    void erro(const QString &texto) override { mostrar(texto); }
+    bool confirma(const QString &) override { return false; }
+    std::optional<QString> pedeTexto(const QString &, const QString &, const QString &, bool) override { return {}; }
+    std::optional<QString> pedeComMascara(const QString &, const QString &, const QString &) override { return {}; }
+    std::optional<QString> abrirArquivo(const QString &, const QString &) override { return {}; }
+    std::optional<QString> salvarArquivo(const QString &, const QString &, const QString &) override { return {}; }
+
+private:
+    void mostrar(const QString &texto)
+    {
+        mostrados << texto;
+        if (!tomaAAtivacao_)
+            return;
+        QWidget caixa;
+        caixa.show();
+        caixa.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&caixa));
+    }
+    bool tomaAAtivacao_;
+};
+
+}  // namespace
+
+// Whatever kind of field holds the refused value, and whether or not the box
+// took the activation, the field gets the focus back with its whole value
+// ready to be typed over, and the field the focus was in runs no check of
+// its own for the move.
+void TestNavegadorDeTeclas::recusaDevolveOCampoInteiro_data()
+{
+    QTest::addColumn<QString>("campo");
+    QTest::addColumn<bool>("caixaTomaAAtivacao");
+    QTest::addColumn<QString>("teclas");
+    QTest::addColumn<QString>("depois");
+    for (const bool ativacao : {true, false}) {
+        const char *onde = ativacao ? "caixa ativa" : "janela ativa";
+        QTest::addRow("texto, %s", onde) << "Texto" << ativacao << "NOVO" << "NOVO";
+        QTest::addRow("mascara, %s", onde) << "Mascara" << ativacao << "122026" << "12/2026";
+        QTest::addRow("data, %s", onde) << "Data" << ativacao << "10122024" << "10/12/2024";
+        QTest::addRow("numero, %s", onde) << "Numero" << ativacao << "45" << "45";
+        QTest::addRow("combo editavel, %s", onde) << "Combo" << ativacao << "B.O" << "B.O";
+        QTest::addRow("memo, %s", onde) << "Memo" << ativacao << "NOVO" << "NOVO";
+    }
+}
+
+void TestNavegadorDeTeclas::recusaDevolveOCampoInteiro()
+{
+    QFETCH(QString, campo);
+    QFETCH(bool, caixaTomaAAtivacao);
+    QFETCH(QString, teclas);
+    QFETCH(QString, depois);
+    auto *texto = novo<QLineEdit>("Texto");
+    texto->setText(QStringLiteral("VELHO"));
+    auto *mascara = novo<QLineEdit>("Mascara");
+    aplicarMascara(*mascara, QStringLiteral("99/9999"));
+    mascara->setText(QStringLiteral("112026"));
+    auto *data = novo<QDateEdit>("Data");
+    data->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    data->setCalendarPopup(true);
+    data->setDate(QDate(2025, 1, 31));
+    auto *numero = novo<QSpinBox>("Numero");
+    numero->setMaximum(1000);
+    numero->setValue(123);
+    auto *combo = novo<QComboBox>("Combo");
+    combo->setEditable(true);
+    combo->addItems({QStringLiteral("ACERTO DE ENTRADA"), QStringLiteral("B.O")});
+    auto *memo = static_cast<QPlainTextEdit *>(w("Memo1"));
+    memo->setObjectName(QStringLiteral("Memo"));
+    memo->setPlainText(QStringLiteral("VELHO"));
+    QWidget *recusado = w(campo.toLatin1().constData());
+    QTRY_VERIFY(combo->isVisible());
+    const auto valor = [&]() -> QString {
+        if (recusado == mascara)
+            return textoComMascara(*mascara);
+        if (auto *l = qobject_cast<QLineEdit *>(recusado))
+            return l->text();
+        if (recusado == memo)
+            return memo->toPlainText();
+        if (recusado == combo)
+            return combo->currentText();
+        return static_cast<QAbstractSpinBox *>(recusado)->text();
+    };
+    // The operator typed the value, then went on to a field with a check of
+    // its own.
+    recusado->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), recusado);
+    SaidaDeCampo saida(*janela_);
+    int checagens = 0;
+    auto *outro = static_cast<QLineEdit *>(w("Edit1"));
+    saida.aoSair(outro, [&] { ++checagens; });
+    focar("Edit1");
+    QTest::keyClicks(outro, QStringLiteral("X"));
+    // The cursor where a typing would have left it: at the end.
+    if (auto *l = qobject_cast<QLineEdit *>(recusado))
+        l->end(false);
+
+    CaixaDeMensagem caixa(caixaTomaAAtivacao);
+    caixa.recusar(recusado, QStringLiteral("Recusado"));
+    QCOMPARE(caixa.mostrados, QStringList{QStringLiteral("Recusado")});
+    janela_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(janela_.get()));
+    QTRY_COMPARE(QApplication::focusWidget(), recusado);
+    QTest::keyClicks(recusado, teclas);
+    QCOMPARE(valor(), depois);
+    QCOMPARE(checagens, 0);
+}
+
+// Up and Down move from row to row of a list (a check list as the rights
+// of a user), a tree or a grid, never out of it.
+void TestNavegadorDeTeclas::setasFicamNaLista_data()
+{
+    QTest::addColumn<QString>("tipo");
+    QTest::newRow("lista de marcar") << "lista";
+    QTest::newRow("arvore") << "arvore";
+    QTest::newRow("grade") << "grade";
+}
+
+void TestNavegadorDeTeclas::setasFicamNaLista()
+{
+    QFETCH(QString, tipo);
+    QAbstractItemView *vista = nullptr;
+    if (tipo == QLatin1String("lista")) {
+        auto *lista = novo<QListWidget>("Lista");
+        for (const char *item : {"Fichas", "Empresas", "Veículos"}) {
+            auto *i = new QListWidgetItem(QString::fromUtf8(item), lista);
+            i->setFlags(i->flags() | Qt::ItemIsUserCheckable);
+            i->setCheckState(Qt::Unchecked);
+        }
+        vista = lista;
+    } else if (tipo == QLatin1String("arvore")) {
+        auto *arvore = novo<QTreeWidget>("Lista");
+        for (const char *item : {"Fichas", "Empresas", "Veículos"})
+            new QTreeWidgetItem(arvore, {QString::fromUtf8(item)});
+        vista = arvore;
+    } else {
+        auto *grade = novo<QTableView>("Lista");
+        auto *modelo = new QStandardItemModel(3, 2, grade);
+        grade->setModel(modelo);
+        vista = grade;
+    }
+    auto *depois = novo<QPushButton>("Depois");
+    QTRY_VERIFY(depois->isVisible());
+    focar("Lista");
+    vista->setCurrentIndex(vista->model()->index(0, 0));
+    QTest::keyClick(vista, Qt::Key_Down);
+    QTest::keyClick(vista, Qt::Key_Down);
+    QCOMPARE(QApplication::focusWidget(), vista);
+    QCOMPARE(vista->currentIndex().row(), 2);
+    QTest::keyClick(vista, Qt::Key_Up);
+    QCOMPARE(QApplication::focusWidget(), vista);
+    QCOMPARE(vista->currentIndex().row(), 1);
+}
+
+// In a dialog, Enter in a list moves on as in a field; it presses no
+// button the dialog would take as its default.
+void TestNavegadorDeTeclas::enterNaListaSoAvanca()
+{
+    QDialog dialogo;
+    auto *layout = new QVBoxLayout(&dialogo);
+    auto *lista = new QListWidget;
+    for (const char *item : {"Fichas", "Empresas"}) {
+        auto *i = new QListWidgetItem(QString::fromLatin1(item), lista);
+        i->setFlags(i->flags() | Qt::ItemIsUserCheckable);
+        i->setCheckState(Qt::Unchecked);
+    }
+    auto *salvar = new QPushButton(QStringLiteral("&Salvar Direitos"));
+    layout->addWidget(lista);
+    layout->addWidget(salvar);
+    QSignalSpy salvou(salvar, &QPushButton::clicked);
+    janela_->hide();
+    dialogo.show();
+    dialogo.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&dialogo));
+    lista->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), lista);
+    lista->setCurrentRow(0);
+    QTest::keyClick(lista, Qt::Key_Space);
+    QCOMPARE(lista->item(0)->checkState(), Qt::Checked);
+    QTest::keyClick(lista, Qt::Key_Return);
+    QCOMPARE(salvou.size(), 0);
+    QCOMPARE(QApplication::focusWidget(), salvar);
 }
 
 QTEST_MAIN(TestNavegadorDeTeclas)
