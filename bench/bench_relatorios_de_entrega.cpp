@@ -20,6 +20,8 @@
 
 #include <QApplication>
 #include <QHash>
+#include <QSqlError>
+#include <QSqlQuery>
 
 using namespace ktrm;
 using namespace ktrm::bench;
@@ -43,6 +45,26 @@ void completarBase(db::Banco &banco, const QString &mes)
     db::atualizarEstatisticas(banco);
 }
 
+// The bare side reads under the settings the layer's report read takes on
+// PostgreSQL (the sort's memory, no parallel workers), as an engineer
+// giving a month's report its best would: in a transaction of its own.
+template <class F>
+void comAjustesDoRelatorio(db::Banco &banco, F &&ler)
+{
+    const QString ajustes = ajustesDaLeituraDoRelatorio(banco.motor());
+    if (ajustes.isEmpty()) {
+        ler();
+        return;
+    }
+    QSqlQuery q(banco.conexao());
+    if (!q.exec(QStringLiteral("BEGIN")) || !q.exec(ajustes)) {
+        std::fprintf(stderr, "%s\n", qPrintable(q.lastError().text()));
+        std::abort();
+    }
+    ler();
+    q.exec(QStringLiteral("COMMIT"));
+}
+
 // A records-by-state report beside the statement a database engineer
 // would write by hand for the same rows: only the columns the report
 // prints, in the order it needs; the delivery state as the program stores
@@ -50,10 +72,15 @@ void completarBase(db::Banco &banco, const QString &mes)
 struct RelatorioDeFichas {
     QString nome;
     SituacaoDaFicha situacao;
-    std::function<ConsultaDeRelatorio(db::Motor, const QDate &hoje)> melhor;
+    std::function<ConsultaDeRelatorio(db::Motor, const QDate &hoje, int dias)> melhor;
+    // The forecast's window: from `hoje` (when set, in place of the bench's
+    // day) to `hoje` plus `dias`.
+    std::optional<QDate> hoje;
+    int dias = 0;
 };
 
-QList<RelatorioDeFichas> relatoriosDeFichas()
+// `prazoDoMes`: the last delivery day of the month's records.
+QList<RelatorioDeFichas> relatoriosDeFichas(const QDate &prazoDoMes)
 {
     // Undelivered records are few and reached by the index on Entrega; on
     // SQLite "+" keeps the other NULL tests off their own indexes, which
@@ -80,13 +107,36 @@ QList<RelatorioDeFichas> relatoriosDeFichas()
     const auto ate = [](const QDate &dia) {
         return db::Valores{{QStringLiteral("Hoje"), QDateTime(dia, QTime(0, 0))}};
     };
+    // The forecast's records through the index of the records awaiting
+    // shipment by company and deadline, whose condition it states.
+    const QString aguardandoPeloPrazo =
+        QStringLiteral("M.Entrega IS NULL AND TRIM(COALESCE(M.RelacaoEntrega, '')) = '' "
+                       "AND TRIM(COALESCE(M.OcorrenciaPendente, '')) = ''");
+    const auto previsao = [=](db::Motor m, const QDate &de, int dias) {
+        const QString naJanela = QStringLiteral(" AND M.DataEntregaFinal >= :%1 AND M.DataEntregaFinal < :%2");
+        const QString daEmpresa = QStringLiteral("(SELECT 1 FROM Movimento M JOIN Usuario U ON U.Usuario = M.Usuario "
+                                                 "WHERE M.Empresa = E.Empresa AND ")
+                                  + aguardandoPeloPrazo;
+        const QDateTime inicio(de, QTime(0, 0)), fim(de.addDays(dias + 1), QTime(0, 0));
+        return ConsultaDeRelatorio{
+            linha(m) + QStringLiteral("M.Empresa AS Empresa, E.RazaoSocial AS RazaoSocial, U.Pagina, M.CodigoDoPeriodo, "
+                                      "M.Romaneio")
+                + juncao + aguardandoPeloPrazo + naJanela.arg(QStringLiteral("De"), QStringLiteral("Ate"))
+                + QStringLiteral(" UNION ALL SELECT NULL, NULL, NULL, NULL, NULL, NULL, E.Empresa, E.RazaoSocial, NULL, "
+                                 "NULL, NULL FROM Empresa E WHERE ")
+                + daEmpresa + QStringLiteral(" LIMIT 1) IS NOT NULL AND ") + daEmpresa
+                + naJanela.arg(QStringLiteral("De2"), QStringLiteral("Ate2"))
+                + QStringLiteral(" LIMIT 1) IS NULL ORDER BY 8, 7, 6, 1"),
+            {{QStringLiteral("De"), inicio}, {QStringLiteral("Ate"), fim}, {QStringLiteral("De2"), inicio},
+             {QStringLiteral("Ate2"), fim}}};
+    };
     return {
         {QStringLiteral("aguardando embarque"), SituacaoDaFicha::AguardandoEmbarque,
-         [=](db::Motor m, const QDate &) {
+         [=](db::Motor m, const QDate &, int) {
              return ConsultaDeRelatorio{linha(m) + colunasDoPrazo + juncao + aguardando(m) + porEmpresa, {}};
          }},
         {QStringLiteral("embarcadas"), SituacaoDaFicha::Embarcada,
-         [=](db::Motor m, const QDate &) {
+         [=](db::Motor m, const QDate &, int) {
              const QString naLista =
                  m == db::Motor::SQLite
                      ? QStringLiteral("+M.RelacaoEntrega IS NOT NULL AND +M.OcorrenciaPendente IS NULL")
@@ -99,7 +149,7 @@ QList<RelatorioDeFichas> relatoriosDeFichas()
         // The retained records by the index on the flag; each one's latest
         // retaining occurrence through the index on its record.
         {QStringLiteral("com ocorrencia"), SituacaoDaFicha::ComOcorrencia,
-         [=](db::Motor m, const QDate &) {
+         [=](db::Motor m, const QDate &, int) {
              return ConsultaDeRelatorio{
                  linha(m)
                      + QStringLiteral("M.Empresa, E.RazaoSocial, U.Pagina, (SELECT O.Ocorrencia FROM MovimentoOcorrencia O "
@@ -108,20 +158,21 @@ QList<RelatorioDeFichas> relatoriosDeFichas()
                      + juncao + QStringLiteral("M.OcorrenciaPendente > ''") + porEmpresa,
                  {}};
          }},
-        // Every company with records awaiting shipment prints its head, so
-        // the forecast reads them all.
-        {QStringLiteral("previsao"), SituacaoDaFicha::Previsao,
-         [=](db::Motor m, const QDate &) {
-             return ConsultaDeRelatorio{linha(m) + colunasDoPrazo + juncao + aguardando(m) + porEmpresa, {}};
-         }},
+        // The forecast: the records due in the window, and the head of
+        // every company with records awaiting shipment none of which is due;
+        // each company probed through the index of its undelivered records
+        // by deadline. The month's records are all due on one day: the
+        // bench's day finds none (500 heads), the day before finds them all.
+        {QStringLiteral("previsao"), SituacaoDaFicha::Previsao, previsao, std::nullopt, 200},
+        {QStringLiteral("previsao do mes"), SituacaoDaFicha::Previsao, previsao, prazoDoMes.addDays(-1), 1},
         {QStringLiteral("atrasadas"), SituacaoDaFicha::Atrasada,
-         [=](db::Motor m, const QDate &hoje) {
+         [=](db::Motor m, const QDate &hoje, int) {
              return ConsultaDeRelatorio{linha(m) + colunasDoPrazo + juncao + aguardando(m)
                                             + QStringLiteral(" AND M.DataEntregaFinal < :Hoje") + porEmpresa,
                                         ate(hoje.addDays(-1))};
          }},
         {QStringLiteral("atrasadas por pagina"), SituacaoDaFicha::AtrasadaPorPagina,
-         [=](db::Motor m, const QDate &hoje) {
+         [=](db::Motor m, const QDate &hoje, int) {
              return ConsultaDeRelatorio{linha(m) + QStringLiteral("U.Pagina, M.CodigoDoPeriodo, E.Fantasia") + juncao
                                             + aguardando(m) + QStringLiteral(" AND M.DataEntregaFinal < :Hoje")
                                             + QStringLiteral(" ORDER BY U.Pagina, U.Nome, M.Controle"),
@@ -158,14 +209,20 @@ int main(int argc, char **argv)
             std::printf("relatorios de entrega %s: tempo de processador do servidor %s\n", qPrintable(m),
                         TempoDoServidor(*banco).mede() ? "somado" : "fora (servidor noutra máquina)");
 
-        for (const RelatorioDeFichas &relatorio : relatoriosDeFichas()) {
+        db::Comando prazo(*banco, QStringLiteral("SELECT MIN(DataEntregaFinal) FROM Movimento WHERE Entrega IS NULL"));
+        const QDate prazoDoMes = prazo.primeira() ? db::comoDataHora(prazo.valor(0)).date() : hoje;
+        for (const RelatorioDeFichas &relatorio : relatoriosDeFichas(prazoDoMes)) {
             const QString &nome = relatorio.nome;
             const SituacaoDaFicha situacao = relatorio.situacao;
             SelecaoDeFichas selecao{situacao};
-            selecao.hoje = hoje;
+            // As the windows read them: the forecast's window set.
+            selecao.hoje = relatorio.hoje.value_or(hoje);
+            if (situacao == SituacaoDaFicha::Previsao)
+                selecao.dias = relatorio.dias;
             CabecalhoDeFichas cab;
-            cab.dataDoServidor = cab.hoje = hoje;
-            cab.dias = 200;
+            cab.dataDoServidor = hoje;
+            cab.hoje = selecao.hoje;
+            cab.dias = relatorio.dias;
             cab.firma = QStringLiteral("FIRMA");
             const auto imprimir = [&](bool medir) {
                 // As the window prints: each record composed as it is read.
@@ -175,7 +232,7 @@ int main(int argc, char **argv)
                 }, medir);
             };
             const ConsultaDeRelatorio consulta = ConsultaDeFichasPorSituacao(banco->dialeto(), selecao);
-            const ConsultaDeRelatorio melhor = relatorio.melhor(motor, hoje);
+            const ConsultaDeRelatorio melhor = relatorio.melhor(motor, selecao.hoje, relatorio.dias);
             ConsultaPura pura(*banco, melhor);
             const qint64 linhas = pura.executar();
             if (linhas != executarPuro(*banco, consulta)) {
@@ -194,7 +251,8 @@ int main(int argc, char **argv)
             }
             double minimo = 0;
             const double mediana = compararNaBase(nome, *banco, linhas, [&] { imprimir(false); },
-                                                  [&] { pura.executar(); }, meta, &minimo);
+                                                  [&] { comAjustesDoRelatorio(*banco, [&] { pura.executar(); }); },
+                                                  meta, &minimo);
             if (motor == db::Motor::SQLite) {
                 noSQLite.insert(nome, {mediana, minimo});
             } else if (noSQLite.contains(nome)) {
@@ -209,8 +267,11 @@ int main(int argc, char **argv)
                             conferir(razao, 2.0));
             }
             mostrarMedida(nome, m, imprimir(true));
-            mostrarPlano(nome, *banco, consulta);
-            mostrarPlano(nome + QStringLiteral(" (melhor)"), *banco, melhor);
+            // Planned as they run: under the report read's settings.
+            comAjustesDoRelatorio(*banco, [&] {
+                mostrarPlano(nome, *banco, consulta);
+                mostrarPlano(nome + QStringLiteral(" (melhor)"), *banco, melhor);
+            });
         }
 
         {
@@ -256,13 +317,15 @@ int main(int argc, char **argv)
             };
             const ConsultaDeRelatorio consulta = ConsultaDeFichasEmRelacoes(mesDasListas, std::nullopt);
             const QString nome = QStringLiteral("fichas em RE ") + mesDasListas;
-            const double segundos = compararNaBase(nome, *banco, executarPuro(*banco, consulta),
-                                                   [&] { imprimir(false); }, [&] { executarPuro(*banco, consulta); }, meta);
+            ConsultaPura pura(*banco, consulta);
+            const double segundos =
+                compararNaBase(nome, *banco, pura.executar(), [&] { imprimir(false); },
+                               [&] { comAjustesDoRelatorio(*banco, [&] { pura.executar(); }); }, meta);
             // The operator waits for the whole month's report.
             std::printf("%s %s: camada mediana %.3f s, meta ≤ 3 s: %s\n", qPrintable(nome), qPrintable(m), segundos,
                         conferir(segundos, 3.0));
             mostrarMedida(nome, m, imprimir(true));
-            mostrarPlano(nome, *banco, consulta);
+            comAjustesDoRelatorio(*banco, [&] { mostrarPlano(nome, *banco, consulta); });
         }
     }
     return 0;
