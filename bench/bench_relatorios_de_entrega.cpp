@@ -19,7 +19,10 @@
 #include "relatorio_bench.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QHash>
+
+#include <cmath>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -43,6 +46,11 @@ void completarBase(db::Banco &banco, const QString &mes)
                                   "WHERE OcorrenciaPendente = 'SIM'"));
     t.confirmar();
     db::atualizarEstatisticas(banco);
+    // A freshly filled PostgreSQL database is vacuumed by the server in the
+    // background for minutes, and a worker that ends while a report is
+    // timed would count as that report's server time: done here, before.
+    if (banco.motor() == db::Motor::PostgreSQL)
+        banco.executar(QStringLiteral("VACUUM"));
 }
 
 // The bare side reads under the settings the layer's report read takes on
@@ -321,9 +329,19 @@ int main(int argc, char **argv)
             const double segundos =
                 compararNaBase(nome, *banco, pura.executar(), [&] { imprimir(false); },
                                [&] { comAjustesDoRelatorio(*banco, [&] { pura.executar(); }); }, meta);
-            // The operator waits for the whole month's report.
-            std::printf("%s %s: camada mediana %.3f s, meta ≤ 3 s: %s\n", qPrintable(nome), qPrintable(m), segundos,
-                        conferir(segundos, 3.0));
+            // The operator waits for the whole month's report: by the wall
+            // clock, nine runs in ten.
+            std::vector<double> relogio;
+            for (int r = 0; r < std::max(10, rodadas()); ++r) {
+                QElapsedTimer t;
+                t.start();
+                imprimir(false);
+                relogio.push_back(t.nsecsElapsed() / 1e9);
+            }
+            std::sort(relogio.begin(), relogio.end());
+            const double p90 = relogio.at(size_t(std::ceil(0.9 * double(relogio.size()))) - 1);
+            std::printf("%s %s: camada mediana %.3f s; relógio: percentil 90 %.3f s (máximo %.3f), meta ≤ 3 s: %s\n",
+                        qPrintable(nome), qPrintable(m), segundos, p90, relogio.back(), conferir(p90, 3.0));
             mostrarMedida(nome, m, imprimir(true));
             comAjustesDoRelatorio(*banco, [&] { mostrarPlano(nome, *banco, consulta); });
         }
