@@ -2,19 +2,21 @@
 // What every benchmark shares: a fresh database with the full schema (SQLite
 // in a temporary folder, PostgreSQL through KTRM_PG_HOST/PORT/USER), and a
 // fair comparison of the project's layer with the bare engine running the
-// same statements: both sides run several times, interleaved, and the
-// median and the minimum of each are printed with their ratios.
+// same statements: both sides run several times on every engine, in
+// interleaved rounds of one process, and the median and the minimum of each
+// are printed with their ratios, and PostgreSQL's against SQLite's. Each run
+// counts the client and, on PostgreSQL, its server processes (medicao.h).
 //
 // Knobs: KTRM_BENCH_N (how much work), KTRM_BENCH_RODADAS (runs per side, 5),
-// KTRM_BENCH_CPU (time by processor time, see cronometrar).
+// KTRM_BENCH_CPU (divide processor time instead of wall time, see medicao.h).
 
+#include "medicao.h"
 #include "platform/db/banco.h"
 #include "platform/db/catalogo.h"
 #include "shell/tabelas.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -98,44 +100,31 @@ inline std::unique_ptr<db::Banco> novaBase(db::Motor motor, const QString &nome)
     return banco;
 }
 
+// The runs of one side on one engine.
 struct Tempos {
-    std::vector<double> segundos;
+    std::vector<double> segundos;   // what a comparison divides (MedidaDeTempo::segundos)
+    std::vector<double> cliente;    // processor seconds, when measured by medir()
+    std::vector<double> servidor;
+    bool servidorMedido = false;
 
-    double mediana() const
+    void somar(const MedidaDeTempo &m)
     {
-        std::vector<double> s = segundos;
+        segundos.push_back(m.segundos());
+        cliente.push_back(m.cliente);
+        servidor.push_back(m.servidor);
+        servidorMedido = servidorMedido || m.servidorMedido;
+    }
+    static double medianaDe(std::vector<double> s)
+    {
         std::sort(s.begin(), s.end());
         const size_t n = s.size();
         return n == 0 ? 0 : (n % 2 ? s[n / 2] : (s[n / 2 - 1] + s[n / 2]) / 2);
     }
+    double mediana() const { return medianaDe(segundos); }
     double minimo() const { return segundos.empty() ? 0 : *std::min_element(segundos.begin(), segundos.end()); }
+    double medianaDoCliente() const { return medianaDe(cliente); }
+    double medianaDoServidor() const { return medianaDe(servidor); }
 };
-
-// The process's processor time, for KTRM_BENCH_CPU.
-inline double segundosDeProcessador()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + t.tv_nsec / 1e9;
-}
-
-// Wall time; with KTRM_BENCH_CPU set, this process's processor time, which
-// a machine shared with builds disturbs far less (an in-process engine's
-// work only: a server's time is then left out).
-template <class F>
-double cronometrar(F &&f)
-{
-    static const bool processador = qEnvironmentVariableIsSet("KTRM_BENCH_CPU");
-    if (processador) {
-        const double antes = segundosDeProcessador();
-        f();
-        return segundosDeProcessador() - antes;
-    }
-    QElapsedTimer relogio;
-    relogio.start();
-    f();
-    return relogio.nsecsElapsed() / 1e9;
-}
 
 inline const char *conferir(double valor, double meta) { return valor <= meta ? "ok" : "ACIMA DA META"; }
 
@@ -152,6 +141,7 @@ struct Comparacao {
     Lado camada;
     Lado puro;
     double meta = 1.3;   // the layer may cost at most this many times the bare engine
+    double metaEntreMotores = 0;   // the layer on PostgreSQL against SQLite; 0: shown without a goal
     // Built once per engine and shared by every run (reads only); without
     // it each run gets a fresh database.
     std::function<void(db::Banco &)> baseComum;
@@ -193,40 +183,152 @@ inline void encherRelacao(db::Banco &banco, int n, bool impressa,
     }
 }
 
-// Runs the layer and the bare side alternately, each on its own fresh
-// database (or on the shared one), and prints per engine one line:
-// "<assunto> <motor>: ... razão mediana X (mínimo Y), meta ≤ Z: ok".
-inline void comparar(const Comparacao &c)
+// How the seconds of the lines below were taken, said once per program.
+inline void mostrarMedidaUsada()
 {
-    for (db::Motor motor : motores()) {
-        const QString m = db::nomeDoMotor(motor);
-        std::unique_ptr<db::Banco> comum;
-        if (c.baseComum) {
-            comum = novaBase(motor, c.assunto);
-            c.baseComum(*comum);
-        }
-        Tempos camada, puro;
-        for (int r = 0; r < rodadas(); ++r) {
-            // Alternate who goes first, so warm caches favour neither.
+    static bool dito = false;
+    if (dito)
+        return;
+    dito = true;
+    std::printf("medida: %s; cliente e servidor em segundos de processador\n",
+                porProcessador() ? "processador do cliente + do servidor (KTRM_BENCH_CPU)"
+                                 : "relógio de parede (KTRM_BENCH_CPU: processador)");
+    std::fflush(stdout);
+}
+
+// "camada mediana 0.120 s (mínimo 0.110; cliente 0.040 s + servidor 0.080 s)"
+inline QString descreverLado(const char *lado, const Tempos &t, db::Motor motor)
+{
+    QString s = QString::asprintf("%s mediana %.3f s (mínimo %.3f; cliente %.3f s", lado, t.mediana(), t.minimo(),
+                                  t.medianaDoCliente());
+    if (motor == db::Motor::PostgreSQL)
+        s += t.servidorMedido ? QString::asprintf(" + servidor %.3f s", t.medianaDoServidor())
+                              : QStringLiteral(" + servidor não medido, noutra máquina");
+    return s + QLatin1Char(')');
+}
+
+// One engine's line: "<assunto> <motor>: ... razão mediana X (mínimos Y), meta ≤ Z: ok".
+inline double mostrarComparacao(const QString &assunto, db::Motor motor, qint64 n, const char *unidade,
+                                const Tempos &camada, const Tempos &puro, double meta)
+{
+    mostrarMedidaUsada();
+    const double razao = camada.mediana() / puro.mediana();
+    std::printf("%s %s: %lld %s, %s, %s, razão mediana %.2f (mínimos %.2f), meta ≤ %.2f: %s\n", qPrintable(assunto),
+                qPrintable(db::nomeDoMotor(motor)), n, unidade, qPrintable(descreverLado("camada", camada, motor)),
+                qPrintable(descreverLado("puro", puro, motor)), razao, camada.minimo() / puro.minimo(), meta,
+                conferir(razao, meta));
+    std::fflush(stdout);
+    return razao;
+}
+
+// The two engines side by side, from the same interleaved rounds:
+// "<assunto> PostgreSQL ÷ SQLite: camada ... razão mediana X (mínimos Y), meta ≤ Z: ok; puro ...".
+// No goal when meta is 0.
+inline void mostrarEntreMotores(const QString &assunto, const Tempos &camadaSQLite, const Tempos &puroSQLite,
+                                const Tempos &camadaPostgres, const Tempos &puroPostgres, double meta)
+{
+    const double razao = camadaPostgres.mediana() / camadaSQLite.mediana();
+    const QString alvo = meta > 0 ? QString::asprintf(", meta ≤ %.2f: %s", meta, conferir(razao, meta)) : QString();
+    std::printf("%s PostgreSQL ÷ SQLite: camada %.3f s / %.3f s, razão mediana %.2f (mínimos %.2f)%s; "
+                "puro %.3f s / %.3f s, razão mediana %.2f (mínimos %.2f)\n",
+                qPrintable(assunto), camadaPostgres.mediana(), camadaSQLite.mediana(), razao,
+                camadaPostgres.minimo() / camadaSQLite.minimo(), qPrintable(alvo), puroPostgres.mediana(),
+                puroSQLite.mediana(), puroPostgres.mediana() / puroSQLite.mediana(),
+                puroPostgres.minimo() / puroSQLite.minimo());
+    std::fflush(stdout);
+}
+
+// Each engine's layer and bare side, and the engines against each other.
+struct ResultadoDosMotores {
+    std::vector<db::Motor> motores;
+    std::vector<Tempos> camada, puro;   // per engine, in the order of motores
+};
+
+// The rounds of a comparison on every engine in one process: each round
+// runs every engine in turn and, on each, the layer and the bare side;
+// who goes first alternates from round to round, so warm caches and the
+// machine's load favour neither side nor engine. `rodar(i, daCamada)`
+// times one run on engine i.
+inline ResultadoDosMotores rodadasIntercaladas(const std::vector<db::Motor> &motores,
+                                               const std::function<MedidaDeTempo(size_t motor, bool daCamada)> &rodar)
+{
+    ResultadoDosMotores r;
+    r.motores = motores;
+    r.camada.resize(motores.size());
+    r.puro.resize(motores.size());
+    for (int rodada = 0; rodada < rodadas(); ++rodada) {
+        for (size_t k = 0; k < motores.size(); ++k) {
+            const size_t i = rodada % 2 == 0 ? k : motores.size() - 1 - k;
             for (int lado = 0; lado < 2; ++lado) {
-                const bool daCamada = (lado == 0) == (r % 2 == 0);
-                const Lado &l = daCamada ? c.camada : c.puro;
-                std::unique_ptr<db::Banco> propria;
-                if (!comum)
-                    propria = novaBase(motor, c.assunto + (daCamada ? QStringLiteral("_camada") : QStringLiteral("_puro")));
-                db::Banco &banco = comum ? *comum : *propria;
-                if (l.preparar)
-                    l.preparar(banco);
-                (daCamada ? camada : puro).segundos.push_back(cronometrar([&] { l.executar(banco); }));
+                const bool daCamada = (lado == 0) == (rodada % 2 == 0);
+                (daCamada ? r.camada : r.puro)[i].somar(rodar(i, daCamada));
             }
         }
-        const double razao = camada.mediana() / puro.mediana();
-        std::printf("%s %s: %d %s, camada mediana %.3f s (mínimo %.3f), puro mediana %.3f s (mínimo %.3f), "
-                    "razão mediana %.2f (mínimos %.2f), meta ≤ %.2f: %s\n",
-                    qPrintable(c.assunto), qPrintable(m), c.n, c.unidade, camada.mediana(), camada.minimo(),
-                    puro.mediana(), puro.minimo(), razao, camada.minimo() / puro.minimo(), c.meta, conferir(razao, c.meta));
-        std::fflush(stdout);
     }
+    return r;
+}
+
+// Prints each engine's line and, with both engines, PostgreSQL ÷ SQLite
+// (goal metaEntreMotores, none when 0).
+inline void mostrarResultado(const QString &assunto, qint64 n, const char *unidade, const ResultadoDosMotores &r,
+                             double meta, double metaEntreMotores)
+{
+    for (size_t i = 0; i < r.motores.size(); ++i)
+        mostrarComparacao(assunto, r.motores[i], n, unidade, r.camada[i], r.puro[i], meta);
+    if (r.motores.size() == 2)
+        mostrarEntreMotores(assunto, r.camada[0], r.puro[0], r.camada[1], r.puro[1], metaEntreMotores);
+}
+
+// Runs the layer and the bare side in interleaved rounds on every engine,
+// each run on its own fresh database (or on the engine's shared one), and
+// prints per engine one line and the engines against each other.
+inline ResultadoDosMotores comparar(const Comparacao &c)
+{
+    const std::vector<db::Motor> todos = motores();
+    std::vector<std::unique_ptr<db::Banco>> comuns(todos.size());
+    if (c.baseComum) {
+        for (size_t i = 0; i < todos.size(); ++i) {
+            comuns[i] = novaBase(todos[i], c.assunto);
+            c.baseComum(*comuns[i]);
+        }
+    }
+    const ResultadoDosMotores r = rodadasIntercaladas(todos, [&](size_t i, bool daCamada) {
+        const Lado &l = daCamada ? c.camada : c.puro;
+        std::unique_ptr<db::Banco> propria;
+        if (!comuns[i])
+            propria = novaBase(todos[i], c.assunto + (daCamada ? QStringLiteral("_camada") : QStringLiteral("_puro")));
+        db::Banco &banco = comuns[i] ? *comuns[i] : *propria;
+        if (l.preparar)
+            l.preparar(banco);
+        return medir(banco, [&] { l.executar(banco); });
+    });
+    mostrarResultado(c.assunto, c.n, c.unidade, r, c.meta, c.metaEntreMotores);
+    return r;
+}
+
+// One subject on databases already filled, one per engine: on each, the
+// layer's run and the bare side's.
+struct LadosNaBase {
+    db::Banco *banco = nullptr;
+    std::function<void()> camada;
+    std::function<void()> puro;
+};
+
+// Like comparar(), on databases already filled and shared by many
+// subjects: `lados` holds one entry per engine (SQLite first).
+inline ResultadoDosMotores compararNasBases(const QString &assunto, qint64 n, const char *unidade,
+                                            const std::vector<LadosNaBase> &lados, double meta,
+                                            double metaEntreMotores = 0)
+{
+    std::vector<db::Motor> deles;
+    for (const LadosNaBase &l : lados)
+        deles.push_back(l.banco->motor());
+    const ResultadoDosMotores r = rodadasIntercaladas(deles, [&](size_t i, bool daCamada) {
+        const LadosNaBase &l = lados[i];
+        return medir(*l.banco, daCamada ? l.camada : l.puro);
+    });
+    mostrarResultado(assunto, n, unidade, r, meta, metaEntreMotores);
+    return r;
 }
 
 }  // namespace ktrm::bench

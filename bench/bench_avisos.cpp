@@ -305,18 +305,18 @@ void relatorios()
                 imprimirPlano(*banco, QStringLiteral("fichas_embarcadas puro"), EmbarcadasPuras);
                 Tempos leitura, puro;
                 for (int r = 0; r < rodadas(); ++r) {
-                    leitura.segundos.push_back(cronometrar([&] {
+                    leitura.somar(medir(*banco, [&] {
                         LeitorDeFichasEmbarcadas leitor(*banco, embarcadas);
                         FichaEmbarcada f;
                         while (leitor.proxima(f)) {
                         }
                     }));
-                    puro.segundos.push_back(cronometrar([&] { c.puro.executar(*banco); }));
+                    puro.somar(medir(*banco, [&] { c.puro.executar(*banco); }));
                 }
                 embarcadasPuras.reset();   // before its connection goes
-                std::printf("%s %s: leitura sem composição mediana %.3f s, puro %.3f s, razão %.2f\n",
-                            qPrintable(c.assunto), qPrintable(db::nomeDoMotor(motor)), leitura.mediana(),
-                            puro.mediana(), leitura.mediana() / puro.mediana());
+                std::printf("%s %s: leitura sem composição %s, %s, razão %.2f\n", qPrintable(c.assunto),
+                            qPrintable(db::nomeDoMotor(motor)), qPrintable(descreverLado("leitura", leitura, motor)),
+                            qPrintable(descreverLado("puro", puro, motor)), leitura.mediana() / puro.mediana());
             }
         }
         // The report's file for an e-mail: its own cost, there being no bare

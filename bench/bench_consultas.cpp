@@ -138,7 +138,7 @@ int main(int argc, char **argv)
             int linhas = 0;
             for (int k = 0; k < execucoes; ++k) {
                 const db::Valores p = c.parametros(k);
-                t.segundos.push_back(cronometrar([&] {
+                t.somar(medir(*banco, [&] {
                     db::Comando q(*banco, c.sql);
                     for (const auto &[nome, valor] : p)
                         q.bind(nome, valor);
@@ -152,8 +152,10 @@ int main(int argc, char **argv)
             const QStringList plano = db::plano(*banco, c.sql, c.parametros(0));
             const bool indice = lidoPorIndice(plano);
             const double ms = t.mediana() * 1000;
-            std::printf("consulta %s %s: mediana %.2f ms (mínimo %.2f), %.1f linhas, %s, meta < 20 ms: %s\n   plano: %s\n",
+            std::printf("consulta %s %s: mediana %.2f ms (mínimo %.2f; cliente %.2f ms + servidor %.2f ms), %.1f linhas, "
+                        "%s, meta < 20 ms: %s\n   plano: %s\n",
                         qPrintable(db::nomeDoMotor(motor)), qPrintable(c.nome), ms, t.minimo() * 1000,
+                        t.medianaDoCliente() * 1000, t.medianaDoServidor() * 1000,
                         double(linhas) / execucoes, indice ? "por índice" : "SEM ÍNDICE",
                         (ms < 20 && indice) ? "ok" : "ACIMA DA META", qPrintable(resumo(plano)));
             std::fflush(stdout);

@@ -95,9 +95,9 @@ int main(int argc, char **argv)
             Tempos um, dois;
             for (int r = 0; r < rodadas(); ++r) {
                 auto a = novaBase(motor, QStringLiteral("lote_n"));
-                um.segundos.push_back(cronometrar([&] { numeros(*a, base, comLinhas); }));
+                um.somar(medir(*a, [&] { numeros(*a, base, comLinhas); }));
                 auto b = novaBase(motor, QStringLiteral("lote_2n"));
-                dois.segundos.push_back(cronometrar([&] { numeros(*b, 2 * base, comLinhas); }));
+                dois.somar(medir(*b, [&] { numeros(*b, 2 * base, comLinhas); }));
             }
             const double razao = dois.mediana() / um.mediana();
             const double razaoMinimos = dois.minimo() / um.minimo();

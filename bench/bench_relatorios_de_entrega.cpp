@@ -20,11 +20,11 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QHash>
-
-#include <cmath>
 #include <QSqlError>
 #include <QSqlQuery>
+
+#include <algorithm>
+#include <cmath>
 
 using namespace ktrm;
 using namespace ktrm::bench;
@@ -205,44 +205,51 @@ int main(int argc, char **argv)
     // Batch paths: the layer within 1.5 times the bare statement.
     const double meta = 1.5;
 
-    QHash<QString, std::pair<double, double>> noSQLite;   // each report's median and minimum on SQLite
+    // Every engine's database filled first: the engines then run in the
+    // same interleaved rounds, and PostgreSQL's time is divided by SQLite's
+    // from those rounds.
+    std::vector<std::unique_ptr<db::Banco>> bancos;
     for (db::Motor motor : motores()) {
         auto banco = novaBase(motor, QStringLiteral("relatorios_de_entrega"));
         const double enchimento = encherBase(*banco, v);
         completarBase(*banco, mes);
-        const QString m = db::nomeDoMotor(motor);
-        std::printf("relatorios de entrega %s: base de %s enchida em %.1f s; mês %s\n", qPrintable(m),
-                    qPrintable(v.descricao()), enchimento, qPrintable(mes));
-        if (motor == db::Motor::PostgreSQL && qEnvironmentVariableIsSet("KTRM_BENCH_CPU"))
-            std::printf("relatorios de entrega %s: tempo de processador do servidor %s\n", qPrintable(m),
-                        TempoDoServidor(*banco).mede() ? "somado" : "fora (servidor noutra máquina)");
+        std::printf("relatorios de entrega %s: base de %s enchida em %.1f s; mês %s\n",
+                    qPrintable(db::nomeDoMotor(motor)), qPrintable(v.descricao()), enchimento, qPrintable(mes));
+        bancos.push_back(std::move(banco));
+    }
 
-        db::Comando prazo(*banco, QStringLiteral("SELECT MIN(DataEntregaFinal) FROM Movimento WHERE Entrega IS NULL"));
-        const QDate prazoDoMes = prazo.primeira() ? db::comoDataHora(prazo.valor(0)).date() : hoje;
-        for (const RelatorioDeFichas &relatorio : relatoriosDeFichas(prazoDoMes)) {
-            const QString &nome = relatorio.nome;
-            const SituacaoDaFicha situacao = relatorio.situacao;
-            SelecaoDeFichas selecao{situacao};
-            // As the windows read them: the forecast's window set.
-            selecao.hoje = relatorio.hoje.value_or(hoje);
-            if (situacao == SituacaoDaFicha::Previsao)
-                selecao.dias = relatorio.dias;
-            CabecalhoDeFichas cab;
-            cab.dataDoServidor = hoje;
-            cab.hoje = selecao.hoje;
-            cab.dias = relatorio.dias;
-            cab.firma = QStringLiteral("FIRMA");
-            const auto imprimir = [&](bool medir) {
-                // As the window prints: each record composed as it is read.
-                LeitorDeFichas leitor(*banco, selecao);
-                return imprimirMedindo(ConfiguracaoDeFichasPorSituacao(situacao), [&](print::TextReport &r) {
-                    ComporFichasPorSituacao(r, situacao, [&](FichaDoRelatorio &f) { return leitor.proxima(f); }, cab);
-                }, medir);
-            };
+    // The last delivery day of the month's records, the same on every engine.
+    db::Comando prazo(*bancos.front(), QStringLiteral("SELECT MIN(DataEntregaFinal) FROM Movimento WHERE Entrega IS NULL"));
+    const QDate prazoDoMes = prazo.primeira() ? db::comoDataHora(prazo.valor(0)).date() : hoje;
+    for (const RelatorioDeFichas &relatorio : relatoriosDeFichas(prazoDoMes)) {
+        const QString &nome = relatorio.nome;
+        const SituacaoDaFicha situacao = relatorio.situacao;
+        SelecaoDeFichas selecao{situacao};
+        // As the windows read them: the forecast's window set.
+        selecao.hoje = relatorio.hoje.value_or(hoje);
+        if (situacao == SituacaoDaFicha::Previsao)
+            selecao.dias = relatorio.dias;
+        CabecalhoDeFichas cab;
+        cab.dataDoServidor = hoje;
+        cab.hoje = selecao.hoje;
+        cab.dias = relatorio.dias;
+        cab.firma = QStringLiteral("FIRMA");
+        const auto imprimir = [&](db::Banco &banco, bool medir) {
+            // As the window prints: each record composed as it is read.
+            LeitorDeFichas leitor(banco, selecao);
+            return imprimirMedindo(ConfiguracaoDeFichasPorSituacao(situacao), [&](print::TextReport &r) {
+                ComporFichasPorSituacao(r, situacao, [&](FichaDoRelatorio &f) { return leitor.proxima(f); }, cab);
+            }, medir);
+        };
+        std::vector<std::unique_ptr<ConsultaPura>> puras;
+        std::vector<LadosNaBase> lados;
+        qint64 linhas = 0;
+        for (const auto &banco : bancos) {
             const ConsultaDeRelatorio consulta = ConsultaDeFichasPorSituacao(banco->dialeto(), selecao);
-            const ConsultaDeRelatorio melhor = relatorio.melhor(motor, selecao.hoje, relatorio.dias);
-            ConsultaPura pura(*banco, melhor);
-            const qint64 linhas = pura.executar();
+            puras.push_back(
+                std::make_unique<ConsultaPura>(*banco, relatorio.melhor(banco->motor(), selecao.hoje, relatorio.dias)));
+            ConsultaPura &pura = *puras.back();
+            linhas = pura.executar();
             if (linhas != executarPuro(*banco, consulta)) {
                 std::fprintf(stderr, "%s: a melhor consulta lê outras linhas\n", qPrintable(nome));
                 return 1;
@@ -255,95 +262,97 @@ int main(int argc, char **argv)
                     imprimirMedindo(ConfiguracaoDeFichasPorSituacao(situacao),
                                     [&](print::TextReport &r) { ComporFichasPorSituacao(r, situacao, fichas, cab); });
                 });
-                std::printf("%s %s: carga %.3f s, composição %.3f s\n", qPrintable(nome), qPrintable(m), carga, composicao);
+                std::printf("%s %s: carga %.3f s, composição %.3f s\n", qPrintable(nome),
+                            qPrintable(db::nomeDoMotor(banco->motor())), carga, composicao);
             }
-            double minimo = 0;
-            const double mediana = compararNaBase(nome, *banco, linhas, [&] { imprimir(false); },
-                                                  [&] { comAjustesDoRelatorio(*banco, [&] { pura.executar(); }); },
-                                                  meta, &minimo);
-            if (motor == db::Motor::SQLite) {
-                noSQLite.insert(nome, {mediana, minimo});
-            } else if (noSQLite.contains(nome)) {
-                // The same report on the same data: the server may cost at most
-                // twice the embedded engine. The two engines run minutes apart,
-                // so the minimums, which a busy machine disturbs least, are shown too.
-                const auto [medianaNoSQLite, minimoNoSQLite] = noSQLite.value(nome);
-                const double razao = mediana / medianaNoSQLite;
-                std::printf("%s PostgreSQL/SQLite: camada mediana %.3f s / %.3f s, razão mediana %.2f (mínimos %.2f), "
-                            "meta ≤ 2.00: %s\n",
-                            qPrintable(nome), mediana, medianaNoSQLite, razao, minimo / minimoNoSQLite,
-                            conferir(razao, 2.0));
-            }
-            mostrarMedida(nome, m, imprimir(true));
+            lados.push_back({banco.get(), [&imprimir, b = banco.get()] { imprimir(*b, false); },
+                             [p = &pura, b = banco.get()] { comAjustesDoRelatorio(*b, [p] { p->executar(); }); }});
+        }
+        // The same report on the same data: the server may cost at most
+        // twice the embedded engine.
+        compararNasBases(nome, linhas, "linhas", lados, meta, 2.0);
+        for (const auto &banco : bancos) {
+            mostrarMedida(nome, db::nomeDoMotor(banco->motor()), imprimir(*banco, true));
             // Planned as they run: under the report read's settings.
             comAjustesDoRelatorio(*banco, [&] {
-                mostrarPlano(nome, *banco, consulta);
-                mostrarPlano(nome + QStringLiteral(" (melhor)"), *banco, melhor);
+                mostrarPlano(nome, *banco, ConsultaDeFichasPorSituacao(banco->dialeto(), selecao));
+                mostrarPlano(nome + QStringLiteral(" (melhor)"), *banco,
+                             relatorio.melhor(banco->motor(), selecao.hoje, relatorio.dias));
             });
         }
+    }
 
-        {
-            const auto imprimir = [&](bool medir) {
-                const QList<PeriodoEmitido> periodos = CarregarPeriodosDoMes(*banco, mes, std::nullopt);
-                return imprimirMedindo(ConfiguracaoDeFichasEmitidas(), [&](print::TextReport &r) {
-                    ComporFichasEmitidasSintetico(r, periodos, mes, hoje);
-                }, medir);
-            };
-            const ConsultaDeRelatorio consulta = ConsultaDePeriodosDoMes(mes, std::nullopt);
-            const QString nome = QStringLiteral("emitidas sintetico");
-            compararNaBase(nome, *banco, executarPuro(*banco, consulta), [&] { imprimir(false); },
-                           [&] { executarPuro(*banco, consulta); }, meta);
-            mostrarMedida(nome, m, imprimir(true));
-            mostrarPlano(nome, *banco, consulta);
+    // A report whose bare side is its loader's own statement, prepared once,
+    // on every engine.
+    const auto medirComOProprio = [&](const QString &nome, const ConsultaDeRelatorio &consulta,
+                                      const std::function<MedidaDoRelatorio(db::Banco &, bool medir)> &imprimir) {
+        std::vector<std::unique_ptr<ConsultaPura>> puras;
+        std::vector<LadosNaBase> lados;
+        for (const auto &banco : bancos) {
+            puras.push_back(std::make_unique<ConsultaPura>(*banco, consulta));
+            lados.push_back({banco.get(), [&imprimir, b = banco.get()] { imprimir(*b, false); },
+                             [p = puras.back().get(), b = banco.get()] {
+                                 comAjustesDoRelatorio(*b, [p] { p->executar(); });
+                             }});
         }
-        {
-            // Every period of the fixture holds as many records; the first company's is taken.
-            const QString periodo = a.periodo(1, v.periodosPorEmpresa - 1);
-            const auto imprimir = [&](bool medir) {
-                const QList<FichaEmitida> fichas = CarregarFichasDoPeriodo(*banco, periodo, OrdemDasFichas::Nome);
-                CabecalhoDoPeriodo cab;
-                cab.dataDoServidor = hoje;
-                std::tie(cab.primeira, cab.ultima) = PrimeiraEUltimaFicha(fichas);
-                return imprimirMedindo(ConfiguracaoDeFichasEmitidas(), [&](print::TextReport &r) {
-                    ComporFichasEmitidasAnalitico(r, fichas, cab);
-                }, medir);
-            };
-            const ConsultaDeRelatorio consulta = ConsultaDeFichasDoPeriodo(periodo, OrdemDasFichas::Nome);
-            const QString nome = QStringLiteral("emitidas analitico");
-            compararNaBase(nome, *banco, executarPuro(*banco, consulta), [&] { imprimir(false); },
-                           [&] { executarPuro(*banco, consulta); }, meta);
-            mostrarMedida(nome, m, imprimir(true));
-            mostrarPlano(nome, *banco, consulta);
+        const ResultadoDosMotores r = compararNasBases(nome, puras.front()->executar(), "linhas", lados, meta);
+        for (const auto &banco : bancos) {
+            mostrarMedida(nome, db::nomeDoMotor(banco->motor()), imprimir(*banco, true));
+            comAjustesDoRelatorio(*banco, [&] { mostrarPlano(nome, *banco, consulta); });
         }
-        for (const QString &mesDasListas : {mes, a.mesDeReferencia(0)}) {
-            const auto imprimir = [&](bool medir) {
+        return r;
+    };
+    medirComOProprio(QStringLiteral("emitidas sintetico"), ConsultaDePeriodosDoMes(mes, std::nullopt),
+                     [&](db::Banco &banco, bool medir) {
+                         const QList<PeriodoEmitido> periodos = CarregarPeriodosDoMes(banco, mes, std::nullopt);
+                         return imprimirMedindo(ConfiguracaoDeFichasEmitidas(), [&](print::TextReport &r) {
+                             ComporFichasEmitidasSintetico(r, periodos, mes, hoje);
+                         }, medir);
+                     });
+    {
+        // Every period of the fixture holds as many records; the first company's is taken.
+        const QString periodo = a.periodo(1, v.periodosPorEmpresa - 1);
+        medirComOProprio(QStringLiteral("emitidas analitico"), ConsultaDeFichasDoPeriodo(periodo, OrdemDasFichas::Nome),
+                         [&](db::Banco &banco, bool medir) {
+                             const QList<FichaEmitida> fichas =
+                                 CarregarFichasDoPeriodo(banco, periodo, OrdemDasFichas::Nome);
+                             CabecalhoDoPeriodo cab;
+                             cab.dataDoServidor = hoje;
+                             std::tie(cab.primeira, cab.ultima) = PrimeiraEUltimaFicha(fichas);
+                             return imprimirMedindo(ConfiguracaoDeFichasEmitidas(), [&](print::TextReport &r) {
+                                 ComporFichasEmitidasAnalitico(r, fichas, cab);
+                             }, medir);
+                         });
+    }
+    for (const QString &mesDasListas : {mes, a.mesDeReferencia(0)}) {
+        const QString nome = QStringLiteral("fichas em RE ") + mesDasListas;
+        const ResultadoDosMotores r = medirComOProprio(
+            nome, ConsultaDeFichasEmRelacoes(mesDasListas, std::nullopt), [&](db::Banco &banco, bool medir) {
                 // As the window prints: each list composed as it is read.
-                LeitorDeRelacoes leitor(*banco, mesDasListas, std::nullopt);
+                LeitorDeRelacoes leitor(banco, mesDasListas, std::nullopt);
                 return imprimirMedindo(ConfiguracaoDeFichasEmRelacoes(), [&](print::TextReport &r) {
                     ComporFichasEmRelacoes(r, [&](RelacaoDaEmpresa &relacao) { return leitor.proxima(relacao); }, hoje);
                 }, medir);
-            };
-            const ConsultaDeRelatorio consulta = ConsultaDeFichasEmRelacoes(mesDasListas, std::nullopt);
-            const QString nome = QStringLiteral("fichas em RE ") + mesDasListas;
-            ConsultaPura pura(*banco, consulta);
-            const double segundos =
-                compararNaBase(nome, *banco, pura.executar(), [&] { imprimir(false); },
-                               [&] { comAjustesDoRelatorio(*banco, [&] { pura.executar(); }); }, meta);
-            // The operator waits for the whole month's report: by the wall
-            // clock, nine runs in ten.
+            });
+        // The operator waits for the whole month's report: by the wall
+        // clock, nine runs in ten.
+        for (size_t i = 0; i < r.motores.size(); ++i) {
+            db::Banco &banco = *bancos.at(i);
             std::vector<double> relogio;
-            for (int r = 0; r < std::max(10, rodadas()); ++r) {
+            for (int k = 0; k < std::max(10, rodadas()); ++k) {
                 QElapsedTimer t;
                 t.start();
-                imprimir(false);
+                LeitorDeRelacoes leitor(banco, mesDasListas, std::nullopt);
+                imprimirMedindo(ConfiguracaoDeFichasEmRelacoes(), [&](print::TextReport &rel) {
+                    ComporFichasEmRelacoes(rel, [&](RelacaoDaEmpresa &relacao) { return leitor.proxima(relacao); }, hoje);
+                }, false);
                 relogio.push_back(t.nsecsElapsed() / 1e9);
             }
             std::sort(relogio.begin(), relogio.end());
             const double p90 = relogio.at(size_t(std::ceil(0.9 * double(relogio.size()))) - 1);
             std::printf("%s %s: camada mediana %.3f s; relógio: percentil 90 %.3f s (máximo %.3f), meta ≤ 3 s: %s\n",
-                        qPrintable(nome), qPrintable(m), segundos, p90, relogio.back(), conferir(p90, 3.0));
-            mostrarMedida(nome, m, imprimir(true));
-            comAjustesDoRelatorio(*banco, [&] { mostrarPlano(nome, *banco, consulta); });
+                        qPrintable(nome), qPrintable(db::nomeDoMotor(r.motores[i])), r.camada[i].mediana(), p90,
+                        relogio.back(), conferir(p90, 3.0));
         }
     }
     return 0;

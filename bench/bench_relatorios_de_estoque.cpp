@@ -83,35 +83,42 @@ int main(int argc, char **argv)
     const QDate inicio(2025, 4, 1), fim(2025, 4, 30), hoje(2026, 12, 17);
     const double meta = 3.0;
 
+    // Every engine's database filled first: the engines then run in the
+    // same interleaved rounds.
+    std::vector<std::unique_ptr<db::Banco>> bancos;
     for (db::Motor motor : motores()) {
         auto banco = novaBase(motor, QStringLiteral("relatorios_de_estoque"));
         const double enchimento = encherBase(*banco, v);
         completarBase(*banco);
-        const QString m = db::nomeDoMotor(motor);
-        std::printf("relatorios de estoque %s: base de %s enchida em %.1f s\n", qPrintable(m),
+        std::printf("relatorios de estoque %s: base de %s enchida em %.1f s\n", qPrintable(db::nomeDoMotor(motor)),
                     qPrintable(v.descricao()), enchimento);
-        {
-            const auto imprimir = [&] {
-                const QList<BlocoDaConciliacao> blocos = CarregarConciliacao(*banco, mes);
-                return imprimirMedindo(TForm_Consiliacao::configuracao(),
-                                       [&](print::TextReport &r) { TForm_Consiliacao::compor(r, blocos, hoje); });
-            };
-            const ConsultaDeRelatorio consulta = ConsultaDaConciliacao(mes);
-            const QString nome = QStringLiteral("conciliacao ") + mes;
-            medirRelatorio(nome, *banco, consulta, imprimir, meta);
-        }
-        {
-            const TForm_OcorrenciaAcertoMotorista::Cabecalho cab{hoje, inicio, fim, true};
-            const auto imprimir = [&] {
-                const QList<RelacaoComRetorno> relacoes = CarregarAcertoComMotorista(*banco, inicio, fim, std::nullopt);
-                return imprimirMedindo(TForm_OcorrenciaAcertoMotorista::configuracao(), [&](print::TextReport &r) {
-                    TForm_OcorrenciaAcertoMotorista::compor(r, relacoes, cab);
-                });
-            };
-            const ConsultaDeRelatorio consulta = ConsultaDoAcertoComMotorista(inicio, fim, std::nullopt);
-            const QString nome = QStringLiteral("acerto com motorista abril");
-            medirRelatorio(nome, *banco, consulta, imprimir, meta);
-        }
+        bancos.push_back(std::move(banco));
+    }
+    {
+        std::vector<RelatorioNaBase> bases;
+        for (const auto &banco : bancos)
+            bases.push_back({banco.get(), ConsultaDaConciliacao(mes), [b = banco.get(), &mes, &hoje] {
+                                 const QList<BlocoDaConciliacao> blocos = CarregarConciliacao(*b, mes);
+                                 return imprimirMedindo(TForm_Consiliacao::configuracao(), [&](print::TextReport &r) {
+                                     TForm_Consiliacao::compor(r, blocos, hoje);
+                                 });
+                             }});
+        medirRelatorio(QStringLiteral("conciliacao ") + mes, bases, meta);
+    }
+    {
+        const TForm_OcorrenciaAcertoMotorista::Cabecalho cab{hoje, inicio, fim, true};
+        std::vector<RelatorioNaBase> bases;
+        for (const auto &banco : bancos)
+            bases.push_back({banco.get(), ConsultaDoAcertoComMotorista(inicio, fim, std::nullopt),
+                             [b = banco.get(), &inicio, &fim, &cab] {
+                                 const QList<RelacaoComRetorno> relacoes =
+                                     CarregarAcertoComMotorista(*b, inicio, fim, std::nullopt);
+                                 return imprimirMedindo(TForm_OcorrenciaAcertoMotorista::configuracao(),
+                                                        [&](print::TextReport &r) {
+                                                            TForm_OcorrenciaAcertoMotorista::compor(r, relacoes, cab);
+                                                        });
+                             }});
+        medirRelatorio(QStringLiteral("acerto com motorista abril"), bases, meta);
     }
     return 0;
 }

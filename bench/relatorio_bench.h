@@ -3,8 +3,8 @@
 // QSqlQuery and steps every row (a loader's own, or the best one written by
 // hand for the same rows, prepared once); the layer side runs loader and
 // `compor` into a capturing destination; the memory the delivered pages
-// hold is measured on the layer side. With KTRM_BENCH_CPU the processor
-// time of a PostgreSQL server on this machine counts too (TempoDoServidor).
+// hold is measured on the layer side. Every run counts the client's and
+// the PostgreSQL server's processor time (medicao.h).
 
 #include "base_bench.h"
 #include "platform/db/plano.h"
@@ -84,85 +84,6 @@ inline qint64 executarPuro(db::Banco &banco, const ConsultaDeRelatorio &consulta
     return ConsultaPura(banco, consulta).executar();
 }
 
-// The processor time a PostgreSQL server on this machine spends for the
-// connection: its backend's (/proc/PID/schedstat, in nanoseconds) and that of
-// the parallel workers the postmaster has reaped (its children's time in
-// /proc/PID/stat; a query waits for its workers to be reaped before it
-// ends). Zero on SQLite, whose work is the process's own, and for a server
-// elsewhere.
-class TempoDoServidor {
-public:
-    explicit TempoDoServidor(db::Banco &banco)
-    {
-        if (banco.motor() != db::Motor::PostgreSQL)
-            return;
-        db::Comando c(banco, QStringLiteral("SELECT pg_backend_pid()"));
-        if (!c.primeira())
-            return;
-        const int processo = c.valor(0).toInt();
-        const int pai = campoDoStatus(processo, "PPid:");
-        if (nome(processo) == "postgres" && nome(pai) == "postgres") {
-            processo_ = processo;
-            postmaster_ = pai;
-        }
-    }
-    bool mede() const { return processo_ > 0; }
-    double segundos() const
-    {
-        if (!mede())
-            return 0;
-        QFile f(QStringLiteral("/proc/%1/schedstat").arg(processo_));
-        const double proprio = f.open(QIODevice::ReadOnly) ? f.readAll().split(' ').value(0).toDouble() / 1e9 : 0;
-        return proprio + filhosReaproveitados();
-    }
-
-private:
-    static QByteArray nome(int processo)
-    {
-        QFile f(QStringLiteral("/proc/%1/comm").arg(processo));
-        return f.open(QIODevice::ReadOnly) ? f.readAll().trimmed() : QByteArray();
-    }
-    static int campoDoStatus(int processo, const char *campo)
-    {
-        // Files under /proc tell no size: read to the end, never by atEnd().
-        QFile f(QStringLiteral("/proc/%1/status").arg(processo));
-        if (!f.open(QIODevice::ReadOnly))
-            return 0;
-        for (const QByteArray &linha : f.readAll().split('\n'))
-            if (linha.startsWith(campo))
-                return linha.mid(int(qstrlen(campo))).trimmed().toInt();
-        return 0;
-    }
-    // cutime and cstime, fields 16 and 17 of /proc/PID/stat, in clock ticks.
-    double filhosReaproveitados() const
-    {
-        QFile f(QStringLiteral("/proc/%1/stat").arg(postmaster_));
-        if (!f.open(QIODevice::ReadOnly))
-            return 0;
-        const QByteArray linha = f.readAll();
-        const QList<QByteArray> campos = linha.mid(linha.lastIndexOf(')') + 2).split(' ');
-        static const double porSegundo = double(sysconf(_SC_CLK_TCK));
-        return (campos.value(13).toDouble() + campos.value(14).toDouble()) / porSegundo;
-    }
-
-    int processo_ = 0;
-    int postmaster_ = 0;
-};
-
-// cronometrar(), and with KTRM_BENCH_CPU the server's processor time for
-// the connection added: a PostgreSQL statement's work is done there.
-template <class F>
-double cronometrarNaBase(db::Banco &banco, F &&f)
-{
-    static const bool processador = qEnvironmentVariableIsSet("KTRM_BENCH_CPU");
-    if (!processador)
-        return cronometrar(f);
-    const TempoDoServidor servidor(banco);
-    const double antes = servidor.segundos();
-    const double proprio = cronometrar(f);
-    return proprio + servidor.segundos() - antes;
-}
-
 struct MedidaDoRelatorio {
     int paginas = 0;
     double picoMb = 0;    // the process's peak resident size so far
@@ -205,43 +126,42 @@ inline void mostrarPlano(const QString &relatorio, db::Banco &banco, const Consu
     std::fflush(stdout);
 }
 
-// Like comparar(), on a database already filled and shared by many
-// reports: the layer and the bare side alternately, KTRM_BENCH_RODADAS
-// times each, one result line. Returns the layer's median in seconds (and
-// its minimum in `minimo`).
+// compararNasBases() on one engine's database. Returns the layer's median
+// in seconds (and its minimum in `minimo`).
 inline double compararNaBase(const QString &assunto, db::Banco &banco, qint64 linhas,
-                           const std::function<void()> &camada, const std::function<void()> &puro, double meta,
-                           double *minimo = nullptr)
+                             const std::function<void()> &camada, const std::function<void()> &puro, double meta,
+                             double *minimo = nullptr)
 {
-    Tempos tc, tp;
-    for (int r = 0; r < rodadas(); ++r) {
-        for (int lado = 0; lado < 2; ++lado) {
-            const bool daCamada = (lado == 0) == (r % 2 == 0);
-            (daCamada ? tc : tp).segundos.push_back(cronometrarNaBase(banco, daCamada ? camada : puro));
-        }
-    }
-    const double razao = tc.mediana() / tp.mediana();
-    std::printf("%s %s: %lld linhas, camada mediana %.3f s (mínimo %.3f), puro mediana %.3f s (mínimo %.3f), "
-                "razão mediana %.2f (mínimos %.2f), meta ≤ %.2f: %s\n",
-                qPrintable(assunto), qPrintable(db::nomeDoMotor(banco.motor())), linhas, tc.mediana(), tc.minimo(),
-                tp.mediana(), tp.minimo(), razao, tc.minimo() / tp.minimo(), meta, conferir(razao, meta));
-    std::fflush(stdout);
+    const ResultadoDosMotores r = compararNasBases(assunto, linhas, "linhas", {{&banco, camada, puro}}, meta);
     if (minimo)
-        *minimo = tc.minimo();
-    return tc.mediana();
+        *minimo = r.camada[0].minimo();
+    return r.camada[0].mediana();
 }
 
-// One report on the filled database: timed beside its bare statement, then
-// the pages it delivers with the memory they hold, and its plan.
-template <class Imprimir>
-void medirRelatorio(const QString &nome, db::Banco &banco, const ConsultaDeRelatorio &consulta, Imprimir &&imprimir,
-                    double meta, qint64 linhas = -1)
+// A report on one engine's filled database: its loader's statement there,
+// and the print that loads and composes it.
+struct RelatorioNaBase {
+    db::Banco *banco = nullptr;
+    ConsultaDeRelatorio consulta;
+    std::function<MedidaDoRelatorio()> imprimir;
+};
+
+// One report on every engine's filled database: timed beside its bare
+// statement in interleaved rounds (PostgreSQL against SQLite with goal
+// metaEntreMotores, none when 0), then per engine the pages it delivers
+// with the memory they hold, and its plan.
+inline void medirRelatorio(const QString &nome, const std::vector<RelatorioNaBase> &bases, double meta,
+                           double metaEntreMotores = 0)
 {
-    if (linhas < 0)
-        linhas = executarPuro(banco, consulta);
-    compararNaBase(nome, banco, linhas, [&] { imprimir(); }, [&] { executarPuro(banco, consulta); }, meta);
-    mostrarMedida(nome, db::nomeDoMotor(banco.motor()), imprimir());
-    mostrarPlano(nome, banco, consulta);
+    std::vector<LadosNaBase> lados;
+    for (const RelatorioNaBase &b : bases)
+        lados.push_back({b.banco, [&b] { b.imprimir(); }, [&b] { executarPuro(*b.banco, b.consulta); }});
+    compararNasBases(nome, executarPuro(*bases.front().banco, bases.front().consulta), "linhas", lados, meta,
+                     metaEntreMotores);
+    for (const RelatorioNaBase &b : bases) {
+        mostrarMedida(nome, db::nomeDoMotor(b.banco->motor()), b.imprimir());
+        mostrarPlano(nome, *b.banco, b.consulta);
+    }
 }
 
 }  // namespace ktrm::bench
