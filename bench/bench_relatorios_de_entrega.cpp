@@ -19,6 +19,12 @@
 #include "relatorio_bench.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <algorithm>
+#include <cmath>
 
 using namespace ktrm;
 using namespace ktrm::bench;
@@ -40,6 +46,31 @@ void completarBase(db::Banco &banco, const QString &mes)
                                   "WHERE OcorrenciaPendente = 'SIM'"));
     t.confirmar();
     db::atualizarEstatisticas(banco);
+    // A freshly filled PostgreSQL database is vacuumed by the server in the
+    // background for minutes, and a worker that ends while a report is
+    // timed would count as that report's server time: done here, before.
+    if (banco.motor() == db::Motor::PostgreSQL)
+        banco.executar(QStringLiteral("VACUUM"));
+}
+
+// The bare side reads under the settings the layer's report read takes on
+// PostgreSQL (the sort's memory, no parallel workers), as an engineer
+// giving a month's report its best would: in a transaction of its own.
+template <class F>
+void comAjustesDoRelatorio(db::Banco &banco, F &&ler)
+{
+    const QString ajustes = ajustesDaLeituraDoRelatorio(banco.motor());
+    if (ajustes.isEmpty()) {
+        ler();
+        return;
+    }
+    QSqlQuery q(banco.conexao());
+    if (!q.exec(QStringLiteral("BEGIN")) || !q.exec(ajustes)) {
+        std::fprintf(stderr, "%s\n", qPrintable(q.lastError().text()));
+        std::abort();
+    }
+    ler();
+    q.exec(QStringLiteral("COMMIT"));
 }
 
 // A records-by-state report beside the statement a database engineer
@@ -49,10 +80,15 @@ void completarBase(db::Banco &banco, const QString &mes)
 struct RelatorioDeFichas {
     QString nome;
     SituacaoDaFicha situacao;
-    std::function<ConsultaDeRelatorio(db::Motor, const QDate &hoje)> melhor;
+    std::function<ConsultaDeRelatorio(db::Motor, const QDate &hoje, int dias)> melhor;
+    // The forecast's window: from `hoje` (when set, in place of the bench's
+    // day) to `hoje` plus `dias`.
+    std::optional<QDate> hoje;
+    int dias = 0;
 };
 
-QList<RelatorioDeFichas> relatoriosDeFichas()
+// `prazoDoMes`: the last delivery day of the month's records.
+QList<RelatorioDeFichas> relatoriosDeFichas(const QDate &prazoDoMes)
 {
     // Undelivered records are few and reached by the index on Entrega; on
     // SQLite "+" keeps the other NULL tests off their own indexes, which
@@ -79,13 +115,36 @@ QList<RelatorioDeFichas> relatoriosDeFichas()
     const auto ate = [](const QDate &dia) {
         return db::Valores{{QStringLiteral("Hoje"), QDateTime(dia, QTime(0, 0))}};
     };
+    // The forecast's records through the index of the records awaiting
+    // shipment by company and deadline, whose condition it states.
+    const QString aguardandoPeloPrazo =
+        QStringLiteral("M.Entrega IS NULL AND TRIM(COALESCE(M.RelacaoEntrega, '')) = '' "
+                       "AND TRIM(COALESCE(M.OcorrenciaPendente, '')) = ''");
+    const auto previsao = [=](db::Motor m, const QDate &de, int dias) {
+        const QString naJanela = QStringLiteral(" AND M.DataEntregaFinal >= :%1 AND M.DataEntregaFinal < :%2");
+        const QString daEmpresa = QStringLiteral("(SELECT 1 FROM Movimento M JOIN Usuario U ON U.Usuario = M.Usuario "
+                                                 "WHERE M.Empresa = E.Empresa AND ")
+                                  + aguardandoPeloPrazo;
+        const QDateTime inicio(de, QTime(0, 0)), fim(de.addDays(dias + 1), QTime(0, 0));
+        return ConsultaDeRelatorio{
+            linha(m) + QStringLiteral("M.Empresa AS Empresa, E.RazaoSocial AS RazaoSocial, U.Pagina, M.CodigoDoPeriodo, "
+                                      "M.Romaneio")
+                + juncao + aguardandoPeloPrazo + naJanela.arg(QStringLiteral("De"), QStringLiteral("Ate"))
+                + QStringLiteral(" UNION ALL SELECT NULL, NULL, NULL, NULL, NULL, NULL, E.Empresa, E.RazaoSocial, NULL, "
+                                 "NULL, NULL FROM Empresa E WHERE ")
+                + daEmpresa + QStringLiteral(" LIMIT 1) IS NOT NULL AND ") + daEmpresa
+                + naJanela.arg(QStringLiteral("De2"), QStringLiteral("Ate2"))
+                + QStringLiteral(" LIMIT 1) IS NULL ORDER BY 8, 7, 6, 1"),
+            {{QStringLiteral("De"), inicio}, {QStringLiteral("Ate"), fim}, {QStringLiteral("De2"), inicio},
+             {QStringLiteral("Ate2"), fim}}};
+    };
     return {
         {QStringLiteral("aguardando embarque"), SituacaoDaFicha::AguardandoEmbarque,
-         [=](db::Motor m, const QDate &) {
+         [=](db::Motor m, const QDate &, int) {
              return ConsultaDeRelatorio{linha(m) + colunasDoPrazo + juncao + aguardando(m) + porEmpresa, {}};
          }},
         {QStringLiteral("embarcadas"), SituacaoDaFicha::Embarcada,
-         [=](db::Motor m, const QDate &) {
+         [=](db::Motor m, const QDate &, int) {
              const QString naLista =
                  m == db::Motor::SQLite
                      ? QStringLiteral("+M.RelacaoEntrega IS NOT NULL AND +M.OcorrenciaPendente IS NULL")
@@ -98,7 +157,7 @@ QList<RelatorioDeFichas> relatoriosDeFichas()
         // The retained records by the index on the flag; each one's latest
         // retaining occurrence through the index on its record.
         {QStringLiteral("com ocorrencia"), SituacaoDaFicha::ComOcorrencia,
-         [=](db::Motor m, const QDate &) {
+         [=](db::Motor m, const QDate &, int) {
              return ConsultaDeRelatorio{
                  linha(m)
                      + QStringLiteral("M.Empresa, E.RazaoSocial, U.Pagina, (SELECT O.Ocorrencia FROM MovimentoOcorrencia O "
@@ -107,20 +166,21 @@ QList<RelatorioDeFichas> relatoriosDeFichas()
                      + juncao + QStringLiteral("M.OcorrenciaPendente > ''") + porEmpresa,
                  {}};
          }},
-        // Every company with records awaiting shipment prints its head, so
-        // the forecast reads them all.
-        {QStringLiteral("previsao"), SituacaoDaFicha::Previsao,
-         [=](db::Motor m, const QDate &) {
-             return ConsultaDeRelatorio{linha(m) + colunasDoPrazo + juncao + aguardando(m) + porEmpresa, {}};
-         }},
+        // The forecast: the records due in the window, and the head of
+        // every company with records awaiting shipment none of which is due;
+        // each company probed through the index of its undelivered records
+        // by deadline. The month's records are all due on one day: the
+        // bench's day finds none (500 heads), the day before finds them all.
+        {QStringLiteral("previsao"), SituacaoDaFicha::Previsao, previsao, std::nullopt, 200},
+        {QStringLiteral("previsao do mes"), SituacaoDaFicha::Previsao, previsao, prazoDoMes.addDays(-1), 1},
         {QStringLiteral("atrasadas"), SituacaoDaFicha::Atrasada,
-         [=](db::Motor m, const QDate &hoje) {
+         [=](db::Motor m, const QDate &hoje, int) {
              return ConsultaDeRelatorio{linha(m) + colunasDoPrazo + juncao + aguardando(m)
                                             + QStringLiteral(" AND M.DataEntregaFinal < :Hoje") + porEmpresa,
                                         ate(hoje.addDays(-1))};
          }},
         {QStringLiteral("atrasadas por pagina"), SituacaoDaFicha::AtrasadaPorPagina,
-         [=](db::Motor m, const QDate &hoje) {
+         [=](db::Motor m, const QDate &hoje, int) {
              return ConsultaDeRelatorio{linha(m) + QStringLiteral("U.Pagina, M.CodigoDoPeriodo, E.Fantasia") + juncao
                                             + aguardando(m) + QStringLiteral(" AND M.DataEntregaFinal < :Hoje")
                                             + QStringLiteral(" ORDER BY U.Pagina, U.Nome, M.Controle"),
@@ -158,14 +218,21 @@ int main(int argc, char **argv)
         bancos.push_back(std::move(banco));
     }
 
-    for (const RelatorioDeFichas &relatorio : relatoriosDeFichas()) {
+    // The last delivery day of the month's records, the same on every engine.
+    db::Comando prazo(*bancos.front(), QStringLiteral("SELECT MIN(DataEntregaFinal) FROM Movimento WHERE Entrega IS NULL"));
+    const QDate prazoDoMes = prazo.primeira() ? db::comoDataHora(prazo.valor(0)).date() : hoje;
+    for (const RelatorioDeFichas &relatorio : relatoriosDeFichas(prazoDoMes)) {
         const QString &nome = relatorio.nome;
         const SituacaoDaFicha situacao = relatorio.situacao;
         SelecaoDeFichas selecao{situacao};
-        selecao.hoje = hoje;
+        // As the windows read them: the forecast's window set.
+        selecao.hoje = relatorio.hoje.value_or(hoje);
+        if (situacao == SituacaoDaFicha::Previsao)
+            selecao.dias = relatorio.dias;
         CabecalhoDeFichas cab;
-        cab.dataDoServidor = cab.hoje = hoje;
-        cab.dias = 200;
+        cab.dataDoServidor = hoje;
+        cab.hoje = selecao.hoje;
+        cab.dias = relatorio.dias;
         cab.firma = QStringLiteral("FIRMA");
         const auto imprimir = [&](db::Banco &banco, bool medir) {
             // As the window prints: each record composed as it is read.
@@ -179,7 +246,8 @@ int main(int argc, char **argv)
         qint64 linhas = 0;
         for (const auto &banco : bancos) {
             const ConsultaDeRelatorio consulta = ConsultaDeFichasPorSituacao(banco->dialeto(), selecao);
-            puras.push_back(std::make_unique<ConsultaPura>(*banco, relatorio.melhor(banco->motor(), hoje)));
+            puras.push_back(
+                std::make_unique<ConsultaPura>(*banco, relatorio.melhor(banco->motor(), selecao.hoje, relatorio.dias)));
             ConsultaPura &pura = *puras.back();
             linhas = pura.executar();
             if (linhas != executarPuro(*banco, consulta)) {
@@ -198,30 +266,39 @@ int main(int argc, char **argv)
                             qPrintable(db::nomeDoMotor(banco->motor())), carga, composicao);
             }
             lados.push_back({banco.get(), [&imprimir, b = banco.get()] { imprimir(*b, false); },
-                             [p = &pura] { p->executar(); }});
+                             [p = &pura, b = banco.get()] { comAjustesDoRelatorio(*b, [p] { p->executar(); }); }});
         }
         // The same report on the same data: the server may cost at most
         // twice the embedded engine.
         compararNasBases(nome, linhas, "linhas", lados, meta, 2.0);
         for (const auto &banco : bancos) {
             mostrarMedida(nome, db::nomeDoMotor(banco->motor()), imprimir(*banco, true));
-            mostrarPlano(nome, *banco, ConsultaDeFichasPorSituacao(banco->dialeto(), selecao));
-            mostrarPlano(nome + QStringLiteral(" (melhor)"), *banco, relatorio.melhor(banco->motor(), hoje));
+            // Planned as they run: under the report read's settings.
+            comAjustesDoRelatorio(*banco, [&] {
+                mostrarPlano(nome, *banco, ConsultaDeFichasPorSituacao(banco->dialeto(), selecao));
+                mostrarPlano(nome + QStringLiteral(" (melhor)"), *banco,
+                             relatorio.melhor(banco->motor(), selecao.hoje, relatorio.dias));
+            });
         }
     }
 
-    // A report whose bare side is its loader's own statement, on every engine.
+    // A report whose bare side is its loader's own statement, prepared once,
+    // on every engine.
     const auto medirComOProprio = [&](const QString &nome, const ConsultaDeRelatorio &consulta,
                                       const std::function<MedidaDoRelatorio(db::Banco &, bool medir)> &imprimir) {
+        std::vector<std::unique_ptr<ConsultaPura>> puras;
         std::vector<LadosNaBase> lados;
-        for (const auto &banco : bancos)
+        for (const auto &banco : bancos) {
+            puras.push_back(std::make_unique<ConsultaPura>(*banco, consulta));
             lados.push_back({banco.get(), [&imprimir, b = banco.get()] { imprimir(*b, false); },
-                             [&consulta, b = banco.get()] { executarPuro(*b, consulta); }});
-        const ResultadoDosMotores r =
-            compararNasBases(nome, executarPuro(*bancos.front(), consulta), "linhas", lados, meta);
+                             [p = puras.back().get(), b = banco.get()] {
+                                 comAjustesDoRelatorio(*b, [p] { p->executar(); });
+                             }});
+        }
+        const ResultadoDosMotores r = compararNasBases(nome, puras.front()->executar(), "linhas", lados, meta);
         for (const auto &banco : bancos) {
             mostrarMedida(nome, db::nomeDoMotor(banco->motor()), imprimir(*banco, true));
-            mostrarPlano(nome, *banco, consulta);
+            comAjustesDoRelatorio(*banco, [&] { mostrarPlano(nome, *banco, consulta); });
         }
         return r;
     };
@@ -257,11 +334,26 @@ int main(int argc, char **argv)
                     ComporFichasEmRelacoes(r, [&](RelacaoDaEmpresa &relacao) { return leitor.proxima(relacao); }, hoje);
                 }, medir);
             });
-        // The operator waits for the whole month's report.
-        for (size_t i = 0; i < r.motores.size(); ++i)
-            std::printf("%s %s: camada mediana %.3f s, meta ≤ 3 s: %s\n", qPrintable(nome),
-                        qPrintable(db::nomeDoMotor(r.motores[i])), r.camada[i].mediana(),
-                        conferir(r.camada[i].mediana(), 3.0));
+        // The operator waits for the whole month's report: by the wall
+        // clock, nine runs in ten.
+        for (size_t i = 0; i < r.motores.size(); ++i) {
+            db::Banco &banco = *bancos.at(i);
+            std::vector<double> relogio;
+            for (int k = 0; k < std::max(10, rodadas()); ++k) {
+                QElapsedTimer t;
+                t.start();
+                LeitorDeRelacoes leitor(banco, mesDasListas, std::nullopt);
+                imprimirMedindo(ConfiguracaoDeFichasEmRelacoes(), [&](print::TextReport &rel) {
+                    ComporFichasEmRelacoes(rel, [&](RelacaoDaEmpresa &relacao) { return leitor.proxima(relacao); }, hoje);
+                }, false);
+                relogio.push_back(t.nsecsElapsed() / 1e9);
+            }
+            std::sort(relogio.begin(), relogio.end());
+            const double p90 = relogio.at(size_t(std::ceil(0.9 * double(relogio.size()))) - 1);
+            std::printf("%s %s: camada mediana %.3f s; relógio: percentil 90 %.3f s (máximo %.3f), meta ≤ 3 s: %s\n",
+                        qPrintable(nome), qPrintable(db::nomeDoMotor(r.motores[i])), r.camada[i].mediana(), p90,
+                        relogio.back(), conferir(p90, 3.0));
+        }
     }
     return 0;
 }

@@ -218,7 +218,15 @@ db::Catalogo montar()
                   indice("IX_Movimento_PeriodoMes", {"CodigoDoPeriodo", "MesReferencia"}),
                   indice("IX_Movimento_MesEmpresaRelacao",
                          {"MesReferencia", "Empresa", "SerieRelacaoEntrega", "RelacaoEntrega"}),
-                  indice("IX_Movimento_DataEntregaInicial", {"DataEntregaInicial"})},
+                  indice("IX_Movimento_DataEntregaInicial", {"DataEntregaInicial"}),
+                  // The forecast: a company's records awaiting shipment due in a
+                  // few days, and whether it has any at all, among years of
+                  // delivered and shipped ones. Only the forecast states this
+                  // spelling of the state; the month reports keep theirs (which
+                  // ST_Movimento_Situacao estimates) and their plans.
+                  indiceParcial("IX_Movimento_AguardandoPrazo", {"Empresa", "DataEntregaFinal"},
+                                "Entrega IS NULL AND TRIM(COALESCE(RelacaoEntrega, '')) = '' "
+                                "AND TRIM(COALESCE(OcorrenciaPendente, '')) = ''")},
                  {},
                  // The delivery state as the reports test it (NULL, empty and
                  // blank alike): how often each combination comes, so the

@@ -36,7 +36,10 @@ QList<PeriodoEmitido> CarregarPeriodosDoMes(db::Banco &banco, const QString &mes
 {
     const ConsultaDeRelatorio consulta = ConsultaDePeriodosDoMes(mes, empresa);
     db::Comando c(banco, consulta.sql);
-    vincular(c, consulta).executar();
+    // A month's counts, read as the other month reports read (on PostgreSQL
+    // without parallel workers, whose start and gathering cost several times
+    // the count itself).
+    executarLeituraDoRelatorio(banco, vincular(c, consulta));
     QList<PeriodoEmitido> periodos;
     while (c.proxima())
         periodos.append({c.texto(0), c.texto(1), c.texto(2), c.texto(3), c.texto(4), c.texto(5),
@@ -84,7 +87,7 @@ QList<FichaEmitida> CarregarFichasDoPeriodo(db::Banco &banco, const QString &cod
 {
     const ConsultaDeRelatorio consulta = ConsultaDeFichasDoPeriodo(codigoDoPeriodo, ordem);
     db::Comando c(banco, consulta.sql);
-    vincular(c, consulta).executar();
+    executarLeituraDoRelatorio(banco, vincular(c, consulta));
     QList<FichaEmitida> fichas;
     while (c.proxima())
         fichas.append({c.texto(0), c.texto(1), c.texto(2), db::comoDataHora(c.valor(3)), c.texto(4), c.texto(5),

@@ -98,10 +98,89 @@ QList<Campo> camposDaSituacao(const db::Dialeto &dialeto, SituacaoDaFicha situac
     return campos;
 }
 
+// The state "awaiting shipment" as the index IX_Movimento_AguardandoPrazo
+// holds it, word for word, so the forecast reaches it (the same records as
+// condicaoDaSituacao's).
+const QString AguardandoPeloPrazo = QStringLiteral(
+    "M.Entrega IS NULL AND TRIM(COALESCE(M.RelacaoEntrega, '')) = '' AND TRIM(COALESCE(M.OcorrenciaPendente, '')) = ''");
+
+// The forecast reads only what it prints: the records due in the window,
+// and for each company with records awaiting shipment but none due a row
+// of its own. Reading and sorting every record awaiting shipment to print a
+// few cost tens of times the window's own. The company rows carry only the
+// company, so the pages' test neither counts nor prints them.
+ConsultaDeRelatorio consultaDaPrevisao(const db::Dialeto &dialeto, const SelecaoDeFichas &selecao)
+{
+    const QList<Campo> campos = camposDaSituacao(dialeto, SituacaoDaFicha::Previsao);
+    QStringList colunas, daEmpresa;
+    int razaoSocial = 0, empresa = 0, nome = 0, controle = 0;
+    for (qsizetype i = 0; i < campos.size(); ++i) {
+        const Campo &c = campos.at(i);
+        colunas << c.expressao;
+        const int posicao = int(i) + 1;
+        if (c.texto == &FichaDoRelatorio::razaoSocial) {
+            razaoSocial = posicao;
+            daEmpresa << c.expressao;
+        } else if (c.texto == &FichaDoRelatorio::empresa) {
+            empresa = posicao;
+            daEmpresa << QStringLiteral("E.Empresa");
+        } else {
+            if (c.texto == &FichaDoRelatorio::nome)
+                nome = posicao;
+            else if (c.texto == &FichaDoRelatorio::controle)
+                controle = posicao;
+            daEmpresa << QStringLiteral("NULL");
+        }
+    }
+    const QString &aguardando = AguardandoPeloPrazo;
+    // Each part binds values of its own: a name given twice is not bound
+    // alike by every driver.
+    const auto naJanela = [](const char *de, const char *ate) {
+        return QStringLiteral(" AND M.DataEntregaFinal >= :%1 AND M.DataEntregaFinal < :%2")
+            .arg(QLatin1String(de), QLatin1String(ate));
+    };
+    // Each company's two probes (a record awaiting shipment, one due) are
+    // written as values, not EXISTS: each engine then looks into the index
+    // company by company and stops at the first record, where a semi-join
+    // collected every record awaiting shipment first. As the records' join
+    // reads them, a record whose employee is missing gives no head alone.
+    const auto daMesmaEmpresa = [&](const QString &mais) {
+        return QStringLiteral("(SELECT 1 FROM Movimento M JOIN Usuario U ON U.Usuario = M.Usuario "
+                              "WHERE M.Empresa = E.Empresa AND ")
+               + aguardando + mais + QStringLiteral(" LIMIT 1)");
+    };
+    QString sql = QStringLiteral("SELECT ") + colunas.join(QStringLiteral(", "))
+                  + QStringLiteral(" FROM Movimento M JOIN Usuario U ON U.Usuario = M.Usuario "
+                                   "JOIN Empresa E ON E.Empresa = M.Empresa WHERE ")
+                  + aguardando + naJanela("De", "AteSeguinte");
+    if (selecao.empresa)
+        sql += QStringLiteral(" AND M.Empresa = :Empresa");
+    sql += QStringLiteral(" UNION ALL SELECT ") + daEmpresa.join(QStringLiteral(", "))
+           + QStringLiteral(" FROM Empresa E WHERE ");
+    if (selecao.empresa)
+        sql += QStringLiteral("E.Empresa = :EmpresaSemPrazo AND ");
+    sql += daMesmaEmpresa({}) + QStringLiteral(" IS NOT NULL AND ")
+           + daMesmaEmpresa(naJanela("DeSemPrazo", "AteSeguinteSemPrazo")) + QStringLiteral(" IS NULL");
+    sql += QStringLiteral(" ORDER BY %1, %2, %3, %4").arg(razaoSocial).arg(empresa).arg(nome).arg(controle);
+
+    const QDateTime de(selecao.hoje, QTime(0, 0));
+    const QDateTime ateSeguinte(selecao.hoje.addDays(*selecao.dias + 1), QTime(0, 0));
+    ConsultaDeRelatorio consulta{sql, {{QStringLiteral("De"), de}, {QStringLiteral("AteSeguinte"), ateSeguinte}}};
+    if (selecao.empresa) {
+        consulta.parametros.append({QStringLiteral("Empresa"), *selecao.empresa});
+        consulta.parametros.append({QStringLiteral("EmpresaSemPrazo"), *selecao.empresa});
+    }
+    consulta.parametros.append({QStringLiteral("DeSemPrazo"), de});
+    consulta.parametros.append({QStringLiteral("AteSeguinteSemPrazo"), ateSeguinte});
+    return consulta;
+}
+
 }  // namespace
 
 ConsultaDeRelatorio ConsultaDeFichasPorSituacao(const db::Dialeto &dialeto, const SelecaoDeFichas &selecao)
 {
+    if (selecao.situacao == SituacaoDaFicha::Previsao && selecao.dias)
+        return consultaDaPrevisao(dialeto, selecao);
     QStringList colunas;
     for (const Campo &c : camposDaSituacao(dialeto, selecao.situacao))
         colunas << c.expressao;

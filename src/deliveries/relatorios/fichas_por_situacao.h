@@ -56,11 +56,18 @@ struct SelecaoDeFichas {
     QDate hoje;
     // By page: the pages that begin with this text; unset: every page.
     std::optional<QString> pagina;
+    // Forecast: the records due from `hoje` to `hoje` plus these days, and
+    // for each company with records awaiting shipment none of which is due
+    // then a row of its own (company only, no deadline), so its head and
+    // sub-total still print. Unset: every record awaiting shipment, for the
+    // pages to pick those due.
+    std::optional<int> dias;
 };
 
 // The records of the selection, by company name, company and employee name
 // (by page: the page in byte order, which keeps the pages that share their
-// three-character key together, and employee name).
+// three-character key together, and employee name). The forecast's company
+// rows sort where their company's records would.
 ConsultaDeRelatorio ConsultaDeFichasPorSituacao(const db::Dialeto &dialeto, const SelecaoDeFichas &selecao);
 QList<FichaDoRelatorio> CarregarFichasPorSituacao(db::Banco &banco, const SelecaoDeFichas &selecao);
 

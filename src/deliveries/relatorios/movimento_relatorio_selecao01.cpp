@@ -130,8 +130,10 @@ void JanelaDeFichasPorSituacao::BitBtn_ImprimirClick()
     lerSelecao(selecao);
     CabecalhoDeFichas cabecalho;
     cabecalho.hoje = selecao.hoje = sessao_.relogio().agora().date();
-    if (dias_)
+    if (dias_) {
         cabecalho.dias = dias_->value();
+        selecao.dias = cabecalho.dias;
+    }
     if (periodo_ && periodo_->isChecked()) {
         selecao.inicio = cabecalho.inicio = inicio_->date();
         selecao.fim = cabecalho.fim = fim_->date();

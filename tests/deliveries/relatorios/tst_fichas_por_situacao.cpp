@@ -74,6 +74,8 @@ private Q_SLOTS:
     void prazos();
     void porPagina_data();
     void porPagina();
+    void previsaoLeSoAJanela_data();
+    void previsaoLeSoAJanela();
 
 private:
     void alterar(const QString &controle, const QVariantMap &valores)
@@ -430,6 +432,91 @@ void TestFichasPorSituacao::porPagina()
     for (int l = 7; l < 7 + corpo.size(); ++l)
         obtido << doc.pages[0].lineText(l);
     QCOMPARE(obtido, corpo);
+}
+
+void TestFichasPorSituacao::previsaoLeSoAJanela_data()
+{
+    QTest::addColumn<int>("dias");
+    QTest::addColumn<QVariant>("empresa");   // invalid: every company
+    QTest::addColumn<bool>("analitico");
+    QTest::addColumn<int>("lidas");          // rows the window's statement gives
+    // Per company: the records due from today to today + days, or one row
+    // when none is (see the fixture below).
+    QTest::newRow("1 dia") << 1 << QVariant() << true << 2 + 1 + 1 + 1;
+    QTest::newRow("0 dias") << 0 << QVariant() << true << 1 + 1 + 1 + 1;
+    QTest::newRow("7 dias") << 7 << QVariant() << true << 3 + 1 + 1 + 1;
+    QTest::newRow("sintetico") << 1 << QVariant() << false << 2 + 1 + 1 + 1;
+    QTest::newRow("empresa sem prazo") << 1 << QVariant("00002") << true << 1;
+    QTest::newRow("empresa com prazo") << 1 << QVariant("00001") << true << 2;
+    QTest::newRow("empresa so entregue") << 1 << QVariant("00004") << true << 0;
+    QTest::newRow("nenhuma empresa") << 1 << QVariant("") << true << 0;
+}
+
+void TestFichasPorSituacao::previsaoLeSoAJanela()
+{
+    QFETCH(int, dias);
+    QFETCH(QVariant, empresa);
+    QFETCH(bool, analitico);
+    QFETCH(int, lidas);
+
+    auto d = dados();
+    const QDate hoje(2026, 12, 17);
+    const auto em = [&](int dia, QTime hora = QTime(0, 0)) { return QVariant(QDateTime(hoje.addDays(dia), hora)); };
+    const auto ficha = [&](const teste::EmpresaDeTeste &e, const char *nome, const QVariant &prazo,
+                           const QVariantMap &mais = {}) {
+        const QString controle = d.ficha(e.periodo, d.usuario(e, {.nome = QString::fromLatin1(nome)}));
+        QVariantMap valores = mais;
+        valores.insert(QStringLiteral("DataEntregaFinal"), prazo);
+        alterar(controle, valores);
+        return controle;
+    };
+    // Two companies of one name stay two groups, each with its own head.
+    const auto a = d.empresa({.codigo = "00001", .razaoSocial = "ALFA"});
+    const auto b = d.empresa({.codigo = "00002", .razaoSocial = "BETA"});
+    const auto c = d.empresa({.codigo = "00003", .razaoSocial = "BETA"});
+    const auto so = d.empresa({.codigo = "00004", .razaoSocial = "CAPA"});
+    const auto sem = d.empresa({.codigo = "00005", .razaoSocial = "DELTA"});
+    ficha(a, "ONTEM", em(-1, QTime(18, 30)));
+    ficha(a, "HOJE", em(0));
+    ficha(a, "AMANHA A TARDE", em(1, QTime(18, 30)));
+    ficha(a, "EM SETE DIAS", em(7));
+    ficha(a, "EM OITO DIAS", em(8));
+    ficha(a, "SEM PRAZO", QVariant());
+    ficha(a, "NA LISTA", em(0), {{"SerieRelacaoEntrega", "PRE"}, {"RelacaoEntrega", "000012"}});
+    ficha(b, "ANTEONTEM", em(-2));
+    ficha(c, "EM DEZ DIAS", em(10));
+    ficha(c, "RETIDA HOJE", em(0), {{"OcorrenciaPendente", "SIM"}});
+    ficha(so, "ENTREGUE HOJE", em(0), {{"Entrega", em(-3)}});
+    ficha(so, "EMBARCADA HOJE", em(0), {{"SerieRelacaoEntrega", "ENT"}, {"RelacaoEntrega", "000013"}});
+    // A record whose employee is gone is not listed, so it alone gives its
+    // company neither a record nor a head.
+    const QString orfa = ficha(sem, "SEM FUNCIONARIO", em(0));
+    db::Comando(*banco_, QStringLiteral("DELETE FROM Usuario WHERE Usuario = (SELECT Usuario FROM Movimento WHERE "
+                                        "Controle = :C)"))
+        .bind(QStringLiteral("C"), orfa)
+        .executar();
+    ficha(sem, "DAQUI A UM MES", em(30));
+
+    SelecaoDeFichas todas{SituacaoDaFicha::Previsao};
+    todas.hoje = hoje;
+    if (empresa.isValid())
+        todas.empresa = empresa.toString();
+    SelecaoDeFichas janela = todas;
+    janela.dias = dias;
+    const QList<FichaDoRelatorio> daJanela = CarregarFichasPorSituacao(*banco_, janela);
+    QCOMPARE(daJanela.size(), lidas);
+
+    CabecalhoDeFichas cab = cabecalho();
+    cab.dias = dias;
+    cab.analitico = analitico;
+    // The pages of every record awaiting shipment, the pages' test picking
+    // those due, are the pages of the window's rows.
+    const QList<FichaDoRelatorio> aguardando = CarregarFichasPorSituacao(*banco_, todas);
+    QCOMPARE(daJanela.isEmpty(), aguardando.isEmpty());
+    if (aguardando.isEmpty())
+        return;
+    QCOMPARE(print::goldenText(compor(SituacaoDaFicha::Previsao, daJanela, cab)),
+             print::goldenText(compor(SituacaoDaFicha::Previsao, aguardando, cab)));
 }
 
 QTEST_MAIN(TestFichasPorSituacao)
