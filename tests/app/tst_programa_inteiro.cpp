@@ -830,6 +830,21 @@ void TestProgramaInteiro::tabSegueATela()
         QStringList caminho{nomeDe(primeiro)};
         QSet<QWidget *> alcancados{primeiro};
         QWidget *anterior = primeiro;
+        // The next stop reached: never back up to the left of the one left,
+        // but for the one way round to the top.
+        const auto chegar = [&](QWidget *w) {
+            const QRect a = naTela(janela, anterior), b = naTela(janela, w);
+            if (b.bottom() < a.top() && b.left() <= a.left() && voltas-- <= 0)
+                falhas << onde + nomeDe(anterior) + QStringLiteral(" volta para ") + nomeDe(w);
+            alcancados.insert(w);
+            caminho << nomeDe(w);
+            anterior = w;
+        };
+        const auto restoPelaOrdem = [&](QWidget *de) {
+            for (QWidget *w = de->nextInFocusChain(); w != primeiro && w != de; w = w->nextInFocusChain())
+                if (paradas.contains(w) && !alcancados.contains(w))
+                    chegar(w);
+        };
         for (int tecla = 0; tecla < 200 && janela; ++tecla) {
             // A search on leaving a field may show its pick list, closed
             // here: the window gets the activation back.
@@ -842,10 +857,14 @@ void TestProgramaInteiro::tabSegueATela()
                 break;
             }
             QWidget *antes = dono(QApplication::focusWidget());
-            if (janela->isAncestorOf(antes) && antes != primeiro && !alcancados.contains(antes)) {
-                alcancados.insert(antes);
-                caminho << nomeDe(antes);
-                anterior = antes;
+            if (janela->isAncestorOf(antes) && antes != primeiro && !alcancados.contains(antes))
+                chegar(antes);
+            // A pick list the search on leaving showed, closed here, sent
+            // the focus elsewhere: the rest is read from the Tab order.
+            const bool foraDaJanela = !janela->isAncestorOf(antes) && antes != janela->parentWidget();
+            if (foraDaJanela || (antes != anterior && (antes == primeiro || alcancados.contains(antes)))) {
+                restoPelaOrdem(anterior);
+                break;
             }
             const QString texto = textoDe(antes);
             const qsizetype mensagens = s_->dialogos.mostrados.size();
@@ -867,16 +886,7 @@ void TestProgramaInteiro::tabSegueATela()
                 }
                 // Past a refusal the keys cannot go (it holds them there
                 // again): the rest of the way is read from the Tab order.
-                for (QWidget *w = antes->nextInFocusChain(); w != primeiro && w != antes; w = w->nextInFocusChain()) {
-                    if (!paradas.contains(w) || alcancados.contains(w))
-                        continue;
-                    const QRect a = naTela(janela, anterior), b = naTela(janela, w);
-                    if (b.bottom() < a.top() && b.left() <= a.left() && voltas-- <= 0)
-                        falhas << onde + nomeDe(anterior) + QStringLiteral(" volta para ") + nomeDe(w);
-                    alcancados.insert(w);
-                    caminho << nomeDe(w);
-                    anterior = w;
-                }
+                restoPelaOrdem(antes);
                 break;
             }
             if (textoDe(antes) != texto)
@@ -885,12 +895,7 @@ void TestProgramaInteiro::tabSegueATela()
                 continue;   // the window's frame, on the way round
             if (depois == primeiro || alcancados.contains(depois))
                 break;
-            const QRect a = naTela(janela, anterior), b = naTela(janela, depois);
-            if (b.bottom() < a.top() && b.left() <= a.left() && voltas-- <= 0)
-                falhas << onde + nomeDe(anterior) + QStringLiteral(" volta para ") + nomeDe(depois);
-            alcancados.insert(depois);
-            caminho << nomeDe(depois);
-            anterior = depois;
+            chegar(depois);
         }
         for (QWidget *campo : janela->findChildren<QWidget *>())
             if (paradaDoTab(janela, campo, true) && !alcancados.contains(campo))
