@@ -52,6 +52,7 @@ TForm_UsuarioEmpresa::TForm_UsuarioEmpresa(Sessao &sessao, QWidget *parent)
     // OK; "Sair" is the last stop, not the next one after the option.
     QWidget::setTabOrder(opcao_, grade());
     QWidget::setTabOrder(botaoOk(), sair);
+    setProperty("ordemDeTabulacaoPropria", true);
     resize(640, 360);
 }
 

@@ -20,6 +20,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
+#include <QCheckBox>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -32,10 +33,14 @@
 #include <QMenu>
 #include <QPointer>
 #include <QProgressDialog>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTabWidget>
 #include <QTableView>
+#include <QTextEdit>
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
@@ -166,6 +171,57 @@ QStringList foraDaVista(QWidget *janela, QMdiArea *area)
     return falhas;
 }
 
+// Where a control stands in its window as laid out, whatever its scroll
+// areas show now.
+QRect naTela(QWidget *janela, QWidget *w)
+{
+    QPoint p = w->mapTo(janela, QPoint(0, 0));
+    for (QWidget *pai = w->parentWidget(); pai && pai != janela; pai = pai->parentWidget())
+        if (auto *rolagem = qobject_cast<QAbstractScrollArea *>(pai))
+            p += QPoint(rolagem->horizontalScrollBar()->value(), rolagem->verticalScrollBar()->value());
+    return QRect(p, w->size());
+}
+
+// A control Tab stops at, shown and enabled (display fields are passed
+// over); with `campo`, only one the operator types in or ticks, which the
+// Tab path must reach.
+bool paradaDoTab(QWidget *janela, QWidget *w, bool campo)
+{
+    if (!w->isVisible() || !w->isEnabled() || !(w->focusPolicy() & Qt::TabFocus) || !janela->isAncestorOf(w))
+        return false;
+    // The line edit of a combo or a spin box is its owner's.
+    if (QWidget *pai = w->parentWidget(); pai && (qobject_cast<QComboBox *>(pai) || qobject_cast<QAbstractSpinBox *>(pai)))
+        return false;
+    if (auto *edit = qobject_cast<QLineEdit *>(w))
+        return !edit->isReadOnly();
+    if (auto *spin = qobject_cast<QAbstractSpinBox *>(w))
+        return !spin->isReadOnly();
+    return !campo || qobject_cast<QComboBox *>(w) || qobject_cast<QCheckBox *>(w) || qobject_cast<QPlainTextEdit *>(w)
+           || qobject_cast<QTextEdit *>(w);
+}
+
+// The line edit of a combo or a spin box stands for its owner.
+QWidget *dono(QWidget *w)
+{
+    QWidget *pai = w ? w->parentWidget() : nullptr;
+    return pai && (qobject_cast<QComboBox *>(pai) || qobject_cast<QAbstractSpinBox *>(pai)) ? pai : w;
+}
+
+QString textoDe(QWidget *w)
+{
+    if (auto *memo = qobject_cast<QPlainTextEdit *>(w))
+        return memo->toPlainText();
+    if (auto *texto = qobject_cast<QTextEdit *>(w))
+        return texto->toPlainText();
+    return {};
+}
+
+QString nomeDe(QWidget *w)
+{
+    return w ? (w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName())
+             : QStringLiteral("nada");
+}
+
 // What a row does in its window besides opening and closing it.
 struct Roteiro {
     QString botao;             // objectName of the button of the main action; "alt:X" the Alt letter X; empty: none
@@ -289,6 +345,8 @@ private Q_SLOTS:
     void umRegistroSoPeloTeclado();
     void primeirasTeclasAoAbrir_data();
     void primeirasTeclasAoAbrir();
+    void tabSegueATela_data();
+    void tabSegueATela();
 
 private:
     void preparar() override;
@@ -703,6 +761,157 @@ void TestProgramaInteiro::primeirasTeclasAoAbrir()
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4, Qt::ControlModifier);
     QTRY_VERIFY(!janela);
     QVERIFY(s_->dialogos.mostrados.isEmpty());
+}
+
+void TestProgramaInteiro::tabSegueATela_data()
+{
+    QTest::addColumn<QString>("item");
+    for (const ItemDoMenu &i : itensDoMenuPrincipal())
+        if (!i.janela.isEmpty())
+            QTest::addRow("%s (%s)", qPrintable(i.legenda), qPrintable(i.nome)) << i.nome;
+}
+
+// Every window the menu opens, every page of it: Tab from its first field
+// goes round every field in sight in the screen's order (never back up to
+// a field at the left of the one it leaves) and comes back to the first;
+// no field keeps it, as a character or to move inside itself.
+void TestProgramaInteiro::tabSegueATela()
+{
+    QFETCH(QString, item);
+    principal_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(principal_.get()));
+    QTimer vigia;
+    vigia.setInterval(50);
+    connect(&vigia, &QTimer::timeout, this, [&] { fecharModais(); });
+    vigia.start();
+    principal_->item(item)->trigger();
+    QPointer<QWidget> janela;
+    QTRY_VERIFY((janela = principal_->janelas().abertas().value(0)));
+    QTRY_VERIFY(QApplication::focusWidget() && janela->isAncestorOf(QApplication::focusWidget()));
+    auto *paginas = janela->findChild<QTabWidget *>();
+    QStringList falhas;
+    for (int pagina = 0; pagina < (paginas ? paginas->count() : 1) && janela; ++pagina) {
+        if (paginas) {
+            if (!paginas->isTabEnabled(pagina))
+                continue;
+            paginas->setCurrentIndex(pagina);
+        }
+        // The walk starts at the stop the screen shows first (the top one,
+        // the leftmost of its row) and ends coming back to it.
+        QList<QWidget *> paradas;
+        for (QWidget *w : janela->findChildren<QWidget *>())
+            if (paradaDoTab(janela, w, false) && !w->focusProxy())
+                paradas << w;
+        // One stop alone keeps the focus: nothing to walk.
+        if (paradas.size() < 2)
+            continue;
+        std::stable_sort(paradas.begin(), paradas.end(), [&](QWidget *a, QWidget *b) {
+            const QRect ra = naTela(janela, a), rb = naTela(janela, b);
+            if (qAbs(ra.center().y() - rb.center().y()) > qMin(ra.height(), rb.height()) / 2)
+                return ra.top() < rb.top();
+            return ra.left() < rb.left();
+        });
+        // A window may move the focus itself as its page turns (to the
+        // field where typing starts): the walk starts there and goes round
+        // once, back up to the top a single time.
+        QWidget *primeiro = paradas.first();
+        const QString onde = QStringLiteral("%1, página %2: ").arg(janela->objectName()).arg(pagina);
+        primeiro->setFocus(Qt::OtherFocusReason);
+        for (int vez = 0; vez < 20 && !(QApplication::focusWidget() && janela->isAncestorOf(QApplication::focusWidget())); ++vez) {
+            janela->activateWindow();
+            QTest::qWait(50);
+        }
+        if (!QApplication::focusWidget() || !janela->isAncestorOf(QApplication::focusWidget())) {
+            falhas << onde + QStringLiteral("sem foco na janela: ") + nomeDe(QApplication::focusWidget());
+            continue;
+        }
+        int voltas = primeiro == dono(QApplication::focusWidget()) ? 0 : 1;
+        primeiro = dono(QApplication::focusWidget());
+        QStringList caminho{nomeDe(primeiro)};
+        QSet<QWidget *> alcancados{primeiro};
+        QWidget *anterior = primeiro;
+        // The next stop reached: never back up to the left of the one left,
+        // but for the one way round to the top.
+        const auto chegar = [&](QWidget *w) {
+            const QRect a = naTela(janela, anterior), b = naTela(janela, w);
+            if (b.bottom() < a.top() && b.left() <= a.left() && voltas-- <= 0)
+                falhas << onde + nomeDe(anterior) + QStringLiteral(" volta para ") + nomeDe(w);
+            alcancados.insert(w);
+            caminho << nomeDe(w);
+            anterior = w;
+        };
+        const auto restoPelaOrdem = [&](QWidget *de) {
+            for (QWidget *w = de->nextInFocusChain(); w != primeiro && w != de; w = w->nextInFocusChain())
+                if (paradas.contains(w) && !alcancados.contains(w))
+                    chegar(w);
+        };
+        for (int tecla = 0; tecla < 200 && janela; ++tecla) {
+            // A search on leaving a field may show its pick list, closed
+            // here: the window gets the activation back.
+            if (!QApplication::focusWidget()) {
+                janela->activateWindow();
+                QTest::qWait(100);
+            }
+            if (!QApplication::focusWidget()) {
+                falhas << onde + QStringLiteral("foco perdido depois de ") + nomeDe(anterior);
+                break;
+            }
+            QWidget *antes = dono(QApplication::focusWidget());
+            if (janela->isAncestorOf(antes) && antes != primeiro && !alcancados.contains(antes))
+                chegar(antes);
+            // A pick list the search on leaving showed, closed here, sent
+            // the focus elsewhere: the rest is read from the Tab order.
+            const bool foraDaJanela = !janela->isAncestorOf(antes) && antes != janela->parentWidget();
+            if (foraDaJanela || (antes != anterior && (antes == primeiro || alcancados.contains(antes)))) {
+                restoPelaOrdem(anterior);
+                break;
+            }
+            const QString texto = textoDe(antes);
+            const qsizetype mensagens = s_->dialogos.mostrados.size();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QWidget *depois = dono(QApplication::focusWidget());
+            // The stop the Tab order holds next: anywhere else, a check of
+            // the field left moved the focus (as a refusal does).
+            QWidget *esperado = antes->nextInFocusChain();
+            while (esperado != antes && !paradas.contains(esperado))
+                esperado = esperado->nextInFocusChain();
+            const bool movidoPelaJanela = depois && depois != antes && janela->isAncestorOf(depois) && depois != esperado;
+            if (depois == antes || movidoPelaJanela || s_->dialogos.mostrados.size() != mensagens) {
+                // A check that refused the value (an empty number) holds
+                // the operator there with its message; the walk goes on
+                // from the next stop.
+                if (depois == antes && !movidoPelaJanela && s_->dialogos.mostrados.size() == mensagens) {
+                    falhas << onde + nomeDe(antes) + QStringLiteral(" fica com o Tab");
+                    break;
+                }
+                // Past a refusal the keys cannot go (it holds them there
+                // again): the rest of the way is read from the Tab order.
+                restoPelaOrdem(antes);
+                break;
+            }
+            if (textoDe(antes) != texto)
+                falhas << onde + nomeDe(antes) + QStringLiteral(" toma o Tab como texto");
+            if (!depois || !janela->isAncestorOf(depois))
+                continue;   // the window's frame, on the way round
+            if (depois == primeiro || alcancados.contains(depois))
+                break;
+            chegar(depois);
+        }
+        for (QWidget *campo : janela->findChildren<QWidget *>())
+            if (paradaDoTab(janela, campo, true) && !alcancados.contains(campo))
+                falhas << onde + nomeDe(campo) + QStringLiteral(" fora do caminho do Tab: ") + caminho.join(QLatin1Char(' '));
+    }
+    vigia.stop();
+    fecharModais();
+    QVERIFY2(falhas.isEmpty(), qPrintable(falhas.join(QLatin1Char('\n'))));
+    if (janela) {
+        QPointer<QMdiSubWindow> moldura = qobject_cast<QMdiSubWindow *>(janela->parentWidget());
+        QVERIFY(moldura);
+        moldura->close();
+        QTRY_VERIFY(!janela);
+    }
+    s_->dialogos.mostrados.clear();
+    aplicacao()->excecoes.clear();
 }
 
 int main(int argc, char *argv[])

@@ -9,7 +9,10 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <QScopeGuard>
+#include <atomic>
 #include <memory>
+#include <thread>
 
 using namespace ktrm;
 using namespace std::chrono_literals;
@@ -109,6 +112,9 @@ void TestFluxoDeAtualizacao::atualizar_data()
     // The operator's cancel is told as such, not as a lost connection.
     QTest::newRow("cancelado") << "cancelar" << QStringList{net::texto::downloadCancelado(QStringLiteral("KTRM.Zip"))}
                                << false << 0;
+    // Also while the signature, fetched first, is still arriving.
+    QTest::newRow("cancelado na assinatura")
+        << "cancelar sig" << QStringList{net::texto::downloadCancelado(QStringLiteral("KTRM.Zip"))} << false << 0;
     // A hostile archive is refused whole; the old module still starts.
     for (const char *hostil : {"../x", "/tmp/x", "a/../../x", "..\\x"})
         QTest::newRow(hostil) << QString::fromLatin1(hostil)
@@ -131,7 +137,7 @@ void TestFluxoDeAtualizacao::atualizar()
 
     ServidorFtpDeTeste::Opcoes opcoes;
     opcoes.metade = caso == QLatin1String("metade");
-    opcoes.lento = caso == QLatin1String("cancelar") || caso.endsWith(QLatin1String("lento")) ? 128 * 1024 : 0;
+    opcoes.lento = caso.startsWith(QLatin1String("cancelar")) || caso.endsWith(QLatin1String("lento")) ? 128 * 1024 : 0;
     opcoes.tls = caso.contains(QLatin1String("tls"));
     ServidorFtpDeTeste ftp(opcoes);
     QVERIFY(ftp.iniciado());
@@ -162,6 +168,8 @@ void TestFluxoDeAtualizacao::atualizar()
     const files::ParDeChaves chaves = files::gerarParDeChaves();
     if (caso == QLatin1String("sig vazia"))
         ftp.publicar(QStringLiteral("KTRM.Zip.sig"), QByteArray());
+    else if (caso == QLatin1String("cancelar sig"))
+        ftp.publicar(QStringLiteral("KTRM.Zip.sig"), QByteArray(2 * 1024 * 1024, 's'));   // seconds at the server's pace
     else if (caso != QLatin1String("sem sig"))
         ftp.publicar(QStringLiteral("KTRM.Zip.sig"),
                      *files::assinar(caso == QLatin1String("outra chave") ? files::gerarParDeChaves().secreta
@@ -185,6 +193,27 @@ void TestFluxoDeAtualizacao::atualizar()
     atualizador::FluxoDeAtualizacao fluxo(c, pasta.path(), tela);
     if (caso == QLatin1String("cancelar"))
         tela.aoAndar = [&] { fluxo.cancelar(); };
+    // The signature shows no progress: the operator's cancel comes from
+    // outside once its first bytes are on disk.
+    std::atomic<bool> parar{false};
+    std::thread vigia;
+    if (caso == QLatin1String("cancelar sig"))
+        vigia = std::thread([&] {
+            while (!parar) {
+                for (const QFileInfo &f : QDir(pasta.path()).entryInfoList({QStringLiteral(".KTRM.Zip.sig.*")},
+                                                                              QDir::Files | QDir::Hidden))
+                    if (f.size() > 0) {
+                        fluxo.cancelar();
+                        return;
+                    }
+                std::this_thread::sleep_for(5ms);
+            }
+        });
+    const auto juntar = qScopeGuard([&] {
+        parar = true;
+        if (vigia.joinable())
+            vigia.join();
+    });
 
     QCOMPARE(fluxo.avancar(-1), atualizador::FluxoDeAtualizacao::Fim::Continua);
     QVERIFY(fluxo.escolhaVisivel());

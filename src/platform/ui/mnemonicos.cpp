@@ -6,6 +6,8 @@
 #include <QMenu>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QKeyEvent>
+#include <QMetaObject>
 #include <QPushButton>
 #include <QSet>
 #include <QShortcutEvent>
@@ -13,6 +15,7 @@
 #include <QToolButton>
 #include <algorithm>
 #include <functional>
+#include <utility>
 
 namespace ktrm::ui {
 
@@ -351,20 +354,118 @@ QAbstractButton *MnemonicosCompartilhados::botaoDaTecla(const QWidget *widget, c
     return primeiro;
 }
 
+void MnemonicosCompartilhados::agendar(const QWidget *widget)
+{
+    const QWidget *escopo = escopoDe(widget);
+    if (!escopo)
+        return;
+    auto *alvo = const_cast<QWidget *>(escopo);
+    if (!pendentes_.contains(alvo))
+        pendentes_ << alvo;
+    if (agendado_)
+        return;
+    agendado_ = true;
+    QMetaObject::invokeMethod(this, &MnemonicosCompartilhados::reatribuir, Qt::QueuedConnection);
+}
+
+namespace {
+// A modal window in front; the one just closed may still head Qt's list.
+bool modalEmVista()
+{
+    const QWidget *modal = QApplication::activeModalWidget();
+    return modal && modal->isVisible();
+}
+}  // namespace
+
+// Until the event loop turns again, what happens comes of the key just
+// pressed (a button it pressed, the window that button closed).
+void MnemonicosCompartilhados::marcarTeclaEmCurso()
+{
+    if (teclaEmCurso_)
+        return;
+    teclaEmCurso_ = true;
+    QMetaObject::invokeMethod(this, [this] { teclaEmCurso_ = false; }, Qt::QueuedConnection);
+}
+
+void MnemonicosCompartilhados::reatribuir()
+{
+    agendado_ = false;
+    const QList<QPointer<QWidget>> escopos = std::exchange(pendentes_, {});
+    for (const QPointer<QWidget> &escopo : escopos)
+        if (escopo && escopo->isVisible())
+            atribuirLetrasDosBotoes(escopo);
+}
+
 bool MnemonicosCompartilhados::eventFilter(QObject *objeto, QEvent *evento)
 {
     switch (evento->type()) {
     case QEvent::Show:
-        // Each window as it shows, message boxes and dialogs too.
-        if (auto *w = qobject_cast<QWidget *>(objeto); w && (w->isWindow() || w->windowType() == Qt::SubWindow))
+    case QEvent::Hide:
+        if (auto *w = qobject_cast<QWidget *>(objeto)) {
+            // Each window as it shows, message boxes and dialogs too, at once.
+            if (evento->type() == QEvent::Show && (w->isWindow() || w->windowType() == Qt::SubWindow))
+                atribuirLetrasDosBotoes(w);
+            // A modal window closed by an Alt chord: the letters typed on
+            // with Alt still held were meant for it.
+            else if (evento->type() == QEvent::Hide && w->isWindow() && w->isModal() && altSegurado_ && teclaEmCurso_)
+                altDeModalFechado_ = true;
+            // A page turned, a part of the window or one button shown or
+            // hidden: the letters move to what is in sight.
+            else if (!w->isWindow())
+                agendar(w);
+        }
+        return false;
+    case QEvent::EnabledChange:
+    case QEvent::ActionChanged:
+    case QEvent::LayoutRequest:
+        // A button enabled or disabled, or captioned anew (its new text asks
+        // its window for a new layout).
+        if (auto *w = qobject_cast<QWidget *>(objeto); w && w->isVisible())
+            agendar(w);
+        return false;
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease: {
+        auto *tecla = static_cast<QKeyEvent *>(evento);
+        if (evento->type() == QEvent::KeyPress)
+            marcarTeclaEmCurso();
+        if (tecla->key() == Qt::Key_Alt) {
+            // Let go: the next chord is a new one. Pressed (again), it
+            // says nothing new.
+            if (evento->type() == QEvent::KeyRelease)
+                altSegurado_ = altDeModalFechado_ = false;
+            return false;
+        }
+        altSegurado_ = tecla->modifiers() & Qt::AltModifier;
+        if (!altSegurado_)
+            altDeModalFechado_ = false;
+        // Swallowed: a letter of the closed window is no text for a field.
+        return altDeModalFechado_ && !modalEmVista() && evento->type() == QEvent::KeyPress
+               && tecla->key() != Qt::Key_Alt;
+    }
+    case QEvent::ShortcutOverride: {
+        auto *tecla = static_cast<QKeyEvent *>(evento);
+        marcarTeclaEmCurso();
+        if (tecla->key() == Qt::Key_Alt)
+            return false;
+        altSegurado_ = tecla->modifiers() & Qt::AltModifier;
+        if (!altSegurado_) {
+            altDeModalFechado_ = false;
+            return false;
+        }
+        // Another modal window in front (the closed one opened it) takes
+        // its own letters.
+        if (altDeModalFechado_ && modalEmVista())
+            altDeModalFechado_ = false;
+        if (altDeModalFechado_) {
+            // Taken here, it is no shortcut of the window left in front.
+            evento->accept();
+            return true;
+        }
+        // A window may have captioned a button anew since it showed.
+        if (auto *w = qobject_cast<QWidget *>(objeto))
             atribuirLetrasDosBotoes(w);
         return false;
-    case QEvent::ShortcutOverride:
-        // A window may have captioned a button anew since it showed.
-        if (static_cast<QKeyEvent *>(evento)->modifiers() & Qt::AltModifier)
-            if (auto *w = qobject_cast<QWidget *>(objeto))
-                atribuirLetrasDosBotoes(w);
-        return false;
+    }
     case QEvent::Shortcut:
         break;
     default:

@@ -7,7 +7,9 @@
 // menu bar shares with a button of the window that has the focus is the
 // button's. One filter on the application serves every window.
 
+#include <QList>
 #include <QObject>
+#include <QPointer>
 
 class QAbstractButton;
 class QKeySequence;
@@ -32,6 +34,12 @@ void atribuirMnemonicos(QWidget *barraOuMenu);
 // with a menu bar, the buttons leave the menu's letters alone.
 void atribuirLetrasDosBotoes(QWidget *janela);
 
+// The letters follow the window as it changes: a page turned, a button shown,
+// hidden, enabled, disabled or captioned anew gets the window lettered again
+// (once per turn of the event loop, however many changes came), so the letter
+// underlined is always the key that works. An Alt chord that closed a modal
+// window stays with it: until Alt is let go, its letters reach no other
+// window's menu or buttons.
 class MnemonicosCompartilhados : public QObject {
     Q_OBJECT
 public:
@@ -51,6 +59,17 @@ public:
 
 protected:
     bool eventFilter(QObject *objeto, QEvent *evento) override;
+
+private:
+    void agendar(const QWidget *widget);
+    void reatribuir();
+    void marcarTeclaEmCurso();
+
+    QList<QPointer<QWidget>> pendentes_;
+    bool agendado_ = false;
+    bool altSegurado_ = false;         // the last key came with Alt held
+    bool teclaEmCurso_ = false;        // a key is being handled in this turn of the event loop
+    bool altDeModalFechado_ = false;   // ... and that chord closed a modal window
 };
 
 }  // namespace ktrm::ui

@@ -2,6 +2,7 @@
 
 #include "mascara.h"
 #include "mnemonicos.h"
+#include "ordem_de_tabulacao.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -9,12 +10,16 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QDateTimeEdit>
 #include <QFileDialog>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMdiSubWindow>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabBar>
@@ -226,6 +231,26 @@ bool NavegadorDeTeclas::passarCampoSomenteLeitura(QWidget *campo, Qt::FocusReaso
 
 bool NavegadorDeTeclas::eventFilter(QObject *objeto, QEvent *evento)
 {
+    // A text box passes Tab on like any field: a history memo that took it
+    // as a character held the operator in it.
+    if (evento->type() == QEvent::Polish) {
+        if (auto *memo = qobject_cast<QPlainTextEdit *>(objeto))
+            memo->setTabChangesFocus(true);
+        else if (auto *texto = qobject_cast<QTextEdit *>(objeto))
+            texto->setTabChangesFocus(true);
+        return false;
+    }
+    // Tab follows the screen in every window as it shows: business windows
+    // and the dialogs of the program (a message box or the file dialog
+    // keeps Qt's order).
+    if (evento->type() == QEvent::Show && objeto->isWidgetType()) {
+        auto *w = static_cast<QWidget *>(objeto);
+        if (auto *moldura = qobject_cast<QMdiSubWindow *>(w))
+            ordenarTabulacaoPelaTela(moldura->widget());
+        else if (qobject_cast<QDialog *>(w) && !qobject_cast<QMessageBox *>(w) && !qobject_cast<QFileDialog *>(w))
+            ordenarTabulacaoPelaTela(w);
+        return false;
+    }
     if (evento->type() == QEvent::FocusIn && objeto->isWidgetType()) {
         const Qt::FocusReason razao = static_cast<QFocusEvent *>(evento)->reason();
         // The program's own move to a text field, or the focus the program
@@ -256,6 +281,15 @@ bool NavegadorDeTeclas::eventFilter(QObject *objeto, QEvent *evento)
     const QString classe = classeDe(controle);
 
     auto *tecla = static_cast<QKeyEvent *>(evento);
+    // Tab leaves a date or time field whole: its day, month and year are
+    // reached by typing and the arrows, never by Tab. So does a text with a
+    // link (a site), which would walk its links instead.
+    if ((tecla->key() == Qt::Key_Tab || tecla->key() == Qt::Key_Backtab)
+        && !(tecla->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+        && (qobject_cast<QDateTimeEdit *>(controle) || qobject_cast<QLabel *>(controle))) {
+        mover(controle, tecla->key() == Qt::Key_Tab && !tecla->modifiers().testFlag(Qt::ShiftModifier));
+        return true;
+    }
     // Ctrl+Tab turns the page of the tabs around the focus, before the MDI
     // area takes it to cycle windows: a window's other page (a list's head
     // and its "Novo") is reached without the mouse.

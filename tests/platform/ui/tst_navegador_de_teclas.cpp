@@ -3,9 +3,19 @@
 #include "platform/ui/mascara.h"
 #include "platform/ui/mnemonicos.h"
 #include "platform/ui/navegador_de_teclas.h"
+#include "platform/ui/ordem_de_tabulacao.h"
 #include "platform/ui/saida_de_campo.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QTabWidget>
+#include <QTextEdit>
 #include <QAbstractItemView>
 #include <QDateEdit>
 #include <QDialog>
@@ -52,6 +62,11 @@ private Q_SLOTS:
     void campoVazioSaiParaTras();
     void letrasUnicasNaJanela();
     void teclasDepoisDoAltVaoAoCampoNovo();
+    void letrasSeguemAsMudancasDaJanela();
+    void letrasDoModalFechadoNaoVaoAoMenu();
+    void tabSaiDoCampoInteiro_data();
+    void tabSaiDoCampoInteiro();
+    void tabSegueATela();
 
 private:
     QWidget *w(const char *nome) { return janela_->findChild<QWidget *>(QString::fromLatin1(nome)); }
@@ -676,6 +691,232 @@ void TestNavegadorDeTeclas::enterNaListaSoAvanca()
     QTest::keyClick(lista, Qt::Key_Return);
     QCOMPARE(salvou.size(), 0);
     QCOMPARE(QApplication::focusWidget(), salvar);
+}
+
+// The letters underlined are the keys that work, before any Alt is pressed:
+// the buttons in sight come before those of a page behind, and a page
+// turned, a button shown or captioned anew letters the window again.
+void TestNavegadorDeTeclas::letrasSeguemAsMudancasDaJanela()
+{
+    MnemonicosCompartilhados mnemonicos;
+    QWidget janela;
+    auto *layout = new QVBoxLayout(&janela);
+    const auto botao = [&](QWidget *pai, QLayout *onde, const QString &texto) {
+        auto *b = new QPushButton(texto, pai);
+        b->setFocusPolicy(Qt::NoFocus);
+        onde->addWidget(b);
+        return b;
+    };
+    // A hidden "Salvar" above a visible "Sair", neither with its own letter.
+    QPushButton *salvar = botao(&janela, layout, QStringLiteral("Salvar"));
+    salvar->hide();
+    QPushButton *sair = botao(&janela, layout, QStringLiteral("Sair"));
+    auto *paginas = new QTabWidget(&janela);
+    layout->addWidget(paginas);
+    auto *usuarios = new QWidget;
+    auto *direitos = new QWidget;
+    QPushButton *novoUsuario = botao(usuarios, new QHBoxLayout(usuarios), QStringLiteral("&Novo"));
+    QPushButton *salvarDireitos = botao(direitos, new QVBoxLayout(direitos), QStringLiteral("&Novo Direito"));
+    paginas->addTab(usuarios, QStringLiteral("Usuários"));
+    paginas->addTab(direitos, QStringLiteral("Direitos"));
+    auto *campo = new QLineEdit(&janela);
+    layout->addWidget(campo);
+    janela.show();
+    janela.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&janela));
+    campo->setFocus();
+    QCOMPARE(sair->text(), QStringLiteral("&Sair"));
+    QCOMPARE(novoUsuario->text(), QStringLiteral("&Novo"));
+    QCOMPARE(salvarDireitos->text(), QStringLiteral("N&ovo Direito"));
+
+    // The other page turned: its button takes the letter it shows.
+    paginas->setCurrentIndex(1);
+    QTRY_COMPARE(salvarDireitos->text(), QStringLiteral("&Novo Direito"));
+    QSignalSpy direito(salvarDireitos, &QPushButton::clicked);
+    QTest::keyClick(campo, Qt::Key_N, Qt::AltModifier);
+    QCOMPARE(direito.size(), 1);
+
+    // "Salvar" shown above "Sair": the S is its now, and "Sair" shows its new one.
+    salvar->show();
+    QTRY_COMPARE(salvar->text(), QStringLiteral("&Salvar"));
+    QCOMPARE(sair->text(), QStringLiteral("S&air"));
+    QSignalSpy salvou(salvar, &QPushButton::clicked);
+    QTest::keyClick(campo, Qt::Key_S, Qt::AltModifier);
+    QCOMPARE(salvou.size(), 1);
+
+    // Captioned anew by the window.
+    salvar->setText(QStringLiteral("Gravar"));
+    QTRY_COMPARE(salvar->text(), QStringLiteral("&Gravar"));
+    QTRY_COMPARE(sair->text(), QStringLiteral("&Sair"));
+    QCOMPARE(campo->text(), QString());
+}
+
+// An Alt chord that closed a modal window: the next letter typed with Alt
+// still held was meant for it, not for the main window's menu. Let go, Alt
+// and a letter reach the menu again.
+void TestNavegadorDeTeclas::letrasDoModalFechadoNaoVaoAoMenu()
+{
+    MnemonicosCompartilhados mnemonicos;
+    QMainWindow principal;
+    QAction *login = principal.menuBar()->addAction(QStringLiteral("&Login"));
+    QSignalSpy entrou(login, &QAction::triggered);
+    auto *campo = new QLineEdit;
+    principal.setCentralWidget(campo);
+    principal.show();
+    principal.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&principal));
+
+    QDialog dialogo(&principal);
+    auto *layout = new QVBoxLayout(&dialogo);
+    auto *nome = new QLineEdit;
+    layout->addWidget(nome);
+    auto *sair = new QPushButton(QStringLiteral("&Sair"));
+    layout->addWidget(sair);
+    connect(sair, &QPushButton::clicked, &dialogo, &QDialog::reject);
+    dialogo.open();
+    // Offscreen, the window shown is not made the active one by itself.
+    QApplication::setActiveWindow(&dialogo);
+    QVERIFY(QTest::qWaitForWindowActive(&dialogo));
+    nome->setFocus();
+    // Alt held down: S, then L (each press of QTest presses Alt again).
+    QTest::keyPress(nome, Qt::Key_S, Qt::AltModifier);
+    QVERIFY(!dialogo.isVisible());
+    principal.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&principal));
+    campo->setFocus();
+    QTest::keyPress(campo, Qt::Key_L, Qt::AltModifier);
+    QTest::keyRelease(campo, Qt::Key_L, Qt::AltModifier);
+    QCoreApplication::processEvents();
+    QCOMPARE(entrou.size(), 0);
+    QCOMPARE(campo->text(), QString());
+    QTest::keyClick(campo, Qt::Key_L, Qt::AltModifier);
+    QTRY_COMPARE(entrou.size(), 1);
+}
+
+// Tab leaves a text box or a date field whole for the next field, either way.
+void TestNavegadorDeTeclas::tabSaiDoCampoInteiro_data()
+{
+    QTest::addColumn<QString>("tipo");
+    QTest::addColumn<bool>("paraTras");
+    for (const char *tipo : {"memo", "texto", "data", "data com calendario", "data e hora"}) {
+        QTest::addRow("%s, Tab", tipo) << QString::fromLatin1(tipo) << false;
+        QTest::addRow("%s, Shift+Tab", tipo) << QString::fromLatin1(tipo) << true;
+    }
+}
+
+void TestNavegadorDeTeclas::tabSaiDoCampoInteiro()
+{
+    QFETCH(QString, tipo);
+    QFETCH(bool, paraTras);
+    janela_->hide();
+    QWidget janela;
+    auto *layout = new QVBoxLayout(&janela);
+    auto *antes = new QLineEdit(&janela);
+    QWidget *campo = nullptr;
+    if (tipo == QLatin1String("memo"))
+        campo = new QPlainTextEdit(QStringLiteral("VOLTOU"), &janela);
+    else if (tipo == QLatin1String("texto"))
+        campo = new QTextEdit(QStringLiteral("VOLTOU"), &janela);
+    else if (tipo == QLatin1String("data e hora"))
+        campo = new QDateTimeEdit(QDateTime(QDate(2026, 12, 10), QTime(8, 30)), &janela);
+    else {
+        auto *data = new QDateEdit(QDate(2026, 12, 10), &janela);
+        data->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+        data->setCalendarPopup(tipo.contains(QLatin1String("calendario")));
+        campo = data;
+    }
+    auto *depois = new QLineEdit(&janela);
+    for (QWidget *w : {static_cast<QWidget *>(antes), campo, static_cast<QWidget *>(depois)})
+        layout->addWidget(w);
+    janela.show();
+    janela.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&janela));
+    campo->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(campo->hasFocus());
+    if (auto *data = qobject_cast<QDateTimeEdit *>(campo))
+        data->setCurrentSectionIndex(paraTras ? data->sectionCount() - 1 : 0);
+    QTest::keyClick(QApplication::focusWidget(), paraTras ? Qt::Key_Backtab : Qt::Key_Tab,
+                    paraTras ? Qt::ShiftModifier : Qt::NoModifier);
+    QCOMPARE(QApplication::focusWidget(), paraTras ? antes : depois);
+    if (auto *memo = qobject_cast<QPlainTextEdit *>(campo))
+        QCOMPARE(memo->toPlainText(), QStringLiteral("VOLTOU"));
+    if (auto *texto = qobject_cast<QTextEdit *>(campo))
+        QCOMPARE(texto->toPlainText(), QStringLiteral("VOLTOU"));
+}
+
+// Fields made in another order than they stand: Tab goes as the screen
+// shows them, row by row in a grid, the rows a form inserted in their
+// place, a group's fields together, each page in turn.
+void TestNavegadorDeTeclas::tabSegueATela()
+{
+    janela_->hide();
+    QDialog janela;
+    const auto campo = [&](const char *nome) {
+        auto *e = new QLineEdit(&janela);
+        e->setObjectName(QString::fromLatin1(nome));
+        return e;
+    };
+    auto *imprimir = new QPushButton(QStringLiteral("Imprimir"), &janela);
+    imprimir->setObjectName(QStringLiteral("Imprimir"));
+    auto *analitico = new QCheckBox(QStringLiteral("Analítico"), &janela);
+    analitico->setObjectName(QStringLiteral("Analitico"));
+    auto *empresa = new QComboBox(&janela);
+    empresa->setObjectName(QStringLiteral("Empresa"));
+    QLineEdit *dias = campo("Dias");
+    auto *grupo = new QGroupBox(QStringLiteral("Empresas"), &janela);
+    auto *dentro = new QVBoxLayout(grupo);
+    QLineEdit *novaEmpresa = campo("NovaEmpresa");
+    QLineEdit *descricao = campo("Descricao");
+    auto *formulario = new QFormLayout;
+    formulario->addRow(QStringLiteral("Descrição"), descricao);
+    dentro->addLayout(formulario);
+    dentro->addWidget(novaEmpresa);
+    QLineEdit *ativo = campo("Ativo");
+    formulario->insertRow(0, QStringLiteral("Ativo"), ativo);
+    auto *paginas = new QTabWidget(&janela);
+    paginas->tabBar()->setFocusPolicy(Qt::NoFocus);
+    auto *segunda = new QWidget;
+    auto *primeira = new QWidget;
+    auto *l2 = new QHBoxLayout(segunda);
+    auto *l1 = new QHBoxLayout(primeira);
+    l2->addWidget(campo("Pagina2"));
+    l1->addWidget(campo("Pagina1"));
+    paginas->addTab(primeira, QStringLiteral("1"));
+    paginas->addTab(segunda, QStringLiteral("2"));
+    auto *grade = new QGridLayout(&janela);
+    grade->addWidget(analitico, 5, 0);
+    grade->addWidget(imprimir, 5, 1);
+    grade->addWidget(empresa, 0, 0, 1, 2);
+    grade->addWidget(dias, 3, 0);
+    grade->addWidget(grupo, 6, 0, 1, 2);
+    grade->addWidget(paginas, 7, 0, 1, 2);
+    janela.show();
+    janela.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&janela));
+    empresa->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(empresa->hasFocus());
+    QStringList caminho{empresa->objectName()};
+    for (int i = 0; i < 7; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        caminho << QApplication::focusWidget()->objectName();
+    }
+    QCOMPARE(caminho, (QStringList{"Empresa", "Dias", "Analitico", "Imprimir", "Ativo", "Descricao", "NovaEmpresa",
+                                   "Pagina1"}));
+    // The page behind comes after the one shown once it is turned to.
+    paginas->setCurrentIndex(1);
+    novaEmpresa->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(novaEmpresa, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("Pagina2"));
+    // A window with an order of its own keeps it.
+    QDialog propria;
+    auto *lp = new QVBoxLayout(&propria);
+    auto *a = new QLineEdit(&propria);
+    auto *b = new QLineEdit(&propria);
+    lp->addWidget(b);
+    lp->addWidget(a);
+    propria.setProperty("ordemDeTabulacaoPropria", true);
+    ordenarTabulacaoPelaTela(&propria);
+    QCOMPARE(a->nextInFocusChain(), b);
 }
 
 QTEST_MAIN(TestNavegadorDeTeclas)
