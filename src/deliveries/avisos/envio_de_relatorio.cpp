@@ -1,6 +1,7 @@
 #include "envio_de_relatorio.h"
 
 #include "deliveries/avisos/conta_de_email.h"
+#include "platform/db/banco.h"
 #include "platform/files/fixed_width.h"
 #include "shell/configuracao.h"
 #include "shell/contexto.h"
