@@ -324,7 +324,7 @@ void relatorios()
         Tempos arquivo;
         for (int r = 0; r < rodadas(); ++r)
             arquivo.segundos.push_back(cronometrar([&] {
-                if (!GravarArquivoDoRelatorio(documento, saida.path(), c.assunto + QStringLiteral(".txt")).ok())
+                if (!GravarArquivoDoRelatorio(documento, saida.path(), c.assunto + QStringLiteral(".txt"), {}).ok())
                     std::abort();
             }));
         const int paginas = qMax(1, int(documento.pages.size()));

@@ -125,7 +125,7 @@ int main(int argc, char **argv)
 
     QList<LinhaCartoplam> ruas;
     {
-        files::LineReader leitor(arquivo);
+        files::LineReader leitor(arquivo, {});
         leitor.open();
         QByteArray bytes;
         while (leitor.next(bytes))

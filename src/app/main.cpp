@@ -57,7 +57,7 @@ int main(int argc, char *argv[])
 
         TForm_Principal principal(sessao, seguranca, porta);
         print::QtPrintSetup configuracaoDaImpressao(&principal, &configuracao.settings());
-        print::DesktopDestination destinoDaImpressao(&principal);
+        print::DesktopDestination destinoDaImpressao(banco.arquivos(), &principal);
         print::SystemPrinting impressoraGrafica(&principal);
         sessao.definirImpressao({print::PrinterSettings::load(configuracao.settings()), &configuracaoDaImpressao,
                                  &destinoDaImpressao, &impressoraGrafica});

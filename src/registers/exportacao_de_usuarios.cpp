@@ -1,6 +1,7 @@
 #include "exportacao_de_usuarios.h"
 
 #include "platform/db/banco.h"
+#include "platform/files/database_files.h"
 #include "shell/configuracao.h"
 #include "shell/recusa.h"
 
@@ -84,6 +85,9 @@ QString ExportarUsuarios(db::Banco &banco, const db::ConsultaPaginada &consulta,
     if (!QDir().mkpath(pasta))
         throw Recusa(QString::fromLocal8Bit(std::strerror(errno ? errno : EACCES)) + L(": ") + pasta);
     const QString destino = QDir(pasta).filePath(ArquivoDeUsuarios);
+    // The rename below would put the spreadsheet in the database's place.
+    if (const QString recusa = files::writeRefusal(destino, banco.arquivos()); !recusa.isEmpty())
+        throw Recusa(recusa);
 
     // A name of our own beside the file, so the rename replaces it in one step.
     QTemporaryFile reserva(QDir(pasta).filePath(L(".Usuarios-XXXXXX.xls")));

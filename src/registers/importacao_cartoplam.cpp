@@ -41,7 +41,7 @@ ResultadoCartoplam ImportarArquivo(db::Banco &banco, const QString &caminho, boo
     ArquivoValidado validado;
     try {
         validado = ValidarArquivo(
-            caminho,
+            caminho, banco.arquivos(),
             [](const QString &linha, qint64) {
                 if (QStringView(linha).trimmed().isEmpty())
                     throw LinhaIgnorada{};

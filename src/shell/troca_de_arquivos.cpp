@@ -43,14 +43,15 @@ QString PastaDeExportacao(const Configuracao &configuracao)
     return pasta;
 }
 
-ArquivoValidado ValidarArquivo(const QString &caminho,
+ArquivoValidado ValidarArquivo(const QString &caminho, const QStringList &arquivosDoBanco,
                                const std::function<void(const QString &, qint64)> &validar,
                                const PerguntaDeLinha &pergunta, const Progresso &progresso,
                                const TextosDaImportacao &textos)
 {
     ArquivoValidado v;
     v.caminho = caminho;
-    files::LineReader leitor(caminho);
+    v.arquivosDoBanco = arquivosDoBanco;
+    files::LineReader leitor(caminho, arquivosDoBanco);
     abrir(leitor);
     const qint64 tamanho = leitor.size();
     QString linha;
@@ -83,7 +84,7 @@ ArquivoValidado ValidarArquivo(const QString &caminho,
 void AplicarArquivo(const ArquivoValidado &validado, const std::function<void(const QString &, qint64)> &aplicar,
                     const Progresso &progresso, const TextosDaImportacao &textos)
 {
-    files::LineReader leitor(validado.caminho);
+    files::LineReader leitor(validado.caminho, validado.arquivosDoBanco);
     abrir(leitor);
     QString linha;
     while (leitor.next(linha)) {

@@ -60,6 +60,7 @@ QString PastaDeExportacao(const Configuracao &configuracao);
 // The first pass over a file.
 struct ArquivoValidado {
     QString caminho;
+    QStringList arquivosDoBanco;      // never read (files::readRefusal)
     qint64 totalLido = 0;
     QSet<qint64> recusadas;           // line numbers skipped
     QList<LinhaRecusada> motivos;     // in file order
@@ -69,9 +70,10 @@ struct ArquivoValidado {
 
 // Reads the whole file, calling `validar` on each line (it throws
 // files::FieldError for a malformed one); a line holding a NUL character is
-// refused here too. Progress counts bytes. A file that cannot be opened, a
-// "No" or a cancel throw Recusa; nothing is written in any case.
-ArquivoValidado ValidarArquivo(const QString &caminho,
+// refused here too. Progress counts bytes. A file that cannot be opened (one
+// of `arquivosDoBanco`, the open database's, is never opened), a "No" or a
+// cancel throw Recusa; nothing is written in any case.
+ArquivoValidado ValidarArquivo(const QString &caminho, const QStringList &arquivosDoBanco,
                                const std::function<void(const QString &linha, qint64 numero)> &validar,
                                const PerguntaDeLinha &pergunta, const Progresso &progresso,
                                const TextosDaImportacao &textos = {});

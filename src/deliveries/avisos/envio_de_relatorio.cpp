@@ -1,6 +1,7 @@
 #include "envio_de_relatorio.h"
 
 #include "deliveries/avisos/conta_de_email.h"
+#include "platform/db/banco.h"
 #include "platform/files/fixed_width.h"
 #include "shell/configuracao.h"
 #include "shell/contexto.h"
@@ -8,12 +9,11 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace ktrm {
 
 ArquivoDoRelatorio GravarArquivoDoRelatorio(const print::ReportDocument &documento, const QString &pasta,
-                                            const QString &nome)
+                                            const QString &nome, const QStringList &arquivosDoBanco)
 {
     ArquivoDoRelatorio a;
     a.caminho = QDir(pasta).filePath(nome);
@@ -28,13 +28,11 @@ ArquivoDoRelatorio GravarArquivoDoRelatorio(const print::ReportDocument &documen
             files::appendCp1252(a.bytes, pagina.lineText(linha));
             a.bytes.append("\r\n", 2);
         }
-    if (!QDir().mkpath(pasta)) {
-        a.erro = QStringLiteral("Não foi possível criar a pasta %1").arg(pasta);
-        return a;
-    }
-    QSaveFile f(a.caminho);
-    if (!f.open(QIODevice::WriteOnly) || f.write(a.bytes) != a.bytes.size() || !f.commit())
-        a.erro = QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(a.caminho, f.errorString());
+    files::FileWriter f(a.caminho, arquivosDoBanco);
+    if (!f.open())
+        a.erro = f.errorString();
+    else if (f.writeLinesBytes(a.bytes); !f.commit())
+        a.erro = f.errorString();
     return a;
 }
 
@@ -176,7 +174,7 @@ void ImprimirEEnviar(Sessao &sessao, const print::ReportSettings &configuracao,
     ArquivoDoRelatorio arquivo;
     if (envio)
         arquivo = GravarArquivoDoRelatorio(relatorio.document(), PastaDeExportacao(sessao.configuracao()),
-                                           envio->arquivo);
+                                           envio->arquivo, sessao.banco().arquivos());
     relatorio.close();
     if (!envio)
         return;

@@ -28,9 +28,10 @@ struct ArquivoDoRelatorio {
     bool ok() const { return erro.isEmpty(); }
 };
 
-// Creates the folder when missing and replaces `nome` in it.
+// Creates the folder when missing and replaces `nome` in it, through the
+// program's file writer (never over `arquivosDoBanco`, the open database's).
 ArquivoDoRelatorio GravarArquivoDoRelatorio(const print::ReportDocument &documento, const QString &pasta,
-                                            const QString &nome);
+                                            const QString &nome, const QStringList &arquivosDoBanco);
 
 struct ResultadoDoEnvio {
     bool ok = false;

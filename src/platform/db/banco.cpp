@@ -5,6 +5,7 @@
 
 #include <QAtomicInt>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSqlRecord>
@@ -145,6 +146,15 @@ public:
 private:
     mode_t anterior_;
 };
+
+QStringList Banco::arquivos() const
+{
+    if (motor() != Motor::SQLite || configuracao_.arquivo.isEmpty()
+        || configuracao_.arquivo == QLatin1String(":memory:"))
+        return {};
+    const QString banco = QFileInfo(configuracao_.arquivo).absoluteFilePath();
+    return {banco, banco + QStringLiteral("-wal"), banco + QStringLiteral("-shm"), banco + QStringLiteral("-journal")};
+}
 
 void Banco::abrirSQLite(QSqlDatabase &db)
 {

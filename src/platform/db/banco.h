@@ -9,6 +9,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QHash>
 #include <functional>
@@ -84,6 +85,12 @@ public:
 
     Motor motor() const { return configuracao_.motor; }
     const ConfiguracaoBanco &configuracao() const { return configuracao_; }
+    // The files SQLite keeps for this connection, absolute: the database,
+    // its log, its shared memory and the rollback journal (none on
+    // PostgreSQL). They are SQLite's alone: closing any other descriptor of
+    // one in this process drops SQLite's locks on it, so no file the program
+    // writes may be one of them (files::writeRefusal).
+    QStringList arquivos() const;
     QSqlDatabase conexao() const;
     const Dialeto &dialeto() const { return *dialeto_; }
 

@@ -1,5 +1,7 @@
 #include "fixed_width.h"
 
+#include "database_files.h"
+
 #include <cerrno>
 #include <cstring>
 
@@ -180,14 +182,15 @@ QString RecordLayout::format(const QStringList &values) const
     return linha;
 }
 
-LineReader::LineReader(const QString &path)
-    : file_(path)
+LineReader::LineReader(const QString &path, QStringList databaseFiles)
+    : file_(path), databaseFiles_(std::move(databaseFiles))
 {
 }
 
 bool LineReader::open()
 {
-    return file_.open(QIODevice::ReadOnly);
+    error_ = readRefusal(file_.fileName(), databaseFiles_);
+    return error_.isEmpty() && file_.open(QIODevice::ReadOnly);
 }
 
 bool LineReader::next(QByteArray &line)
@@ -217,8 +220,8 @@ bool LineReader::next(QString &line)
     return true;
 }
 
-FileWriter::FileWriter(const QString &path)
-    : path_(path)
+FileWriter::FileWriter(const QString &path, QStringList databaseFiles)
+    : path_(path), databaseFiles_(std::move(databaseFiles))
 {
 }
 
@@ -243,6 +246,12 @@ static QString falhaAoGravar(const QString &caminho, const QFileDevice &arquivo,
 
 bool FileWriter::open()
 {
+    // Before the folder is made or anything opened: the check itself only looks.
+    if (const QString refusal = writeRefusal(path_, databaseFiles_); !refusal.isEmpty()) {
+        error_ = refusal;
+        failed_ = true;
+        return false;
+    }
     const QFileInfo info(path_);
     const bool pastaNova = !info.absoluteDir().exists();
     if (!QDir().mkpath(info.absolutePath())) {

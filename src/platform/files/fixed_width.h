@@ -100,10 +100,12 @@ private:
 // million-line import reading its file twice feels.
 class LineReader {
 public:
-    explicit LineReader(const QString &path);
+    // `databaseFiles`: the open database's (`db::Banco::arquivos()`), which
+    // are never opened (database_files.h).
+    LineReader(const QString &path, QStringList databaseFiles);
     // false with errorString() when the file cannot be opened.
     bool open();
-    QString errorString() const { return file_.errorString(); }
+    QString errorString() const { return error_.isEmpty() ? file_.errorString() : error_; }
 
     // The next line's bytes without terminator; false at the end.
     bool next(QByteArray &line);
@@ -118,6 +120,8 @@ public:
 
 private:
     QFile file_;
+    QStringList databaseFiles_;
+    QString error_;
     QCryptographicHash hash_{QCryptographicHash::Blake2b_256};
     qint64 lineNumber_ = 0;
     qint64 position_ = 0;
@@ -126,9 +130,12 @@ private:
 // Writes a file through a temporary file in the same folder: nothing reaches
 // the path until commit(); cancel(), a failure or the destructor without
 // commit leave the old file (or none) in place. Lines end with CR LF.
+// `databaseFiles` are the open database's (`db::Banco::arquivos()`): a path
+// that is one of them is refused by open(), naming the file
+// (database_files.h); every file the program writes goes through here.
 class FileWriter {
 public:
-    explicit FileWriter(const QString &path);
+    FileWriter(const QString &path, QStringList databaseFiles);
     ~FileWriter();
     FileWriter(const FileWriter &) = delete;
     FileWriter &operator=(const FileWriter &) = delete;
@@ -146,6 +153,7 @@ public:
 
 private:
     QString path_;
+    QStringList databaseFiles_;
     std::unique_ptr<QSaveFile> file_;
     QString error_;
     bool failed_ = false;

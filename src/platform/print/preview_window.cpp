@@ -72,9 +72,11 @@ void PageView::paintEvent(QPaintEvent *)
                   QPointF(margin, margin), dpi());
 }
 
-PreviewWindow::PreviewWindow(const ReportDocument &document, PrinterModel model, QWidget *parent)
+PreviewWindow::PreviewWindow(const ReportDocument &document, PrinterModel model, QStringList databaseFiles,
+                             QWidget *parent)
     : QDialog(parent),
       document_(document),
+      databaseFiles_(std::move(databaseFiles)),
       view_(new PageView(document, model)),
       scroll_(new QScrollArea(this)),
       pageLabel_(new QLabel(this)),
@@ -204,7 +206,7 @@ void PreviewWindow::saveAsText()
         ui::DialogosQt(windowTitle()).salvarArquivo(QStringLiteral("Salvar como texto"), QString(), QStringLiteral("Texto (*.txt)"));
     if (!path || path->isEmpty())
         return;
-    const PortResult result = writeTextFile(document_, *path);
+    const PortResult result = writeTextFile(document_, *path, databaseFiles_);
     if (!result.ok)
         QMessageBox::warning(this, windowTitle(), result.error);
 }

@@ -6,6 +6,7 @@
 #include "platform/print/text_page.h"
 
 #include <QDialog>
+#include <QStringList>
 #include <functional>
 
 class QComboBox;
@@ -38,7 +39,9 @@ private:
 class PreviewWindow : public QDialog {
     Q_OBJECT
 public:
-    PreviewWindow(const ReportDocument &document, PrinterModel model, QWidget *parent = nullptr);
+    // `databaseFiles`: the open database's, which "Salvar como texto" refuses.
+    PreviewWindow(const ReportDocument &document, PrinterModel model, QStringList databaseFiles,
+                  QWidget *parent = nullptr);
 
     // Called by the "Imprimir" button, once: the preview then closes.
     std::function<void()> onPrint;
@@ -54,6 +57,7 @@ private:
     void refreshControls();
 
     const ReportDocument &document_;
+    const QStringList databaseFiles_;
     PageView *view_;
     QScrollArea *scroll_;
     QLabel *pageLabel_;

@@ -1,5 +1,7 @@
 #include "platform/print/raw_port.h"
 
+#include "platform/files/database_files.h"
+
 #include <QFile>
 #include <QProcess>
 
@@ -33,10 +35,12 @@ PortResult sendToQueue(const QByteArray &bytes, const QString &queue, const QStr
     return {true, {}};
 }
 
-PortResult writeToDevice(const QByteArray &bytes, const QString &device)
+PortResult writeToDevice(const QByteArray &bytes, const QString &device, const QStringList &databaseFiles)
 {
     if (device.trimmed().isEmpty())
         return {false, QStringLiteral("Nenhum dispositivo de impressão configurado.")};
+    if (const QString refusal = files::writeRefusal(device, databaseFiles); !refusal.isEmpty())
+        return {false, refusal};
     // Appended, as paper is: a device that is a plain file keeps every job
     // sent to it, never only the last one.
     QFile file(device);

@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 namespace ktrm::print {
 
@@ -17,7 +18,8 @@ struct PortResult {
 PortResult sendToQueue(const QByteArray &bytes, const QString &queue, const QString &title,
                        const QString &program = QStringLiteral("lp"), int timeoutMs = 30000);
 
-// Writes the bytes to a device file such as /dev/usb/lp0, after what it holds.
-PortResult writeToDevice(const QByteArray &bytes, const QString &device);
+// Writes the bytes to a device file such as /dev/usb/lp0, after what it holds;
+// never to one of `databaseFiles`, the open database's (files::writeRefusal).
+PortResult writeToDevice(const QByteArray &bytes, const QString &device, const QStringList &databaseFiles);
 
 }  // namespace ktrm::print

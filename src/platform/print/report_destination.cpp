@@ -10,13 +10,13 @@
 
 namespace ktrm::print {
 
-PortResult printDocument(const ReportDocument &document, const PrintJob &job)
+PortResult printDocument(const ReportDocument &document, const PrintJob &job, const QStringList &databaseFiles)
 {
     switch (job.printer.kind) {
     case PrinterKind::Queue:
         return sendToQueue(encodeEscP(document, job), job.printer.queue, document.settings.title);
     case PrinterKind::Device:
-        return writeToDevice(encodeEscP(document, job), job.printer.device);
+        return writeToDevice(encodeEscP(document, job), job.printer.device, databaseFiles);
     case PrinterKind::Graphic:
         break;
     }
@@ -32,7 +32,7 @@ PortResult printDocument(const ReportDocument &document, const PrintJob &job)
 PortResult DesktopDestination::send(const ReportDocument &document, const PrintJob &job, Failures failures)
 {
     auto print = [&](QWidget *over) {
-        const PortResult result = printDocument(document, job);
+        const PortResult result = printDocument(document, job, databaseFiles_);
         if (!result.ok && failures == Failures::Shown)
             QMessageBox::warning(over, document.settings.title, result.error);
         return result;
@@ -42,7 +42,7 @@ PortResult DesktopDestination::send(const ReportDocument &document, const PrintJ
     // Only a print from the preview's button sends the job, once; the
     // preview closes with its answer.
     PortResult outcome;
-    PreviewWindow preview(document, job.model, parent_);
+    PreviewWindow preview(document, job.model, databaseFiles_, parent_);
     preview.onPrint = [&] { outcome = print(&preview); };
     preview.showMaximized();
     preview.exec();

@@ -8,6 +8,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QStringList>
 
 class QWidget;
 
@@ -32,20 +33,27 @@ protected:
 };
 
 // Prints the job now, on the printer the job names: raw ESC/P bytes to the
-// queue or the device, or drawn pages on the graphic printer.
-PortResult printDocument(const ReportDocument &document, const PrintJob &job);
+// queue or the device (never one of `databaseFiles`), or drawn pages on the
+// graphic printer.
+PortResult printDocument(const ReportDocument &document, const PrintJob &job, const QStringList &databaseFiles);
 
 // Shows the preview when the job asks for it (printing from its button),
 // else prints at once; failures are shown in a message box unless the
-// caller reports them.
+// caller reports them. `databaseFiles`: the open database's files
+// (`db::Banco::arquivos()`), which neither a device printer nor the
+// preview's "Salvar como texto" may write.
 class DesktopDestination final : public ReportDestination {
 public:
-    explicit DesktopDestination(QWidget *parent = nullptr) : parent_(parent) {}
+    explicit DesktopDestination(QStringList databaseFiles, QWidget *parent = nullptr)
+        : databaseFiles_(std::move(databaseFiles)), parent_(parent)
+    {
+    }
 
 protected:
     PortResult send(const ReportDocument &document, const PrintJob &job, Failures failures) override;
 
 private:
+    QStringList databaseFiles_;
     QWidget *parent_;
 };
 

@@ -8,7 +8,8 @@ namespace ktrm::print {
 
 // Every page its full length, lines right-trimmed and ended by CR LF, in
 // Latin-1, with accents dropped when the report transliterates; replaces an
-// existing file.
-PortResult writeTextFile(const ReportDocument &document, const QString &path);
+// existing file, unless it is one of `databaseFiles`, the open database's
+// (files::writeRefusal).
+PortResult writeTextFile(const ReportDocument &document, const QString &path, const QStringList &databaseFiles);
 
 }  // namespace ktrm::print

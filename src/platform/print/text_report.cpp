@@ -66,9 +66,9 @@ void TextReport::newPage()
     document_.pages.append(TextPage(s.columns, s.linesPerPage, s.resolvedDefaultStyle()));
 }
 
-PortResult TextReport::saveAsText(const QString &path) const
+PortResult TextReport::saveAsText(const QString &path, const QStringList &databaseFiles) const
 {
-    return writeTextFile(document_, path);
+    return writeTextFile(document_, path, databaseFiles);
 }
 
 bool TextReport::close()

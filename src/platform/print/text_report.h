@@ -61,8 +61,9 @@ public:
     // The page being written, from 1.
     int pageNumber() const { return int(document_.pages.size()); }
 
-    // The pages written so far, as a plain text file.
-    PortResult saveAsText(const QString &path) const;
+    // The pages written so far, as a plain text file (never one of
+    // `databaseFiles`, see writeTextFile).
+    PortResult saveAsText(const QString &path, const QStringList &databaseFiles) const;
 
     // Shows the preview or prints, as the job says, unless the setup was
     // cancelled. Returns whether the report went out; later calls do nothing.

@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFileIconProvider>
 #include <QFileSystemModel>
 #include <QFontMetrics>
 #include <QIdentityProxyModel>
@@ -42,6 +43,31 @@ static QWidget *janelaAtiva()
 
 namespace {
 
+// A file's kind by its name alone: "Pasta", "Arquivo TXT".
+QString tipoDoArquivo(const QFileInfo &info)
+{
+    if (info.isDir())
+        return info.isRoot() ? QStringLiteral("Unidade") : QStringLiteral("Pasta");
+    return info.suffix().isEmpty() ? QStringLiteral("Arquivo") : QStringLiteral("Arquivo ") + info.suffix().toUpper();
+}
+
+// Icons and kinds judged by name and folder only. Qt's own provider opens
+// each file it lists to guess its type from its first bytes; in the
+// program's folder those are the database's files, and closing any
+// descriptor of a file drops every POSIX lock the process holds on it,
+// SQLite's included: another process would then take the database for
+// unused, checkpoint it and delete the log the program still writes into.
+class IconesPeloNome final : public QFileIconProvider {
+public:
+    QIcon icon(const QFileInfo &info) const override
+    {
+        if (info.isRoot())
+            return QFileIconProvider::icon(Drive);
+        return QFileIconProvider::icon(info.isDir() ? Folder : File);
+    }
+    QString type(const QFileInfo &info) const override { return tipoDoArquivo(info); }
+};
+
 // The file list as the workstation reads it: kinds in Portuguese (Qt's own
 // translations leave them in English) and dates as dd/MM/yyyy, whatever the
 // machine's locale.
@@ -59,10 +85,7 @@ public:
         case 1:
             return info.isDir() ? QVariant() : QVariant(QLocale().formattedDataSize(info.size()));
         case 2:
-            if (info.isDir())
-                return info.isRoot() ? QStringLiteral("Unidade") : QStringLiteral("Pasta");
-            return info.suffix().isEmpty() ? QStringLiteral("Arquivo")
-                                           : QStringLiteral("Arquivo ") + info.suffix().toUpper();
+            return tipoDoArquivo(info);
         case 3:
             return info.lastModified().toString(QStringLiteral("dd/MM/yyyy HH:mm"));
         default:
@@ -87,12 +110,30 @@ public:
 std::optional<QString> escolherArquivo(QFileDialog::AcceptMode modo, const QString &titulo, const QString &inicial,
                                        const QString &filtro)
 {
-    QFileDialog dialogo(janelaAtiva(), titulo, inicial, filtro);
+    IconesPeloNome icones;   // borrowed by the dialog: made before it, gone after it
+    // Made on the last folder visited (folders are looked at by name), and
+    // sent to the proposed file only once it judges files by name: Qt looks
+    // a proposed file up as soon as it is given one.
+    QFileDialog dialogo(janelaAtiva(), titulo, QString(), filtro);
     dialogo.setObjectName(QStringLiteral("DialogoDeArquivo"));
     dialogo.setOption(QFileDialog::DontUseNativeDialog);
+    // Only a dialog of Qt's own widgets takes it: after the option above.
+    dialogo.setIconProvider(&icones);
     dialogo.setAcceptMode(modo);
     dialogo.setFileMode(modo == QFileDialog::AcceptSave ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialogo.setProxyModel(new ListaDeArquivos(&dialogo));
+    if (!inicial.isEmpty()) {
+        // A folder opens as it is; a file, relative to the working folder as
+        // Qt takes it, opens its folder with its name proposed.
+        const QFileInfo proposto(inicial);
+        if (proposto.isDir()) {
+            dialogo.setDirectory(proposto.absoluteFilePath());
+        } else {
+            if (proposto.absoluteDir().exists())
+                dialogo.setDirectory(proposto.absolutePath());
+            dialogo.selectFile(proposto.fileName());
+        }
+    }
     if (dialogo.exec() != QDialog::Accepted || dialogo.selectedFiles().isEmpty())
         return std::nullopt;
     const QString nome = dialogo.selectedFiles().constFirst();

@@ -123,7 +123,7 @@ const files::RecordLayout &LayoutDoArquivoTicket()
 ResultadoDoTicket IncluirUsuarioTicket(db::Banco &banco, const QString &empresa, const QString &caminho,
                                        const QDate &hoje, const Progresso &progresso)
 {
-    const ArquivoValidado validado = ValidarArquivo(caminho, validarLinha, {}, progresso);
+    const ArquivoValidado validado = ValidarArquivo(caminho, banco.arquivos(), validarLinha, {}, progresso);
     ResultadoDoTicket r;
     r.total = int(validado.totalLido);
     r.recusados = int(validado.recusadas.size());

@@ -53,7 +53,7 @@ qint64 ExportarUsuarios(db::Banco &banco, const QString &empresa, SituacaoDoUsua
 {
     static const files::RecordLayout linha({{QStringLiteral("Registro"), 1, 20}, {QStringLiteral("Nome"), 21, 60}});
     const qint64 total = progresso ? ContarUsuarios(banco, empresa, situacao) : 0;
-    files::FileWriter arquivo(ComExtensaoTxt(caminho));
+    files::FileWriter arquivo(ComExtensaoTxt(caminho), banco.arquivos());
     if (!arquivo.open())
         throw Recusa(arquivo.errorString());
     const files::Field &campoRegistro = linha.fields().at(0);

@@ -214,7 +214,7 @@ ResultadoDaImportacao ImportarUsuarios(db::Banco &banco, const LayoutDeUsuario &
     const bool vrKuq = layout.descricao.trimmed() == LayoutVrKuq;
 
     const ArquivoValidado validado = ValidarArquivo(
-        caminho,
+        caminho, banco.arquivos(),
         [&](const QString &linha, qint64 numero) {
             // Every line without one would become the same employee.
             if (registro.text(linha, QStringLiteral("Registro")).trimmed().isEmpty())

@@ -38,7 +38,7 @@ qint64 GerarArquivo(db::Banco &banco, const QString &mesDeReferencia, const QStr
     const int total = ContarFichasComCodigoDeBarras(banco, mesDeReferencia);
     if (total == 0)
         throw Recusa(MensagemSemMovimentoNoPeriodo);
-    files::FileWriter arquivo(caminho);
+    files::FileWriter arquivo(caminho, banco.arquivos());
     if (!arquivo.open())
         throw Recusa(arquivo.errorString());
     // The latest occurrence of each record (highest Codigo) and its type, in the same statement.

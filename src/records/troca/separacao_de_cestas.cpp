@@ -39,7 +39,7 @@ std::unique_ptr<SeparacaoDeCestas> ProcessarArquivo(db::Banco &banco, const QStr
     auto separacao = std::make_unique<SeparacaoDeCestas>();
     QStringList codigos;
     const ArquivoValidado validado = ValidarArquivo(
-        caminho,
+        caminho, banco.arquivos(),
         [&](const QString &linha, qint64 numero) {
             if (linha.size() > LarguraDaLinhaTicket)
                 throw files::FieldError(numero, LarguraDaLinhaTicket + 1, QStringLiteral("Linha"),
@@ -54,7 +54,7 @@ std::unique_ptr<SeparacaoDeCestas> ProcessarArquivo(db::Banco &banco, const QStr
         const auto destino = files::pathInFolder(pasta, {codigo + QStringLiteral(".TXT")});
         if (!files::validNamePart(codigo) || !destino)
             throw Recusa(QStringLiteral("Código de cesta não serve de nome de arquivo: \"%1\"").arg(codigo));
-        auto arquivo = std::make_unique<files::FileWriter>(*destino);
+        auto arquivo = std::make_unique<files::FileWriter>(*destino, banco.arquivos());
         if (!arquivo->open())
             throw Recusa(*destino + QStringLiteral("\n") + arquivo->errorString());
         porCodigo.insert(codigo, arquivo.get());

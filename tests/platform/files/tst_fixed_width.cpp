@@ -3,6 +3,8 @@
 
 #include "platform/files/fixed_width.h"
 
+#include <unistd.h>
+
 #include <QProcess>
 #include <QScopeGuard>
 #include <QTemporaryDir>
@@ -29,7 +31,7 @@ void gravarArquivo(const QString &caminho, const QByteArray &bytes)
 
 QStringList linhasDe(const QString &caminho)
 {
-    LineReader leitor(caminho);
+    LineReader leitor(caminho, {});
     if (!leitor.open())
         return {QStringLiteral("<sem arquivo>")};
     QStringList linhas;
@@ -59,7 +61,7 @@ private Q_SLOTS:
         // Through a file too: written and read back unchanged.
         QTemporaryDir pasta;
         const QString caminho = pasta.filePath(QStringLiteral("bytes.txt"));
-        FileWriter escritor(caminho);
+        FileWriter escritor(caminho, {});
         QVERIFY(escritor.open());
         escritor.writeLine(texto);
         QVERIFY(escritor.commit());
@@ -91,7 +93,7 @@ private Q_SLOTS:
         const QString caminho = pasta.filePath(QStringLiteral("l.txt"));
         gravarArquivo(caminho, bytes);
         QCOMPARE(linhasDe(caminho), linhas);
-        LineReader leitor(caminho);
+        LineReader leitor(caminho, {});
         QVERIFY(leitor.open());
         QByteArray linha;
         while (leitor.next(linha)) {
@@ -169,7 +171,7 @@ private Q_SLOTS:
         const QString caminho = pasta.filePath(QStringLiteral("saida.txt"));
         gravarArquivo(caminho, "ANTIGO\r\n");
         {
-            FileWriter escritor(caminho);
+            FileWriter escritor(caminho, {});
             QVERIFY(escritor.open());
             escritor.writeLine(QStringLiteral("NOVO"));
             QCOMPARE(lerArquivo(caminho), QByteArray("ANTIGO\r\n"));
@@ -177,7 +179,7 @@ private Q_SLOTS:
         }
         QCOMPARE(lerArquivo(caminho), QByteArray("ANTIGO\r\n"));
         {
-            FileWriter escritor(caminho);
+            FileWriter escritor(caminho, {});
             QVERIFY(escritor.open());
             escritor.writeLine(QStringLiteral("NOVO"));
             // Destroyed without commit, as when a run fails half way.
@@ -188,7 +190,7 @@ private Q_SLOTS:
         // A target that cannot be replaced (a folder of that name) fails and leaves it.
         const QString pastaNoCaminho = pasta.filePath(QStringLiteral("ocupado"));
         QVERIFY(QDir().mkpath(pastaNoCaminho));
-        FileWriter falho(pastaNoCaminho);
+        FileWriter falho(pastaNoCaminho, {});
         if (falho.open()) {
             falho.writeLine(QStringLiteral("X"));
             QVERIFY(!falho.commit());
@@ -202,7 +204,7 @@ private Q_SLOTS:
     {
         QTemporaryDir pasta;
         const QString caminho = pasta.filePath(QStringLiteral("nova/saida.txt"));
-        FileWriter escritor(caminho);
+        FileWriter escritor(caminho, {});
         QVERIFY(escritor.open());
         escritor.writeLine(QStringLiteral("X"));
         QVERIFY(escritor.commit());
@@ -228,7 +230,7 @@ private Q_SLOTS:
         const auto desmontar = qScopeGuard([&] { QProcess::execute(QStringLiteral("umount"), {ponto}); });
         const QString caminho = pasta.filePath(QStringLiteral("USUARIOS.TXT"));
         gravarArquivo(caminho, "ANTIGO\r\n");
-        FileWriter escritor(caminho);
+        FileWriter escritor(caminho, {});
         QVERIFY(escritor.open());
         for (int i = 0; i < 2000; ++i)
             escritor.writeLine(QString(78, u'x'));
@@ -237,6 +239,61 @@ private Q_SLOTS:
                                                    + QStringLiteral(": Disco cheio")),
                  qPrintable(escritor.errorString()));
         QCOMPARE(lerArquivo(caminho), QByteArray("ANTIGO\r\n"));
+    }
+
+    // The open database's files are SQLite's alone: a write over any of
+    // them, or a read, by whatever name it reaches them, is refused before
+    // anything is opened, naming the file; a neighbour is written as always.
+    void writerRefusesTheDatabasesFiles_data()
+    {
+        QTest::addColumn<QString>("alvo");
+        QTest::addColumn<bool>("recusado");
+        QTest::newRow("o banco") << QStringLiteral("Cesta.db") << true;
+        QTest::newRow("o log") << QStringLiteral("Cesta.db-wal") << true;
+        QTest::newRow("a memória, ainda por fazer") << QStringLiteral("Cesta.db-shm") << true;
+        QTest::newRow("por outro caminho") << QStringLiteral("sub/../Cesta.db") << true;
+        QTest::newRow("por uma pasta ligada") << QStringLiteral("ligada/Cesta.db-wal") << true;
+        QTest::newRow("por uma ligação") << QStringLiteral("ATALHO.TXT") << true;
+        QTest::newRow("por uma ligação física") << QStringLiteral("MESMO.TXT") << true;
+        QTest::newRow("o vizinho") << QStringLiteral("Cesta.db.txt") << false;
+    }
+
+    void writerRefusesTheDatabasesFiles()
+    {
+        QFETCH(QString, alvo);
+        QFETCH(bool, recusado);
+        QTemporaryDir pasta;
+        const QString banco = pasta.filePath(QStringLiteral("Cesta.db"));
+        gravarArquivo(banco, "SQLite format 3");
+        gravarArquivo(banco + QStringLiteral("-wal"), "LOG");
+        QVERIFY(QDir().mkpath(pasta.filePath(QStringLiteral("sub"))));
+        QVERIFY(QFile::link(pasta.path(), pasta.filePath(QStringLiteral("ligada"))));
+        QVERIFY(QFile::link(banco, pasta.filePath(QStringLiteral("ATALHO.TXT"))));
+        QCOMPARE(::link(QFile::encodeName(banco).constData(),
+                        QFile::encodeName(pasta.filePath(QStringLiteral("MESMO.TXT"))).constData()),
+                 0);
+        const QStringList doBanco{banco, banco + QStringLiteral("-wal"), banco + QStringLiteral("-shm"),
+                                  banco + QStringLiteral("-journal")};
+        const QStringList antes = QDir(pasta.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+
+        const QString caminho = pasta.filePath(alvo);
+        FileWriter escritor(caminho, doBanco);
+        QCOMPARE(escritor.open(), !recusado);
+        if (recusado) {
+            QCOMPARE(escritor.errorString(), QStringLiteral("Não foi possível gravar o arquivo ") + caminho
+                                                 + QStringLiteral(": é um arquivo do banco de dados em uso"));
+            QCOMPARE(QDir(pasta.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), antes);
+            LineReader leitor(caminho, doBanco);
+            QVERIFY(!leitor.open());
+            QCOMPARE(leitor.errorString(), QStringLiteral("Não foi possível ler o arquivo ") + caminho
+                                               + QStringLiteral(": é um arquivo do banco de dados em uso"));
+        } else {
+            escritor.writeLine(QStringLiteral("RELATORIO"));
+            QVERIFY(escritor.commit());
+            QCOMPARE(lerArquivo(caminho), QByteArray("RELATORIO\r\n"));
+        }
+        QCOMPARE(lerArquivo(banco), QByteArray("SQLite format 3"));
+        QCOMPARE(lerArquivo(banco + QStringLiteral("-wal")), QByteArray("LOG"));
     }
 
     void nameParts_data()

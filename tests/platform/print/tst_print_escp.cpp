@@ -197,12 +197,12 @@ void TstPrintEscp::deviceFile()
 {
     QTemporaryDir dir;
     const QString device = dir.filePath(QStringLiteral("lp0"));
-    QVERIFY(writeToDevice("\x1b@abc", device).ok);
+    QVERIFY(writeToDevice("\x1b@abc", device, {}).ok);
     QCOMPARE(readAll(device), QByteArray("\x1b@abc"));
-    QVERIFY(writeToDevice("def", device).ok);   // a second job follows the first
+    QVERIFY(writeToDevice("def", device, {}).ok);   // a second job follows the first
     QCOMPARE(readAll(device), QByteArray("\x1b@abcdef"));
-    QVERIFY(!writeToDevice("x", dir.filePath(QStringLiteral("no/such/lp0"))).ok);
-    QVERIFY(!writeToDevice("x", QString()).ok);
+    QVERIFY(!writeToDevice("x", dir.filePath(QStringLiteral("no/such/lp0")), {}).ok);
+    QVERIFY(!writeToDevice("x", QString(), {}).ok);
 }
 
 void TstPrintEscp::desktopRouteWithoutPreviewWritesTheDevice()
@@ -213,7 +213,7 @@ void TstPrintEscp::desktopRouteWithoutPreviewWritesTheDevice()
     installed.device = dir.filePath(QStringLiteral("lp0"));
     ScriptedPrintSetup setup;
     setup.confirmNext();
-    DesktopDestination desktop;
+    DesktopDestination desktop({});
     TextReport report(Printing{installed, &setup, &desktop}, layouts::receiptSettings());
     QVERIFY(report.setup());
     layouts::receipt(report);

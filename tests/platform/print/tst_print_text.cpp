@@ -275,7 +275,7 @@ void TstPrintText::cancelledSetupPrintsNothing()
     // The desktop route with a device printer leaves no file either.
     ScriptedPrintSetup setup;
     setup.cancelNext();
-    DesktopDestination desktop;
+    DesktopDestination desktop({});
     PrinterSettings device;
     device.kind = PrinterKind::Device;
     device.device = dir.filePath(QStringLiteral("lp0"));
@@ -427,7 +427,7 @@ void TstPrintText::textFileHoldsFullPages()
     report.newPage();
     report.write(24, 1, u"past the form");
     const QString path = dir.filePath(QStringLiteral("ResumoGeral.txt"));
-    QVERIFY(report.saveAsText(path).ok);
+    QVERIFY(report.saveAsText(path, {}).ok);
 
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
@@ -442,12 +442,12 @@ void TstPrintText::textFileHoldsFullPages()
     s.transliterate = false;
     TextReport latin(h.printing(), s);
     latin.write(1, 1, u"Ação");
-    QVERIFY(latin.saveAsText(path).ok);
+    QVERIFY(latin.saveAsText(path, {}).ok);
     QFile again(path);
     QVERIFY(again.open(QIODevice::ReadOnly));
     QVERIFY(again.readAll().startsWith(QByteArray("A\xe7\xe3o\r\n")));
 
-    QVERIFY(!report.saveAsText(dir.filePath(QStringLiteral("no/such/folder/x.txt"))).ok);
+    QVERIFY(!report.saveAsText(dir.filePath(QStringLiteral("no/such/folder/x.txt")), {}).ok);
 }
 
 void TstPrintText::printerSettingsRoundTrip()
@@ -481,7 +481,7 @@ void TstPrintText::previewPagesAndZoom()
     const ReportDocument d = written(layouts::occurrenceSettings(),
                                      [](TextReport &r) { layouts::occurrences(r, 120); });
     QCOMPARE(d.pages.size(), 3);
-    PreviewWindow preview(d, PrinterModel::Epson20Cpi);
+    PreviewWindow preview(d, PrinterModel::Epson20Cpi, {});
     int printed = 0;
     preview.onPrint = [&] { ++printed; };
     preview.show();

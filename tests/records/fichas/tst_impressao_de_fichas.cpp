@@ -396,7 +396,7 @@ void TestImpressaoDeFichas::saidaParaDispositivo()
     impressora.kind = print::PrinterKind::Device;
     impressora.device = pasta.filePath(QStringLiteral("lp0"));
     s_->configuracaoDaImpressao.confirmNext([previa](print::PrintJob &job) { job.preview = previa != Previa::Sem; });
-    print::DesktopDestination mesa;
+    print::DesktopDestination mesa({});
     // The operator in the preview: reads the page count, prints or not, closes.
     QString paginasNaPrevia;
     QTimer operador;
