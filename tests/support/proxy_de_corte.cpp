@@ -5,14 +5,18 @@
 
 namespace ktrm::teste {
 
-ProxyDeCorte::ProxyDeCorte(const db::ConfiguracaoBanco &servidor, int corte, bool fora)
+ProxyDeCorte::ProxyDeCorte(const db::ConfiguracaoBanco &servidor, int corte, int foraMs, Corte onde)
     : servidor_(servidor)
 {
     QStringList argumentos{QStringLiteral(KTRM_TESTS_SUPPORT_DIR "/proxy_de_corte.py"),
                            servidor.servidor.isEmpty() ? QStringLiteral("127.0.0.1") : servidor.servidor,
                            QString::number(servidor.porta), QStringLiteral("--corte"), QString::number(corte)};
-    if (fora)
+    if (foraMs == ForaAteReligar)
         argumentos << QStringLiteral("--recusar");
+    else if (foraMs > 0)
+        argumentos << QStringLiteral("--recusar-por") << QString::number(foraMs / 1000.0);
+    if (onde == Corte::AntesDoCommit)
+        argumentos << QStringLiteral("--antes");
     porta_ = iniciarServidorPython(processo_, argumentos);
 }
 
