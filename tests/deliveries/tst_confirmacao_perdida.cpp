@@ -12,7 +12,6 @@
 #include "records/troca/arquivo_ticket.h"
 #include "records/troca/importacao_de_usuarios.h"
 #include "shell/recusa.h"
-#include "shell/tabelas.h"
 #include "stock/estorno_de_retornos.h"
 #include "support/caso_de_banco.h"
 #include "support/proxy_de_corte.h"
@@ -231,11 +230,8 @@ void TestConfirmacaoPerdida::confirmacaoPerdida()
     teste::ProxyDeCorte proxy(base_.configuracao(), o.corte, foraMs);
     QVERIFY(proxy.iniciado());
     const bool alemDaEspera = foraMs == teste::ProxyDeCorte::ForaAteReligar;
-    db::ConfiguracaoBanco configuracao = proxy.configuracao();
-    configuracao.esperaPelaConfirmacaoMs = alemDaEspera ? 1000 : 8000;
-    db::Banco estacao(configuracao);
-    estacao.abrir();
-    estacao.definirCatalogo(&catalogoDoSistema());
+    const auto conexao = proxy.conectar(alemDaEspera ? 1000 : 8000);
+    db::Banco &estacao = *conexao;
 
     QString dito;
     try {

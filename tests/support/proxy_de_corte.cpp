@@ -1,5 +1,6 @@
 #include "proxy_de_corte.h"
 #include "servidor_python.h"
+#include "shell/tabelas.h"
 
 #include <QDeadlineTimer>
 
@@ -31,6 +32,16 @@ db::ConfiguracaoBanco ProxyDeCorte::configuracao() const
     c.servidor = QStringLiteral("127.0.0.1");
     c.porta = porta_;
     return c;
+}
+
+std::unique_ptr<db::Banco> ProxyDeCorte::conectar(int esperaMs) const
+{
+    db::ConfiguracaoBanco c = configuracao();
+    c.esperaPelaConfirmacaoMs = esperaMs;
+    auto banco = std::make_unique<db::Banco>(c);
+    banco->abrir();
+    banco->definirCatalogo(&catalogoDoSistema());
+    return banco;
 }
 
 bool ProxyDeCorte::esperar(const QByteArray &linha, int ms)

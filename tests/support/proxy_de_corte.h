@@ -7,6 +7,7 @@
 #include "platform/db/banco.h"
 
 #include <QProcess>
+#include <memory>
 
 namespace ktrm::teste {
 
@@ -27,6 +28,9 @@ public:
     bool iniciado() const { return porta_ > 0; }
     // The server's settings with the proxy in its place.
     db::ConfiguracaoBanco configuracao() const;
+    // A workstation's connection through it, open, with the system's
+    // catalogue, asking how a COMMIT without reply ended for `esperaMs`.
+    std::unique_ptr<db::Banco> conectar(int esperaMs) const;
     // Whether it has cut (waits up to `ms` for it).
     bool cortou(int ms = 5000);
     // The server reachable again; true once the proxy says so.

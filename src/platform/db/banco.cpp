@@ -464,35 +464,35 @@ void Transacao::confirmar()
     if (!ativa_)
         throw ErroBanco(QStringLiteral("Nenhuma transação ativa"));
     ativa_ = false;
-    bool enviado = false;
-    try {
-        banco_.concluirPendencias();
-        enviado = true;
-        banco_.executar(QStringLiteral("COMMIT"));
-    } catch (const ErroBanco &e) {
+    // A failed COMMIT or work before it: rolled back, when the connection is
+    // still there to say so.
+    const auto encerrarComFalha = [this] {
         banco_.pendencias_.clear();
         banco_.emTransacao_ = false;
+        try {
+            if (!banco_.perdida_)
+                banco_.executar(QStringLiteral("ROLLBACK"));
+        } catch (...) {
+        }
+    };
+    try {
+        banco_.concluirPendencias();
+    } catch (...) {
+        encerrarComFalha();
+        throw;
+    }
+    try {
+        banco_.executar(QStringLiteral("COMMIT"));
+    } catch (const ErroBanco &e) {
         // The COMMIT went out and the connection with it: the server may have
         // committed without the reply coming back. Only the server knows, and
         // the operator must be told what it did.
-        if (enviado && e.tipo() == TipoDeErro::Conexao && !id_.isEmpty()) {
+        if (e.tipo() == TipoDeErro::Conexao && !id_.isEmpty()) {
+            banco_.emTransacao_ = false;
             banco_.resolverConfirmacaoPerdida(id_, e);
             return;
         }
-        try {
-            if (!banco_.perdida_)
-                banco_.executar(QStringLiteral("ROLLBACK"));
-        } catch (...) {
-        }
-        throw;
-    } catch (...) {
-        banco_.pendencias_.clear();
-        banco_.emTransacao_ = false;
-        try {
-            if (!banco_.perdida_)
-                banco_.executar(QStringLiteral("ROLLBACK"));
-        } catch (...) {
-        }
+        encerrarComFalha();
         throw;
     }
     banco_.emTransacao_ = false;

@@ -410,10 +410,8 @@ void TestBanco::confirmacaoSemResposta()
                               chegou ? teste::ProxyDeCorte::Corte::DepoisDoCommit
                                      : teste::ProxyDeCorte::Corte::AntesDoCommit);
     QVERIFY(proxy.iniciado());
-    db::ConfiguracaoBanco configuracao = proxy.configuracao();
-    configuracao.esperaPelaConfirmacaoMs = esperaMs;
-    db::Banco estacao(configuracao);
-    estacao.abrir();
+    const auto conexao = proxy.conectar(esperaMs);
+    db::Banco &estacao = *conexao;
 
     QString falha;
     bool incerta = false;

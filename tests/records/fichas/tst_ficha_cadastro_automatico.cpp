@@ -230,11 +230,8 @@ void TestFichaCadastroAutomatico::respostaDoCommitPerdida()
     teste::ProxyDeCorte proxy(base_.configuracao(), 2, foraMs);
     QVERIFY(proxy.iniciado());
     const bool alemDaEspera = foraMs == teste::ProxyDeCorte::ForaAteReligar;
-    db::ConfiguracaoBanco configuracao = proxy.configuracao();
-    configuracao.esperaPelaConfirmacaoMs = alemDaEspera ? 1000 : 8000;
-    db::Banco estacao(configuracao);
-    estacao.abrir();
-    estacao.definirCatalogo(&catalogoDoSistema());
+    const auto conexao = proxy.conectar(alemDaEspera ? 1000 : 8000);
+    db::Banco &estacao = *conexao;
     teste::SessaoDeTeste s(estacao);
     TForm_FichaCadastroAutomatico janela(s.sessao);
     digitarESair(janela, QStringLiteral("padaria"));

@@ -452,11 +452,8 @@ void TestLancamentoDeFichas::automaticaRespostaDoCommitPerdida()
         u << usuario(1, QString::fromLatin1(nome));
     teste::ProxyDeCorte proxy(base_.configuracao(), corte, foraMs);
     QVERIFY(proxy.iniciado());
-    db::ConfiguracaoBanco configuracao = proxy.configuracao();
-    configuracao.esperaPelaConfirmacaoMs = esperaMs;
-    db::Banco estacao(configuracao);
-    estacao.abrir();
-    estacao.definirCatalogo(&catalogoDoSistema());
+    const auto conexao = proxy.conectar(esperaMs);
+    db::Banco &estacao = *conexao;
 
     const ResultadoDaGeracao parada =
         GerarFichasAutomaticas(estacao, empresa_.codigo, empresa_.periodo.codigo, Login, Hoje);

@@ -12,7 +12,6 @@
 #include "support/caso_de_banco.h"
 #include "support/controles.h"
 #include "support/proxy_de_corte.h"
-#include "shell/tabelas.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -165,11 +164,8 @@ private Q_SLOTS:
         teste::ProxyDeCorte proxy(base_.configuracao(), 1, foraMs);
         QVERIFY(proxy.iniciado());
         const bool alemDaEspera = foraMs == teste::ProxyDeCorte::ForaAteReligar;
-        db::ConfiguracaoBanco configuracao = proxy.configuracao();
-        configuracao.esperaPelaConfirmacaoMs = 1000;
-        db::Banco estacao(configuracao);
-        estacao.abrir();
-        estacao.definirCatalogo(&catalogoDoSistema());
+        const auto conexao = proxy.conectar(1000);
+        db::Banco &estacao = *conexao;
         teste::SessaoDeTeste s(estacao);
         TForm_ImportarUsuarioFicha janela(s.sessao);
         s.dialogos.responder(Pasta + QStringLiteral("/beneficiarios.txt"));
