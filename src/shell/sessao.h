@@ -5,14 +5,11 @@
 
 #include "contexto.h"
 #include "platform/print/text_report.h"
+#include "platform/ui/dialogos_verazes.h"
 
 #include <QStringList>
 
 namespace ktrm {
-
-namespace ui {
-class Dialogos;
-}
 
 // Opening files and addresses and starting programs, always with arguments
 // as a list and never through a shell.
@@ -27,6 +24,8 @@ class Sessao : public Contexto {
 public:
     Sessao(db::Banco &banco, ui::Dialogos &dialogos, Configuracao &configuracao, Relogio &relogio, Desktop &desktop);
 
+    // Every window's messages go through here, so a failure whose outcome
+    // is unknown is told as such whatever the window's own text says.
     ui::Dialogos &dialogos() const { return dialogos_; }
     Desktop &desktop() const { return desktop_; }
 
@@ -35,7 +34,7 @@ public:
     void definirImpressao(print::Printing impressao) { impressao_ = std::move(impressao); }
 
 private:
-    ui::Dialogos &dialogos_;
+    mutable ui::DialogosVerazes dialogos_;
     Desktop &desktop_;
     print::Printing impressao_;
 };

@@ -7,20 +7,30 @@
 #include "platform/db/banco.h"
 
 #include <QProcess>
+#include <memory>
 
 namespace ktrm::teste {
 
 class ProxyDeCorte {
 public:
-    // Cuts after the `corte`th COMMIT that goes through it. `fora`: after the
-    // cut it closes every new connection at once (the server seems away)
-    // until `religar()`.
-    ProxyDeCorte(const db::ConfiguracaoBanco &servidor, int corte, bool fora = false);
+    // After the cut every new connection is closed at once (the server seems
+    // away) for `foraMs` milliseconds, or until `religar()` with ForaAteReligar.
+    static constexpr int ForaAteReligar = -1;
+    // Where the cut falls: after the server got the COMMIT (it commits, the
+    // reply is lost) or before (the COMMIT never arrives, it rolls back).
+    enum class Corte { DepoisDoCommit, AntesDoCommit };
+
+    // Cuts the `corte`th COMMIT that goes through it.
+    ProxyDeCorte(const db::ConfiguracaoBanco &servidor, int corte, int foraMs = 0,
+                 Corte onde = Corte::DepoisDoCommit);
     ~ProxyDeCorte();
 
     bool iniciado() const { return porta_ > 0; }
     // The server's settings with the proxy in its place.
     db::ConfiguracaoBanco configuracao() const;
+    // A workstation's connection through it, open, with the system's
+    // catalogue, asking how a COMMIT without reply ended for `esperaMs`.
+    std::unique_ptr<db::Banco> conectar(int esperaMs) const;
     // Whether it has cut (waits up to `ms` for it).
     bool cortou(int ms = 5000);
     // The server reachable again; true once the proxy says so.

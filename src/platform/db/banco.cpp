@@ -4,12 +4,14 @@
 #include "dialeto.h"
 
 #include <QAtomicInt>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSqlRecord>
 #include <QThread>
+#include <algorithm>
 #include <iterator>
 #include <utility>
 
@@ -102,7 +104,37 @@ ErroBanco::ErroBanco(const QString &texto, TipoDeErro tipo)
 {
 }
 
+ErroBanco ErroBanco::incerto()
+{
+    ErroBanco e(MensagemResultadoIncerto, TipoDeErro::Conexao);
+    e.incerto_ = true;
+    return e;
+}
+
+QString TextoVerdadeiro(const QString &mensagem)
+{
+    // Windows put the server's text after their own fixed message, which
+    // says the work was not done: here that is not known.
+    const qsizetype onde = mensagem.indexOf(MensagemResultadoIncerto);
+    return onde < 0 ? mensagem : mensagem.mid(onde);
+}
+
 // ---------------------------------------------------------------------------
+
+// A server that stops answering is given up after a few minutes instead of
+// freezing the workstation: keepalives find a dead peer, the user timeout
+// bounds unacknowledged sends, and the server cancels a statement that runs
+// longer than the system allows.
+static QString opcoesDoPostgreSQL(int segundosParaConectar)
+{
+    return QStringLiteral("connect_timeout=%1;keepalives=1;keepalives_idle=60;"
+                          "keepalives_interval=10;keepalives_count=6;tcp_user_timeout=120000;"
+                          "options='-c statement_timeout=%2'")
+        .arg(segundosParaConectar)
+        .arg(TempoMaximoDeComandoEmSegundos * 1000);
+}
+
+static constexpr int SegundosParaConectar = 15;
 
 static QString novoNomeDeConexao()
 {
@@ -212,14 +244,7 @@ void Banco::abrir()
         db.setDatabaseName(configuracao_.baseDeDados);
         db.setUserName(configuracao_.login);
         db.setPassword(configuracao_.senha);
-        // A server that stops answering is given up after a few minutes instead
-        // of freezing the workstation: keepalives find a dead peer, the user
-        // timeout bounds unacknowledged sends, and the server cancels a
-        // statement that runs longer than the system allows.
-        db.setConnectOptions(QStringLiteral("connect_timeout=15;keepalives=1;keepalives_idle=60;"
-                                            "keepalives_interval=10;keepalives_count=6;tcp_user_timeout=120000;"
-                                            "options='-c statement_timeout=%1'")
-                                 .arg(TempoMaximoDeComandoEmSegundos * 1000));
+        db.setConnectOptions(opcoesDoPostgreSQL(SegundosParaConectar));
     }
     perdida_ = false;
     if (motor() == Motor::SQLite) {
@@ -349,6 +374,62 @@ void Banco::concluirPendencias()
     pendencias_.clear();
 }
 
+QString Banco::iniciarTransacao()
+{
+    if (motor() != Motor::PostgreSQL) {
+        executar(dialeto_->inicioDeTransacao());
+        return {};
+    }
+    // The id comes back with the BEGIN, in one message and one round trip:
+    // the driver keeps the first result of a message, so the SELECT comes
+    // first, and the BEGIN after it takes the statement before it into the
+    // transaction it opens. Taking the id gives even a read-only transaction
+    // one, which costs the server a commit record but no wait for the disk.
+    static const QString inicio = QStringLiteral("SELECT CAST(pg_current_xact_id() AS text); BEGIN");
+    garantirConexao();
+    QSqlQuery q(conexao());
+    ++comandos_;
+    if (!q.exec(inicio))
+        falhou(q.lastError(), inicio);
+    return q.next() ? q.value(0).toString() : QString();
+}
+
+void Banco::resolverConfirmacaoPerdida(const QString &id, const ErroBanco &perdido)
+{
+    QDeadlineTimer limite(std::max(0, configuracao_.esperaPelaConfirmacaoMs));
+    // Each try to connect gives up with the time left (libpq takes 2 s at least).
+    const auto conectarEmAte = [this](qint64 ms) {
+        if (QSqlDatabase::contains(nomeDaConexao_))
+            conexao().setConnectOptions(opcoesDoPostgreSQL(int(std::max<qint64>(2, (ms + 999) / 1000))));
+    };
+    for (;;) {
+        QString estado;
+        try {
+            fechar();
+            conectarEmAte(limite.remainingTime());
+            abrir();
+            conectarEmAte(SegundosParaConectar * 1000);
+            Comando c(*this, QStringLiteral("SELECT pg_xact_status(CAST(:id AS xid8))"));
+            c.bind(QStringLiteral("id"), id);
+            estado = c.primeira() ? c.texto(0) : QString();
+        } catch (const ErroBanco &e) {
+            conectarEmAte(SegundosParaConectar * 1000);
+            if (e.tipo() != TipoDeErro::Conexao)
+                throw ErroBanco::incerto();
+            perdida_ = true;   // still away: tried again below, and before the next statement
+        }
+        if (estado == QLatin1String("committed"))
+            return;
+        if (estado == QLatin1String("aborted"))
+            throw perdido;
+        // "in progress": the server has not finished with the COMMIT yet. No
+        // state at all: the id is too old to be known any longer.
+        if (limite.hasExpired() || (!perdida_ && estado.isEmpty()))
+            throw ErroBanco::incerto();
+        QThread::msleep(quint64(std::clamp<qint64>(limite.remainingTime(), 1, 100)));
+    }
+}
+
 QDateTime Banco::dataHoraServidor()
 {
     Comando c(*this, QStringLiteral("SELECT ") + dialeto_->agora());
@@ -365,13 +446,13 @@ Transacao::Transacao(Banco &banco)
     if (banco_.emTransacao_)
         throw ErroBanco(QStringLiteral("Transação já iniciada nesta conexão"));
     try {
-        banco_.executar(banco_.dialeto().inicioDeTransacao());
+        id_ = banco_.iniciarTransacao();
     } catch (const ErroBanco &e) {
         // A server restarted since the last statement: nothing was done yet,
         // so a new connection is as good as the old one.
         if (e.tipo() != TipoDeErro::Conexao)
             throw;
-        banco_.executar(banco_.dialeto().inicioDeTransacao());
+        id_ = banco_.iniciarTransacao();
     }
     banco_.emTransacao_ = true;
     ativa_ = true;
@@ -393,10 +474,9 @@ void Transacao::confirmar()
     if (!ativa_)
         throw ErroBanco(QStringLiteral("Nenhuma transação ativa"));
     ativa_ = false;
-    try {
-        banco_.concluirPendencias();
-        banco_.executar(QStringLiteral("COMMIT"));
-    } catch (...) {
+    // A failed COMMIT or work before it: rolled back, when the connection is
+    // still there to say so.
+    const auto encerrarComFalha = [this] {
         banco_.pendencias_.clear();
         banco_.emTransacao_ = false;
         try {
@@ -404,6 +484,25 @@ void Transacao::confirmar()
                 banco_.executar(QStringLiteral("ROLLBACK"));
         } catch (...) {
         }
+    };
+    try {
+        banco_.concluirPendencias();
+    } catch (...) {
+        encerrarComFalha();
+        throw;
+    }
+    try {
+        banco_.executar(QStringLiteral("COMMIT"));
+    } catch (const ErroBanco &e) {
+        // The COMMIT went out and the connection with it: the server may have
+        // committed without the reply coming back. Only the server knows, and
+        // the operator must be told what it did.
+        if (e.tipo() == TipoDeErro::Conexao && !id_.isEmpty()) {
+            banco_.emTransacao_ = false;
+            banco_.resolverConfirmacaoPerdida(id_, e);
+            return;
+        }
+        encerrarComFalha();
         throw;
     }
     banco_.emTransacao_ = false;

@@ -38,6 +38,9 @@ struct ConfiguracaoBanco {
     QString baseDeDados = QStringLiteral("Cesta");
     QString login;
     QString senha;
+    // PostgreSQL: how long, after a COMMIT whose reply never came back, the
+    // program keeps trying to reach the server to learn whether it committed.
+    int esperaPelaConfirmacaoMs = 8000;
 };
 
 enum class TipoDeErro {
@@ -52,8 +55,14 @@ class ErroBanco : public std::runtime_error {
 public:
     explicit ErroBanco(const QSqlError &erro, Motor motor, const QString &sql = {});
     explicit ErroBanco(const QString &texto, TipoDeErro tipo = TipoDeErro::Outro);
+    // A COMMIT went out and the connection dropped before its reply, and the
+    // server could not be reached again to ask how it ended: the work may be
+    // saved or not. A connection error (the server is away), whose text
+    // tells the operator to check before doing it again.
+    static ErroBanco incerto();
 
     TipoDeErro tipo() const { return tipo_; }
+    bool resultadoIncerto() const { return incerto_; }
     QString codigoNativo() const { return codigo_; }
     // The server's own text, shown after a window's fixed message.
     QString textoDoServidor() const { return texto_; }
@@ -62,12 +71,22 @@ private:
     TipoDeErro tipo_ = TipoDeErro::Outro;
     QString codigo_;
     QString texto_;
+    bool incerto_ = false;
 };
 
 TipoDeErro classificar(Motor motor, const QString &codigoNativo);
 
 // What the operator reads when the database cannot be reached.
 inline const QString SemConexao = QStringLiteral("Sem conexão com o banco de dados");
+// What the operator reads when a save may or may not have been recorded;
+// the windows show it in place of their own "not done" message.
+inline const QString MensagemResultadoIncerto =
+    QStringLiteral("A conexão com o banco de dados caiu ao confirmar a gravação e o servidor não voltou a "
+                   "responder a tempo: a operação pode ter sido gravada. Confira se ela foi feita antes de repeti-la.");
+// A message a window composed for a failure: when the failure was a save of
+// unknown outcome, that outcome alone, whatever the window's own text said
+// ("não efetuada", "nenhum registro foi alterado"); otherwise as it stands.
+QString TextoVerdadeiro(const QString &mensagem);
 
 // How long one statement may run before the server cancels it.
 constexpr int TempoMaximoDeComandoEmSegundos = 300;
@@ -148,6 +167,13 @@ private:
     // Throws the error; a connection error marks the connection as lost.
     [[noreturn]] void falhou(const QSqlError &erro, const QString &sql);
     void concluirPendencias();
+    // PostgreSQL: "BEGIN" and, in the same round trip, the transaction's id.
+    QString iniciarTransacao();
+    // After the COMMIT of transaction `id` lost its connection: connected
+    // again, asks the server how it ended, waiting while it is still in
+    // progress, for at most `esperaPelaConfirmacaoMs`. Committed: returns.
+    // Aborted: throws `perdido`. Not known in time: ErroBanco::incerto().
+    void resolverConfirmacaoPerdida(const QString &id, const ErroBanco &perdido);
 
     std::vector<std::pair<QString, std::unique_ptr<Pendencia>>> pendencias_;
     qint64 comandos_ = 0;
@@ -164,6 +190,11 @@ private:
 // One transaction on the connection: commit is explicit, every other way out
 // rolls back. Transactions never nest. On SQLite it begins IMMEDIATE so two
 // workstations serialize at the start instead of failing at the first write.
+// On PostgreSQL a COMMIT whose reply is lost with the connection is settled
+// here, for every rule: confirmar() returns when the server did commit, and
+// otherwise throws (a plain connection error when it did not, one of
+// unknown outcome, ErroBanco::incerto(), when it could not be
+// asked in time).
 class Transacao {
 public:
     explicit Transacao(Banco &banco);
@@ -178,6 +209,7 @@ public:
 private:
     Banco &banco_;
     bool ativa_ = false;
+    QString id_;   // PostgreSQL: the transaction's id on the server
 };
 
 // A statement with named parameters. Given the table it writes, text values

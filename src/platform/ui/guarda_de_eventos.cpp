@@ -55,7 +55,7 @@ void AplicacaoProtegida::mostrar(const QObject *receptor, const QString &texto)
     mostrando_ = true;
     const QString mensagem = mensagemDeFalha(receptor);
     try {
-        dialogos_->erro(texto.isEmpty() ? mensagem : mensagem + QLatin1Char('\n') + texto);
+        dialogos_->erro(db::TextoVerdadeiro(texto.isEmpty() ? mensagem : mensagem + QLatin1Char('\n') + texto));
     } catch (...) {
     }
     mostrando_ = false;

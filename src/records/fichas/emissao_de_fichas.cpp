@@ -114,10 +114,15 @@ ResultadoDaGeracao EmitirPorFuncionario(const QStringList &usuarios, const Emiss
         } catch (const db::ErroBanco &erro) {
             if (erro.tipo() == db::TipoDeErro::Conexao) {
                 r.interrupcao = erro.textoDoServidor();
-                // Records written in this transaction were looked for first,
-                // so those of an earlier cut are known not to be there;
-                // otherwise they are still in doubt.
-                r.incertas = !emEmissao.isEmpty() ? emEmissao : i == 0 ? incertas : QStringList();
+                // A COMMIT of unknown outcome leaves this employee's records
+                // in doubt. Otherwise the transaction is known undone, and the
+                // records of an earlier run's doubtful COMMIT, looked for
+                // before writing any, are known not to be there; not reached
+                // that far, they are still in doubt.
+                if (erro.resultadoIncerto())
+                    r.incertas = emEmissao;
+                else if (i == 0 && emEmissao.isEmpty())
+                    r.incertas = incertas;
             } else {
                 ++r.recusadas;
             }
@@ -147,21 +152,6 @@ int FichasQueChegaram(db::Banco &banco, const QString &empresa, const QString &p
         c.bind(QStringLiteral("c%1").arg(i), fichas.at(i));
     c.bind(QStringLiteral("u"), usuario).bind(QStringLiteral("e"), empresa).bind(QStringLiteral("p"), periodo);
     return c.primeira() ? c.valor(0).toInt() : 0;
-}
-
-void ConferirFichasIncertas(db::Banco &banco, const QString &empresa, const QString &periodo, ResultadoDaGeracao &r)
-{
-    if (r.incertas.isEmpty() || r.pendentes.isEmpty())
-        return;
-    try {
-        if (const int chegaram = FichasQueChegaram(banco, empresa, periodo, r.pendentes.first(), r.incertas)) {
-            r.lancadas += chegaram;
-            r.pendentes.removeFirst();
-            r.incertas.clear();
-        }
-    } catch (const db::ErroBanco &) {
-        // Still away: the run that goes on looks again.
-    }
 }
 
 }  // namespace ktrm

@@ -64,8 +64,8 @@ struct ResultadoDaGeracao {
     // from the one it stopped at.
     QStringList pendentes;
     // The records the first of `pendentes` was being issued when the
-    // connection went: its COMMIT may have reached the server though the
-    // reply never came back, so going on looks for them before issuing again.
+    // connection went on its COMMIT and the server could not be asked in
+    // time whether it committed: going on looks for them before issuing again.
     QStringList incertas;
     // The run went through but marking the company's confirmation row
     // failed: the server's text. The records issued stay.
@@ -107,8 +107,8 @@ using EmissaoDoFuncionario = std::function<std::optional<int>(const QString &usu
 // A run over `usuarios`, one `emitir` each in its own transaction:
 // PeriodoEncerrado or a lost connection ends the run, said in `interrupcao`;
 // any other database error refuses the employee; an interrupted run names in
-// `pendentes` the employees from the one it stopped at and, for a lost
-// connection, in `incertas` the records that employee was being issued.
+// `pendentes` the employees from the one it stopped at and, for a COMMIT of
+// unknown outcome, in `incertas` the records that employee was being issued.
 // `incertas` given here are those of `usuarios`' first from the run this one
 // goes on with: they stay in doubt while that employee is not reached.
 // `progresso` after each employee; false stops the run there.
@@ -120,11 +120,5 @@ ResultadoDaGeracao EmitirPorFuncionario(const QStringList &usuarios, const Emiss
 // those of an interrupted run whose COMMIT reached the server.
 int FichasQueChegaram(db::Banco &banco, const QString &empresa, const QString &periodo, const QString &usuario,
                       const QStringList &fichas);
-
-// After a run stopped by a lost connection: when the records its employee
-// was being issued are there, that employee is done, counted and off the
-// pending list. Not finding them proves nothing yet (that COMMIT may still
-// be on its way), and a connection still down leaves the result as it is.
-void ConferirFichasIncertas(db::Banco &banco, const QString &empresa, const QString &periodo, ResultadoDaGeracao &r);
 
 }  // namespace ktrm

@@ -86,7 +86,10 @@ void TForm_FichaCadastroAutomatico::gerar(const QString &empresa, const QString 
 {
     if (!comecarGeracao())
         return;
-    interrompida_.reset();
+    // A whole new run is the operator's choice over the interrupted one; a
+    // resume keeps the offer until it has gone through.
+    if (!interrompida)
+        interrompida_.reset();
     selecao_->campo()->setEnabled(false);
     QProgressBar *barra = painel_.barra;
     barra->show();
@@ -100,13 +103,23 @@ void TForm_FichaCadastroAutomatico::gerar(const QString &empresa, const QString 
     };
     const QString login = sessao_.usuario().login;
     const QDate hoje = sessao_.relogio().hoje();
+    bool percorrida = false;
     const QString mensagem = gerarFichas([&] {
-        return interrompida ? ContinuarFichasAutomaticas(sessao_.banco(), empresa, periodo, *interrompida, login,
-                                                         hoje, progresso)
-                            : GerarFichasAutomaticas(sessao_.banco(), empresa, periodo, login, hoje, progresso);
+        ResultadoDaGeracao r = interrompida ? ContinuarFichasAutomaticas(sessao_.banco(), empresa, periodo,
+                                                                         *interrompida, login, hoje, progresso)
+                                            : GerarFichasAutomaticas(sessao_.banco(), empresa, periodo, login, hoje,
+                                                                     progresso);
+        percorrida = true;
+        return r;
     });
-    if (!ultimaGeracao_.interrupcao.isEmpty())
+    // A run that failed before its first employee (the server still away)
+    // leaves the offer as it was: forgetting it would make the next "Gerar
+    // Fichas" issue again for the employees already done.
+    const bool interrompidaAgora = !ultimaGeracao_.interrupcao.isEmpty();
+    if (interrompidaAgora)
         interrompida_ = Interrompida{empresa, periodo, ultimaGeracao_};
+    else if (percorrida)
+        interrompida_.reset();
     ocupado_ = false;
     selecao_->campo()->setEnabled(true);
     // The employees' counts went back to zero. A lost connection may still
@@ -119,7 +132,7 @@ void TForm_FichaCadastroAutomatico::gerar(const QString &empresa, const QString 
     }
     if (!mensagem.isEmpty())
         sessao_.dialogos().mensagem(mensagem);
-    if (interrompida_ && !interrompida_->resultado.pendentes.isEmpty()
+    if (interrompidaAgora && !interrompida_->resultado.pendentes.isEmpty()
         && sessao_.dialogos().confirma(textoDaContinuacao(interrompida_->resultado.pendentes, false)))
         gerar(empresa, periodo, interrompida_->resultado);
 }

@@ -87,10 +87,6 @@ ResultadoDaGeracao gerar(db::Banco &banco, const QString &empresa, const QString
             return true;
         },
         incertas);
-    ConferirFichasIncertas(banco, empresa, periodo, resultado);
-    // The reply of the last employee's COMMIT was all that was lost.
-    if (resultado.pendentes.isEmpty())
-        resultado.interrupcao.clear();
     if (!resultado.interrupcao.isEmpty())
         return resultado;
     try {

@@ -29,10 +29,10 @@ using ProgressoDaGeracao = std::function<void(int feitos, int total)>;
 // its own transaction, after the "CONTROLE" series row, so a change of
 // QuantidadeDeFichas made during the run counts. An employee whose records
 // cannot be written is rolled back and counted once as refused; a lost
-// connection or a period deactivated meanwhile stops the run. When the
-// connection went on a COMMIT, the employee's records are looked for as soon
-// as the server answers again: found, that employee is done. A run that went
-// through marks the company's confirmation row FichaImpressa "SIM".
+// connection or a period deactivated meanwhile stops the run (a COMMIT whose
+// reply was lost is settled by the transaction: done, or of unknown outcome,
+// which stops the run with that employee's records in doubt). A run that
+// went through marks the company's confirmation row FichaImpressa "SIM".
 // Employees go by page, name, registration and code, an empty page or name
 // first on every engine.
 ResultadoDaGeracao GerarFichasAutomaticas(db::Banco &banco, const QString &empresa, const QString &periodo,
@@ -42,8 +42,8 @@ ResultadoDaGeracao GerarFichasAutomaticas(db::Banco &banco, const QString &empre
 // Goes on with an interrupted run: the same refusals and the same issue, for
 // the employees it left (`ResultadoDaGeracao::pendentes`) in that order.
 // Those who meanwhile left the company or the active list are skipped, and
-// so is the first when the records it was being issued as the connection
-// went (`incertas`) turn out to be there: they count as issued.
+// so is the first when the records of unknown outcome it was being issued
+// (`incertas`) turn out to be there: they count as issued.
 ResultadoDaGeracao ContinuarFichasAutomaticas(db::Banco &banco, const QString &empresa, const QString &periodo,
                                               const ResultadoDaGeracao &interrompida, const QString &login,
                                               const QDate &hoje, const ProgressoDaGeracao &progresso = {});

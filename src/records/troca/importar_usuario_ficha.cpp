@@ -124,7 +124,13 @@ void TForm_ImportarUsuarioFicha::BitBtn_ConfirmarClick()
         }
     }
     ocupado_ = false;
-    empresaMudou();
+    // A server still away leaves the list as it was: what the import came
+    // to is told all the same.
+    try {
+        empresaMudou();
+    } catch (const db::ErroBanco &) {
+        habilitarImportacao();
+    }
     if (!mensagem.isEmpty())
         sessao_.dialogos().mensagem(mensagem);
 }

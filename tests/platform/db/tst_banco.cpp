@@ -8,6 +8,7 @@
 #include "support/dialogos_roteirizados.h"
 
 #include "support/estacoes.h"
+#include "support/proxy_de_corte.h"
 #include "shell/host.h"
 
 #include <QTemporaryDir>
@@ -45,6 +46,9 @@ private Q_SLOTS:
     void respostaVaziaDaEmpresaDizPorQueEncerra();
     void caractereNuloRecusado();
     void conexaoFechadaVoltaNaProximaTransacao();
+    void transacaoCustaSoSeusComandos();
+    void confirmacaoSemResposta_data();
+    void confirmacaoSemResposta();
     void limitesDeEspera();
     void arquivosSoDoDono();
     void oitoEstacoesAbremUmaBaseNova();
@@ -363,6 +367,81 @@ void TestBanco::conexaoFechadaVoltaNaProximaTransacao()
     // A read, which changes nothing, simply runs again on a new connection.
     banco_->fechar();
     QCOMPARE(ler(QStringLiteral("SELECT COUNT(*) FROM Numero")).toString().toInt(), 1);
+}
+
+// Asking the server how a lost COMMIT ended needs the transaction's id,
+// which comes with the BEGIN: no round trip is added, read-only or not.
+void TestBanco::transacaoCustaSoSeusComandos()
+{
+    for (const bool escreve : {true, false}) {
+        const qint64 antes = banco_->comandosExecutados();
+        db::Transacao t(*banco_);
+        banco_->executar(escreve ? QStringLiteral("INSERT INTO Numero (Serie, Numero) VALUES ('X', '1')")
+                                 : QStringLiteral("SELECT COUNT(*) FROM Numero"));
+        t.confirmar();
+        QCOMPARE(banco_->comandosExecutados() - antes, 3);
+    }
+    QCOMPARE(contar(QStringLiteral("Numero")), 1);
+}
+
+void TestBanco::confirmacaoSemResposta_data()
+{
+    QTest::addColumn<bool>("chegou");     // the server got the COMMIT
+    QTest::addColumn<int>("foraMs");      // how long it then seems away
+    QTest::addColumn<int>("esperaMs");    // how long the transaction keeps asking
+    QTest::addColumn<QString>("desfecho");   // "gravada", "incerta", "desfeita"
+    QTest::newRow("servidor de volta") << true << 0 << 8000 << "gravada";
+    QTest::newRow("servidor fora por um momento") << true << 1500 << 8000 << "gravada";
+    QTest::newRow("servidor fora além da espera")
+        << true << teste::ProxyDeCorte::ForaAteReligar << 1000 << "incerta";
+    QTest::newRow("commit que não chegou") << false << 0 << 8000 << "desfeita";
+}
+
+// The connection drops on a COMMIT: the transaction asks the server, once
+// it answers again, how that COMMIT ended, and says so.
+void TestBanco::confirmacaoSemResposta()
+{
+    KTRM_SO_NO_MOTOR(PostgreSQL, "a resposta do COMMIT se perde no caminho do servidor");
+    QFETCH(bool, chegou);
+    QFETCH(int, foraMs);
+    QFETCH(int, esperaMs);
+    QFETCH(QString, desfecho);
+    teste::ProxyDeCorte proxy(base_.configuracao(), 1, foraMs,
+                              chegou ? teste::ProxyDeCorte::Corte::DepoisDoCommit
+                                     : teste::ProxyDeCorte::Corte::AntesDoCommit);
+    QVERIFY(proxy.iniciado());
+    const auto conexao = proxy.conectar(esperaMs);
+    db::Banco &estacao = *conexao;
+
+    QString falha;
+    bool incerta = false;
+    try {
+        db::Transacao t(estacao);
+        estacao.executar(QStringLiteral("INSERT INTO Numero (Serie, Numero) VALUES ('X', '1')"));
+        t.confirmar();
+    } catch (const db::ErroBanco &e) {
+        falha = e.textoDoServidor();
+        incerta = e.resultadoIncerto();
+        QCOMPARE(e.tipo(), db::TipoDeErro::Conexao);
+    }
+    QVERIFY(proxy.cortou());
+    QVERIFY(!estacao.emTransacao());
+    if (desfecho == QLatin1String("gravada")) {
+        QCOMPARE(falha, QString());
+    } else if (desfecho == QLatin1String("incerta")) {
+        QVERIFY(incerta);
+        QCOMPARE(falha, db::MensagemResultadoIncerto);
+        QVERIFY(proxy.religar());
+    } else {
+        QVERIFY2(falha.startsWith(db::SemConexao), qPrintable(falha));
+        QVERIFY(!incerta);
+    }
+    QCOMPARE(contar(QStringLiteral("Numero")), desfecho == QLatin1String("desfeita") ? 0 : 1);
+    // The same connection goes on, opened again.
+    db::Transacao t(estacao);
+    estacao.executar(QStringLiteral("INSERT INTO Numero (Serie, Numero) VALUES ('Y', '1')"));
+    t.confirmar();
+    QCOMPARE(contar(QStringLiteral("Numero"), QStringLiteral("Serie = 'Y'")), 1);
 }
 
 void TestBanco::limitesDeEspera()

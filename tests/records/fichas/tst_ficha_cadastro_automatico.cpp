@@ -36,6 +36,7 @@ private Q_SLOTS:
     void cadastroNaoConfirmado();
     void falhaDaConfirmacaoMostraAsContagens();
     void interrompidaOfereceContinuar();
+    void respostaDoCommitPerdida_data();
     void respostaDoCommitPerdida();
 
 private:
@@ -203,36 +204,68 @@ void TestFichaCadastroAutomatico::interrompidaOfereceContinuar()
         banco_->executar(QStringLiteral("DROP FUNCTION encerra_de_teste()"));
 }
 
+void TestFichaCadastroAutomatico::respostaDoCommitPerdida_data()
+{
+    QTest::addColumn<int>("foraMs");   // how long the server seems away after the cut
+    QTest::newRow("servidor de volta") << 0;
+    QTest::newRow("servidor fora por um momento") << 1500;
+    // The run stops with the second employee in doubt; going on is accepted
+    // while the server is still away and fails; once it is back, "Gerar
+    // Fichas" offers to go on again rather than issue for everyone.
+    QTest::newRow("continuação aceita com o servidor fora") << teste::ProxyDeCorte::ForaAteReligar;
+}
+
 // The connection drops after the second employee's COMMIT reached the
-// server and before its reply: the offer counts only the employee truly
-// without records, and going on issues nobody twice.
+// server and before its reply: the window tells what was done, and nobody
+// gets records twice.
 void TestFichaCadastroAutomatico::respostaDoCommitPerdida()
 {
     KTRM_SO_NO_MOTOR(PostgreSQL, "a resposta do COMMIT se perde no caminho do servidor");
+    QFETCH(int, foraMs);
     auto d = dados();
     const auto empresa = d.empresa({.fantasia = "PADARIA REAL"});
     const QString ana = d.usuario(empresa, {.nome = QStringLiteral("ANA")});
     const QString bruno = d.usuario(empresa, {.nome = QStringLiteral("BRUNO")});
     const QString carlos = d.usuario(empresa, {.nome = QStringLiteral("CARLOS")});
-    teste::ProxyDeCorte proxy(base_.configuracao(), 2);
+    teste::ProxyDeCorte proxy(base_.configuracao(), 2, foraMs);
     QVERIFY(proxy.iniciado());
-    db::Banco estacao(proxy.configuracao());
-    estacao.abrir();
-    estacao.definirCatalogo(&catalogoDoSistema());
+    const bool alemDaEspera = foraMs == teste::ProxyDeCorte::ForaAteReligar;
+    const auto conexao = proxy.conectar(alemDaEspera ? 1000 : 8000);
+    db::Banco &estacao = *conexao;
     teste::SessaoDeTeste s(estacao);
     TForm_FichaCadastroAutomatico janela(s.sessao);
     digitarESair(janela, QStringLiteral("padaria"));
-    s.dialogos.sim();
-    teste::filho<QPushButton>(janela, "BitBtn_Ok")->click();
+    auto *gerar = teste::filho<QPushButton>(janela, "BitBtn_Ok");
+    if (alemDaEspera)
+        s.dialogos.sim();
+    gerar->setFocus();
+    QTest::keyClick(gerar, Qt::Key_Space);
     QVERIFY(proxy.cortou());
-    QCOMPARE(s.dialogos.mostrados.size(), 2);
-    QVERIFY2(s.dialogos.mostrados[0].startsWith(QStringLiteral("Geração interrompida: ")), qPrintable(s.dialogos.mostrados[0]));
-    QVERIFY(s.dialogos.mostrados[0].endsWith(QStringLiteral("\nFichas lançadas: 2\nFichas recusadas: 0")));
-    QCOMPARE(s.dialogos.mostrados[1],
-             QStringLiteral("Continuar a partir do funcionário %1 - CARLOS (1 funcionário(s) sem fichas)?").arg(carlos));
-    QCOMPARE(lerLinhas(QStringLiteral("SELECT Usuario FROM Movimento ORDER BY Usuario")),
-             (QStringList{ana, bruno, carlos}));
-    QCOMPARE(texto(janela, "RxCalcEdit_FichasLancadas"), QStringLiteral("1"));
+    const QStringList fichasUmaCada{ana, bruno, carlos};
+    if (!alemDaEspera) {
+        QCOMPARE(s.dialogos.mostrados, QStringList());
+        QCOMPARE(texto(janela, "RxCalcEdit_FichasLancadas"), QStringLiteral("3"));
+        QCOMPARE(lerLinhas(QStringLiteral("SELECT Usuario FROM Movimento ORDER BY Usuario")), fichasUmaCada);
+        return;
+    }
+    const QString continuar =
+        QStringLiteral("Continuar a partir do funcionário %1 - BRUNO (2 funcionário(s) sem fichas)?").arg(bruno);
+    QCOMPARE(s.dialogos.mostrados.size(), 3);
+    QCOMPARE(s.dialogos.mostrados[0], db::MensagemResultadoIncerto + QStringLiteral("\nFichas lançadas: 1\nFichas recusadas: 0"));
+    QCOMPARE(s.dialogos.mostrados[1], continuar);
+    QVERIFY2(s.dialogos.mostrados[2].startsWith(db::SemConexao), qPrintable(s.dialogos.mostrados[2]));
+
+    QVERIFY(proxy.religar());
+    s.dialogos.mostrados.clear();
+    s.dialogos.sim();
+    QVERIFY(gerar->isEnabled());
+    gerar->setFocus();
+    QTest::keyClick(gerar, Qt::Key_Space);
+    QCOMPARE(s.dialogos.mostrados,
+             QStringList{QStringLiteral("A última geração desta empresa foi interrompida.\n") + continuar
+                         + QStringLiteral("\nNão: gerar novamente para todos os funcionários.")});
+    QCOMPARE(texto(janela, "RxCalcEdit_FichasLancadas"), QStringLiteral("2"));
+    QCOMPARE(lerLinhas(QStringLiteral("SELECT Usuario FROM Movimento ORDER BY Usuario")), fichasUmaCada);
 }
 
 QTEST_MAIN(TestFichaCadastroAutomatico)

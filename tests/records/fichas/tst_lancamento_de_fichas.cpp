@@ -420,38 +420,40 @@ void TestLancamentoDeFichas::automaticaInterrompidaContinua()
 void TestLancamentoDeFichas::automaticaRespostaDoCommitPerdida_data()
 {
     QTest::addColumn<int>("corte");          // the employee whose COMMIT's reply is lost, from 1
-    QTest::addColumn<bool>("fora");          // the server stays away after the cut
-    QTest::addColumn<int>("lancadas");       // what the interrupted run says it issued
+    QTest::addColumn<int>("foraMs");         // how long the server then seems away
+    QTest::addColumn<int>("esperaMs");       // how long the COMMIT's outcome is asked for
+    QTest::addColumn<int>("lancadas");       // what the run says it issued
     QTest::addColumn<int>("pendentes");      // employees it offers to go on with
-    // The server answers again at once: the run finds the records the lost
-    // reply was about and counts that employee done.
-    QTest::newRow("servidor de volta") << 3 << false << 3 << 2;
-    // Still away: that employee stays pending, and going on finds its
-    // records inside its transaction and issues nothing more.
-    QTest::newRow("servidor ainda fora") << 3 << true << 2 << 3;
-    // The last employee's reply: the run went through.
-    QTest::newRow("no último funcionário") << 5 << false << 5 << 0;
+    // The server answers again in time: that COMMIT is known done, and the
+    // run goes on to its end.
+    QTest::newRow("servidor de volta") << 3 << 0 << 8000 << 5 << 0;
+    QTest::newRow("servidor fora por um momento") << 3 << 1500 << 8000 << 5 << 0;
+    QTest::newRow("no último funcionário") << 5 << 0 << 8000 << 5 << 0;
+    // Still away: the run stops with that employee's records in doubt, and
+    // going on finds them inside its transaction and issues nothing more.
+    QTest::newRow("servidor fora além da espera") << 3 << teste::ProxyDeCorte::ForaAteReligar << 1000 << 2 << 3;
 }
 
 // The connection drops after a COMMIT reached the server and before its
-// reply came back: nobody gets records twice, however the run goes on, and a
-// deliberate second run still issues again for everyone.
+// reply came back: the run counts what was done, nobody gets records twice
+// however it goes on, and a deliberate second run still issues again for
+// everyone.
 void TestLancamentoDeFichas::automaticaRespostaDoCommitPerdida()
 {
     KTRM_SO_NO_MOTOR(PostgreSQL, "a resposta do COMMIT se perde no caminho do servidor");
     QFETCH(int, corte);
-    QFETCH(bool, fora);
+    QFETCH(int, foraMs);
+    QFETCH(int, esperaMs);
     QFETCH(int, lancadas);
     QFETCH(int, pendentes);
     confirmacao(QStringLiteral("SIM"));
     QStringList u;
     for (const char *nome : {"ANA", "BRUNO", "CARLOS", "DORA", "EDU"})
         u << usuario(1, QString::fromLatin1(nome));
-    teste::ProxyDeCorte proxy(base_.configuracao(), corte, fora);
+    teste::ProxyDeCorte proxy(base_.configuracao(), corte, foraMs);
     QVERIFY(proxy.iniciado());
-    db::Banco estacao(proxy.configuracao());
-    estacao.abrir();
-    estacao.definirCatalogo(&catalogoDoSistema());
+    const auto conexao = proxy.conectar(esperaMs);
+    db::Banco &estacao = *conexao;
 
     const ResultadoDaGeracao parada =
         GerarFichasAutomaticas(estacao, empresa_.codigo, empresa_.periodo.codigo, Login, Hoje);
@@ -459,10 +461,10 @@ void TestLancamentoDeFichas::automaticaRespostaDoCommitPerdida()
     QCOMPARE(parada.lancadas, lancadas);
     QCOMPARE(parada.recusadas, 0);
     QCOMPARE(parada.pendentes, u.mid(u.size() - pendentes));
-    QCOMPARE(parada.interrupcao.isEmpty(), pendentes == 0);
-    QCOMPARE(parada.incertas.size(), lancadas < corte ? 1 : 0);
+    QCOMPARE(parada.interrupcao, pendentes == 0 ? QString() : db::MensagemResultadoIncerto);
+    QCOMPARE(parada.incertas.size(), pendentes == 0 ? 0 : 1);
     QCOMPARE(fichaImpressa(), pendentes == 0 ? QStringLiteral("SIM") : QStringLiteral("NAO"));
-    if (fora)
+    if (foraMs == teste::ProxyDeCorte::ForaAteReligar)
         QVERIFY(proxy.religar());
     if (pendentes > 0) {
         const ResultadoDaGeracao resto =

@@ -11,6 +11,7 @@
 #include "shell/troca_de_arquivos.h"
 #include "support/caso_de_banco.h"
 #include "support/controles.h"
+#include "support/proxy_de_corte.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -143,6 +144,48 @@ private Q_SLOTS:
         QCOMPARE(teste::filho<QLineEdit>(janela, "RxCalcEdit_FichasLancadas")->text(), QStringLiteral("6"));
         QCOMPARE(teste::filho<QLineEdit>(janela, "RxCalcEdit_FichasRecusadas")->text(), QStringLiteral("0"));
         QCOMPARE(contar(QStringLiteral("Movimento"), QStringLiteral("Login = 'TESTE' AND Impresso = 'SIM'")), 6);
+    }
+
+    void importacaoSemRespostaDoCommit_data()
+    {
+        QTest::addColumn<int>("foraMs");   // how long the server seems away after the cut
+        QTest::newRow("servidor de volta") << 0;
+        QTest::newRow("servidor fora além da espera") << teste::ProxyDeCorte::ForaAteReligar;
+    }
+
+    // The import's COMMIT reaches the server and the reply is lost: the
+    // window tells what was done, or that it may have been, never "nenhum
+    // registro foi alterado".
+    void importacaoSemRespostaDoCommit()
+    {
+        KTRM_SO_NO_MOTOR(PostgreSQL, "a resposta do COMMIT se perde no caminho do servidor");
+        QFETCH(int, foraMs);
+        dados().empresa({.fantasia = "PADARIA REAL"});
+        teste::ProxyDeCorte proxy(base_.configuracao(), 1, foraMs);
+        QVERIFY(proxy.iniciado());
+        const bool alemDaEspera = foraMs == teste::ProxyDeCorte::ForaAteReligar;
+        const auto conexao = proxy.conectar(1000);
+        db::Banco &estacao = *conexao;
+        teste::SessaoDeTeste s(estacao);
+        TForm_ImportarUsuarioFicha janela(s.sessao);
+        s.dialogos.responder(Pasta + QStringLiteral("/beneficiarios.txt"));
+        teste::filho<QToolButton>(janela, "SpeedButton_Origem")->click();
+        digitarESair(janela, "Edit_Empresa", QStringLiteral("padaria"));
+        auto *importar = teste::filho<QPushButton>(janela, "BitBtn_Confirmar");
+        importar->setFocus();
+        QTest::keyClick(importar, Qt::Key_Space);
+        QVERIFY(proxy.cortou());
+        // The file dialog's title, then what the import came to.
+        QCOMPARE(s.dialogos.mostrados.size(), 2);
+        if (alemDaEspera) {
+            QCOMPARE(s.dialogos.mostrados[1], db::MensagemResultadoIncerto);
+            QVERIFY(proxy.religar());
+        } else {
+            QVERIFY(s.dialogos.mostrados[1].startsWith(QStringLiteral("Linhas não importadas:\nLinha 3: ")));
+            QCOMPARE(teste::filho<QLineEdit>(janela, "RxCalcEdit_Atualizado")->text(), QStringLiteral("3"));
+            QCOMPARE(teste::filho<QLineEdit>(janela, "RxCalcEdit_Usuarios")->text(), QStringLiteral("3"));
+        }
+        QCOMPARE(contar(QStringLiteral("Usuario")), 3);
     }
 
     void separarEVer()
