@@ -80,6 +80,8 @@ public:
     int coluna(const QString &nome) const;   // -1 when absent, compared without case
     // Gives a column its title and format; the column is found by name.
     void descrever(const ColunaDoModelo &coluna);
+    // Each column with its title and format.
+    const QList<ColunaDoModelo> &descricoes() const { return colunas_; }
 
     // Runs the statement and keeps every row it returns, column i of the
     // model being column i of the statement's select list.
