@@ -136,7 +136,9 @@ int atualizarSeInalterada(Banco &banco, const QString &tabela, const Valores &va
                 sql += coluna + QLatin1String(" IS NULL");
             } else {
                 sql += coluna + QLatin1String(" = :") + nome;
-                comparados.append({nome, lido});
+                // A whole number read as a double by a grid is the number.
+                const bool inteiro = c && c->tipo == TipoColuna::Inteiro;
+                comparados.append({nome, inteiro ? QVariant(lido.toLongLong()) : lido});
             }
             break;
         }
