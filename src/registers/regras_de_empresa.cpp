@@ -182,15 +182,11 @@ void PeriodosDaEmpresa::lerDeNovo()
 {
     db::Comando c(banco_, SelecaoDosPeriodos + L("WHERE CodigoDoPeriodo = :Periodo"));
     c.bind(L("Periodo"), antigo_.value(L("CodigoDoPeriodo")));
-    db::ModeloDeLinhas lida(linhas_.descricoes());
-    lida.carregar(c);
     estado_ = Estado::Navegando;
-    if (lida.rowCount() > 0 && atual_ >= 0) {
-        linhas_.substituirLinha(atual_, lida.linhas().first());
+    if (linhas_.substituirPelaLida(atual_, c))
         carregarBuffer();
-    } else {
+    else
         buffer_ = antigo_;
-    }
 }
 
 QVariantList PeriodosDaEmpresa::linhaDoBuffer() const

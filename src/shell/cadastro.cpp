@@ -124,15 +124,11 @@ void Cadastro::lerDeNovo(const QVariant &chave)
     condicoes << coluna + QStringLiteral(" = :Chave");
     db::Comando c(contexto_.banco(), descricao_.consulta + QStringLiteral(" WHERE ") + condicoes.join(QStringLiteral(" AND ")));
     c.bind(QStringLiteral("Chave"), chave);
-    db::ModeloDeLinhas lida(linhas_.descricoes());
-    lida.carregar(c);
     estado_ = Estado::Navegando;
-    if (lida.rowCount() > 0 && atual_ >= 0) {
-        linhas_.substituirLinha(atual_, lida.linhas().first());
+    if (linhas_.substituirPelaLida(atual_, c))
         carregarBuffer();
-    } else {
+    else
         buffer_ = antigo_;
-    }
 }
 
 QVariantList Cadastro::linhaDoBuffer() const

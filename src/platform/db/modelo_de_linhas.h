@@ -80,8 +80,6 @@ public:
     int coluna(const QString &nome) const;   // -1 when absent, compared without case
     // Gives a column its title and format; the column is found by name.
     void descrever(const ColunaDoModelo &coluna);
-    // Each column with its title and format.
-    const QList<ColunaDoModelo> &descricoes() const { return colunas_; }
 
     // Runs the statement and keeps every row it returns, column i of the
     // model being column i of the statement's select list.
@@ -91,6 +89,10 @@ public:
     const QList<QVariantList> &linhas() const { return linhas_; }
     QVariant valor(int linha, const QString &coluna) const;
     void substituirLinha(int linha, QVariantList valores);
+    // Runs the statement and puts its first row, read as carregar reads
+    // one, in place of row `linha`; false (and the row kept) when there is
+    // none, or no such row.
+    bool substituirPelaLida(int linha, Comando &comando);
     void acrescentarLinha(QVariantList valores);
     void removerLinha(int linha);
 
