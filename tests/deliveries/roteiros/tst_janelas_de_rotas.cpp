@@ -335,7 +335,7 @@ void TestJanelasDeRotas::relacaoAlteradaEmOutraEstacao()
     observacoes->setFocus();
     QTest::keyClicks(observacoes, QStringLiteral("PORTARIA 2"));
     QCOMPARE(janela.estado(), TForm_RelacaoDeEntrega::Estado::Editando);
-    QTest::keyClick(observacoes, Qt::Key_G, Qt::AltModifier);
+    filho<QPushButton>(janela, "SpeedButton_Gravar_Re")->click();
     QCOMPARE(s_->dialogos.mostrados, QStringList{QStringLiteral("A Relação de Entrega 000002 foi alterada em outra estação.")});
     QCOMPARE(janela.estado(), TForm_RelacaoDeEntrega::Estado::Navegando);
     QCOMPARE(saida->text(), QStringLiteral("19/12/2026"));
