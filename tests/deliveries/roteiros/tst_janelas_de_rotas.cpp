@@ -76,13 +76,13 @@ private Q_SLOTS:
     void roteiroPeloTeclado();
     void relacaoPelaJanela();
     void relacaoPeloTeclado();
-    void relacaoAlteradaEmOutraEstacao();
     void letrasDaBarraDaRelacao_data();
     void letrasDaBarraDaRelacao();
     void segundaRelacaoDoVeiculoPedeSenha();
     void navegadorDasFichas();
     void preRelacaoPelaJanela();
     void preRelacaoPedeSenhaMesmoIsenta();
+    void relacaoAlteradaEmOutraEstacao();
 
 private:
     teste::EmpresaDeTeste empresa_;
