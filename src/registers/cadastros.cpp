@@ -23,6 +23,7 @@ DescricaoDeCadastro cadastroDeOcorrencias()
                      {QStringLiteral("EnvioEmailOcorrencia"), QStringLiteral("Ocorrencia")}};
     d.mensagens = {QStringLiteral("Ocorrência não encontrada"), QStringLiteral("Ocorrencia não cadastrada"),
                    QStringLiteral("Ocorrência não incluida"), QStringLiteral("Ocorrência não poderá ser excluída")};
+    d.mensagens.alteradaEmOutraEstacao = QStringLiteral("A Ocorrência %1 foi alterada em outra estação.");
     return d;
 }
 
@@ -45,6 +46,7 @@ DescricaoDeCadastro cadastroDeSupervisores()
     d.referencias = {{QStringLiteral("Vendedor"), QStringLiteral("CodigoDoSupervisor")}};
     d.mensagens = {QStringLiteral("Supervisor não Encontrado!"), QStringLiteral("Supervisor não Cadastrado!"),
                    QStringLiteral("Supervisor não Incluido!"), QStringLiteral("Supervisor não poderá ser Excluído!")};
+    d.mensagens.alteradaEmOutraEstacao = QStringLiteral("O Supervisor %1 foi alterado em outra estação.");
     return d;
 }
 
@@ -72,6 +74,7 @@ DescricaoDeCadastro cadastroDeVendedores()
     d.referencias = {{QStringLiteral("Empresa"), QStringLiteral("CodigoDoVendedor")}};
     d.mensagens = {QStringLiteral("Vendedor não Encontrado!"), QStringLiteral("Vendedor não Cadastrado!"),
                    QStringLiteral("Vendedor não Incluido!"), QStringLiteral("Vendedor não poderá ser Excluído!")};
+    d.mensagens.alteradaEmOutraEstacao = QStringLiteral("O Vendedor %1 foi alterado em outra estação.");
     return d;
 }
 

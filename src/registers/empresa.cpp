@@ -363,6 +363,10 @@ void TForm_Empresa::gravarPeriodo()
         return;
     try {
         periodos_.gravar();
+    } catch (const AlteradaEmOutraEstacao &r) {
+        mostrarRecusa(r);
+        mostrarPeriodo();
+        return;
     } catch (const Recusa &r) {
         mostrarRecusa(r);
         atualizarPeriodos();

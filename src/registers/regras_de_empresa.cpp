@@ -59,6 +59,7 @@ DescricaoDeCadastro cadastroDeEmpresas()
     d.mensagens = {L("Empresa não encontrada"), L("Empresa não cadastrada"), L("Empresa não incluida"),
                    L("Empresa não pode ser deletada porque já tem movimento")};
     d.mensagens.exclusaoFalhouDepois = L("Empresa não poderá ser excluída");
+    d.mensagens.alteradaEmOutraEstacao = L("A Empresa %1 foi alterada em outra estação.");
     return d;
 }
 
@@ -140,13 +141,19 @@ PeriodosDaEmpresa::PeriodosDaEmpresa(db::Banco &banco)
 {
 }
 
+namespace {
+
+const QString SelecaoDosPeriodos = QStringLiteral(
+    "SELECT CodigoDoPeriodo, MesDeReferencia, DataEntregaInicial, DataEntregaFinal, NomeDaCesta, PeriodoAtivo, "
+    "CodigoDaCesta FROM EmpresaPeriodo ");
+
+}  // namespace
+
 void PeriodosDaEmpresa::abrir(const QString &empresa)
 {
     estado_ = Estado::Navegando;
     empresa_ = empresa.trimmed();
-    db::Comando c(banco_, L("SELECT CodigoDoPeriodo, MesDeReferencia, DataEntregaInicial, DataEntregaFinal, "
-                            "NomeDaCesta, PeriodoAtivo, CodigoDaCesta FROM EmpresaPeriodo "
-                            "WHERE Empresa = :Empresa ORDER BY CodigoDoPeriodo DESC"));
+    db::Comando c(banco_, SelecaoDosPeriodos + L("WHERE Empresa = :Empresa ORDER BY CodigoDoPeriodo DESC"));
     c.bind(L("Empresa"), empresa_);
     linhas_.carregar(c);
     atual_ = linhas_.rowCount() > 0 ? 0 : -1;
@@ -169,6 +176,17 @@ void PeriodosDaEmpresa::carregarBuffer()
         for (const QString &coluna : linhas_.colunas())
             buffer_.insert(coluna, linhas_.valor(atual_, coluna));
     antigo_ = buffer_;
+}
+
+void PeriodosDaEmpresa::lerDeNovo()
+{
+    db::Comando c(banco_, SelecaoDosPeriodos + L("WHERE CodigoDoPeriodo = :Periodo"));
+    c.bind(L("Periodo"), antigo_.value(L("CodigoDoPeriodo")));
+    estado_ = Estado::Navegando;
+    if (linhas_.substituirPelaLida(atual_, c))
+        carregarBuffer();
+    else
+        buffer_ = antigo_;
 }
 
 QVariantList PeriodosDaEmpresa::linhaDoBuffer() const
@@ -223,7 +241,12 @@ void PeriodosDaEmpresa::gravar()
         linhas_.definirLinhas(QList<QVariantList>{linhaDoBuffer()} + linhas_.linhas());
         atual_ = 0;
     } else {
-        alterar(cesta);
+        try {
+            alterar(cesta);
+        } catch (const AlteradaEmOutraEstacao &) {
+            lerDeNovo();
+            throw;
+        }
         buffer_.insert(L("CodigoDaCesta"), cesta.codigo);
         linhas_.substituirLinha(atual_, linhaDoBuffer());
     }
@@ -288,13 +311,21 @@ void PeriodosDaEmpresa::alterar(const CestaEncontrada &cesta)
             .bind(L("CodigoDoPeriodo"), periodo)
             .executar();
 
-        db::atualizar(banco_, L("EmpresaPeriodo"),
-                      {{L("PeriodoAtivo"), textoOuNulo(buffer_.value(L("PeriodoAtivo")))},
-                       {L("CodigoDaCesta"), cesta.codigo},
-                       {L("DataEntregaInicial"), inicial.isValid() ? QVariant(inicial) : QVariant()},
-                       {L("DataEntregaFinal"), final_.isValid() ? QVariant(final_) : QVariant()},
-                       {L("NomeDaCesta"), textoOuNulo(buffer_.value(L("NomeDaCesta")))}},
-                      L("CodigoDoPeriodo = :Periodo"), {{L("Periodo"), periodo}});
+        const db::Valores novos{{L("PeriodoAtivo"), textoOuNulo(buffer_.value(L("PeriodoAtivo")))},
+                                {L("CodigoDaCesta"), cesta.codigo},
+                                {L("DataEntregaInicial"), inicial.isValid() ? QVariant(inicial) : QVariant()},
+                                {L("DataEntregaFinal"), final_.isValid() ? QVariant(final_) : QVariant()},
+                                {L("NomeDaCesta"), textoOuNulo(buffer_.value(L("NomeDaCesta")))}};
+        db::Valores lidos;
+        for (const auto &par : novos)
+            lidos.append({par.first, antigo_.value(par.first)});
+        // The row is locked and there: no row changed means another
+        // workstation changed the period since it was read, and the rewrite
+        // of its records goes back with it.
+        if (db::atualizarSeInalterada(banco_, L("EmpresaPeriodo"), novos, L("CodigoDoPeriodo = :Periodo"),
+                                      {{L("Periodo"), periodo}}, lidos)
+            == 0)
+            throw AlteradaEmOutraEstacao(L("O Período %1 foi alterado em outra estação.").arg(periodo));
         transacao.confirmar();
         buffer_.insert(L("MesDeReferencia"), mes);
     } catch (const db::ErroBanco &e) {

@@ -76,7 +76,10 @@ public:
     bool mesEditavel() const { return estado_ == Estado::Inserindo; }
 
     void novo();
-    // On Recusa nothing was stored and the buffer keeps its state and values.
+    // On Recusa nothing was stored and the buffer keeps its state and values;
+    // on AlteradaEmOutraEstacao (another workstation changed a column the
+    // change writes since the period was read) it holds the period as it
+    // now stands, browsing.
     void gravar();
     void cancelar();
     void excluir();
@@ -87,6 +90,8 @@ public:
 
 private:
     void carregarBuffer();
+    // The current period read again into the list and the buffer.
+    void lerDeNovo();
     QVariantList linhaDoBuffer() const;
     QString incluir(const CestaEncontrada &cesta);
     void alterar(const CestaEncontrada &cesta);

@@ -270,7 +270,8 @@ QString IncluirUsuario(Contexto &contexto, LinhaDeUsuario linha)
     }
 }
 
-void AlterarUsuario(Contexto &contexto, const QString &usuario, LinhaDeUsuario linha)
+void AlterarUsuario(Contexto &contexto, const QString &usuario, LinhaDeUsuario linha,
+                    const std::optional<LinhaDeUsuario> &lida)
 {
     NormalizarUsuario(linha);
     db::Banco &banco = contexto.banco();
@@ -279,10 +280,16 @@ void AlterarUsuario(Contexto &contexto, const QString &usuario, LinhaDeUsuario l
         if (!travarUsuario(banco, usuario))
             throw Recusa(NaoCadastrado);
         registrarHistorico(contexto, usuario, L("Alteração"));
-        if (db::atualizar(banco, L("Usuario"), valoresDe(linha, ColunasAlteradas()), L("Usuario = :Chave"),
-                          {{L("Chave"), usuario}})
-            == 0)
+        const db::Valores novos = valoresDe(linha, ColunasAlteradas());
+        const db::Valores parametros{{L("Chave"), usuario}};
+        const int alteradas = lida ? db::atualizarSeInalterada(banco, L("Usuario"), novos, L("Usuario = :Chave"),
+                                                               parametros, valoresDe(*lida, ColunasAlteradas()))
+                                   : db::atualizar(banco, L("Usuario"), novos, L("Usuario = :Chave"), parametros);
+        if (alteradas == 0 && !lida)
             throw Recusa(NaoCadastrado);
+        // The row is locked and there: nothing changed means it changed since it was read.
+        if (alteradas == 0)
+            throw AlteradaEmOutraEstacao(L("O Usuário %1 foi alterado em outra estação.").arg(usuario));
         t.confirmar();
     } catch (const db::ErroBanco &e) {
         throw Recusa(NaoCadastrado + QLatin1Char('\r') + e.textoDoServidor());

@@ -85,8 +85,13 @@ std::optional<LinhaDeUsuario> LerUsuario(db::Banco &banco, const QString &usuari
 QString IncluirUsuario(Contexto &contexto, LinhaDeUsuario linha);
 // A change: the stored row locked, one "Alteração" history row written from
 // it, then the change; an employee deleted meanwhile is refused
-// ("Usuário não cadastrado") and nothing is written.
-void AlterarUsuario(Contexto &contexto, const QString &usuario, LinhaDeUsuario linha);
+// ("Usuário não cadastrado") and nothing is written. With `lida` (the
+// employee as the window read it) the change holds only while the stored
+// row still has what was read of the columns it writes: when another
+// workstation changed one of them since, AlteradaEmOutraEstacao and nothing
+// is written.
+void AlterarUsuario(Contexto &contexto, const QString &usuario, LinhaDeUsuario linha,
+                    const std::optional<LinhaDeUsuario> &lida = std::nullopt);
 // A delete: refused while records name the employee; one "Deletado" history
 // row from the stored row, then the delete.
 void ExcluirUsuario(Contexto &contexto, const QString &usuario);

@@ -74,6 +74,7 @@ DescricaoDeCadastro cadastroDeVeiculos()
     d.referencias = {{L("RelacaoDeEntrega"), L("Placa")}};
     d.mensagens = {L("Veículo não encontrado"), L("Veículo não cadastrado"), L("Veículo não incluido"),
                    L("Veículo não poderá ser excluído")};
+    d.mensagens.alteradaEmOutraEstacao = L("O Veículo %1 foi alterado em outra estação.");
     // The server's time now, not as some window last read it.
     d.antesDeIncluir = [](Contexto &contexto, QHash<QString, QVariant> &linha) {
         linha.insert(L("Cadastro"), contexto.dataHoraServidor());

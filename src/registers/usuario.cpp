@@ -385,10 +385,22 @@ bool TForm_Usuario::SpeedButton_GravarClick()
     const LinhaDeUsuario linha = linhaDaTela();
     QString codigo = pesquisa_->usuarioAtual();
     try {
-        if (estado_ == Estado::Inserindo)
+        if (estado_ == Estado::Inserindo) {
             codigo = IncluirUsuario(sessao_, linha);
-        else
-            AlterarUsuario(sessao_, codigo, linha);
+        } else {
+            // The employee as the fields showed it before the operator typed.
+            LinhaDeUsuario lida;
+            for (const QString &coluna : ColunasAlteradas())
+                lida.insert(coluna, pesquisa_->valor(coluna));
+            AlterarUsuario(sessao_, codigo, linha, lida);
+        }
+    } catch (const AlteradaEmOutraEstacao &r) {
+        mostrarRecusa(r.mensagem(), {});
+        // What the typing would have overwritten is shown as it now stands.
+        estado_ = Estado::Navegando;
+        pesquisa_->reabrir(codigo);
+        mostrarUsuario();
+        return false;
     } catch (const Recusa &r) {
         mostrarRecusa(r.mensagem(), r.controle());
         return false;

@@ -110,6 +110,27 @@ void Cadastro::carregarBuffer()
     antigo_ = buffer_;
 }
 
+void Cadastro::lerDeNovo(const QVariant &chave)
+{
+    // The key as the list's query names it (a join qualifies it).
+    QString coluna = descricao_.chave;
+    for (const CriterioDeBusca &c : descricao_.criterios)
+        if ((c.tipo == CriterioDeBusca::Codigo || c.tipo == CriterioDeBusca::Chave)
+            && (c.coluna == descricao_.chave || c.coluna.endsWith(QLatin1Char('.') + descricao_.chave)))
+            coluna = c.coluna;
+    QStringList condicoes;
+    if (!descricao_.condicaoFixa.isEmpty())
+        condicoes << descricao_.condicaoFixa;
+    condicoes << coluna + QStringLiteral(" = :Chave");
+    db::Comando c(contexto_.banco(), descricao_.consulta + QStringLiteral(" WHERE ") + condicoes.join(QStringLiteral(" AND ")));
+    c.bind(QStringLiteral("Chave"), chave);
+    estado_ = Estado::Navegando;
+    if (linhas_.substituirPelaLida(atual_, c))
+        carregarBuffer();
+    else
+        buffer_ = antigo_;
+}
+
 QVariantList Cadastro::linhaDoBuffer() const
 {
     QVariantList linha;
@@ -190,14 +211,32 @@ void Cadastro::gravar()
             if (descricao_.aoIncluir)
                 descricao_.aoIncluir(contexto_, buffer_);
         } else {
-            const int alteradas = db::atualizar(banco, descricao_.tabela, valores(false),
-                                                descricao_.chave + QStringLiteral(" = :ChaveAntiga"),
-                                                {{QStringLiteral("ChaveAntiga"), antigo_.value(descricao_.chave)}});
-            // Another workstation deleted the row meanwhile: nothing was stored.
-            if (alteradas == 0)
-                throw Recusa(descricao_.mensagens.alteracaoFalhou);
+            const db::Valores novos = valores(false);
+            // What was read of the columns the change writes: the change holds
+            // only while the stored row still has it.
+            db::Valores lidos;
+            for (const auto &par : novos)
+                if (descricao_.colunas.contains(par.first))
+                    lidos.append({par.first, antigo_.value(par.first)});
+            const QVariant chaveAntiga = antigo_.value(descricao_.chave);
+            const int alteradas = db::atualizarSeInalterada(banco, descricao_.tabela, novos,
+                                                            descricao_.chave + QStringLiteral(" = :ChaveAntiga"),
+                                                            {{QStringLiteral("ChaveAntiga"), chaveAntiga}}, lidos);
+            if (alteradas == 0) {
+                db::Comando existe(banco, QStringLiteral("SELECT 1 FROM %1 WHERE %2 = :ChaveAntiga")
+                                              .arg(descricao_.tabela, descricao_.chave));
+                existe.bind(QStringLiteral("ChaveAntiga"), chaveAntiga);
+                // Another workstation deleted the row meanwhile: nothing was stored.
+                if (!existe.primeira())
+                    throw Recusa(descricao_.mensagens.alteracaoFalhou);
+                throw AlteradaEmOutraEstacao(descricao_.mensagens.alteradaEmOutraEstacao.arg(chaveAntiga.toString()));
+            }
         }
         transacao.confirmar();
+    } catch (const AlteradaEmOutraEstacao &) {
+        // The transaction is over: what the window typed gives way to the row as stored now.
+        lerDeNovo(antigo_.value(descricao_.chave));
+        throw;
     } catch (const db::ErroBanco &e) {
         if (inclusao && !descricao_.chaveDigitada)
             buffer_.remove(descricao_.chave);

@@ -41,6 +41,9 @@ struct MensagensDeCadastro {
     QString exclusaoFalhou;
     // Shown after exclusaoFalhou, where a register tells a refused delete twice.
     QString exclusaoFalhouDepois;
+    // A change refused because another workstation changed the row since it
+    // was read; %1 is the row's key.
+    QString alteradaEmOutraEstacao = QStringLiteral("O registro %1 foi alterado em outra estação.");
 };
 
 using Caixa = db::Caixa;
@@ -113,7 +116,10 @@ public:
 
     void novo();
     // Stores the buffer. On Recusa nothing was stored; the buffer keeps its
-    // state and the typed values.
+    // state and the typed values. A change holds only while the stored row
+    // still has what was read of the columns it writes: when another
+    // workstation changed one of them, AlteradaEmOutraEstacao, and the row
+    // and the buffer hold the row as it now stands, browsing.
     void gravar();
     void cancelar();
     // Deletes the current row (the window asked first where the register
@@ -131,6 +137,8 @@ public:
 private:
     void carregar(const QString &condicao, const QString &parametro, const QVariant &valor);
     void carregarBuffer();
+    // The current row read again by its key into the list and the buffer.
+    void lerDeNovo(const QVariant &chave);
     QVariantList linhaDoBuffer() const;
     bool referenciado(const QString &chave);
     QVariant comCaixa(const QString &coluna, const QVariant &valor) const;

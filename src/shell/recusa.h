@@ -26,4 +26,11 @@ private:
     QString controle_;
 };
 
+// Another workstation changed the row since the window read it: nothing was
+// written, and the window shows the row as it now stands.
+class AlteradaEmOutraEstacao : public Recusa {
+public:
+    using Recusa::Recusa;
+};
+
 }  // namespace ktrm

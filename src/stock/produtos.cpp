@@ -28,6 +28,7 @@ DescricaoDeCadastro cadastroDeProdutos()
     d.mensagens = {QStringLiteral("Produto não Encontrado"), QStringLiteral("Produto não foi Alterado"),
                    QStringLiteral("Produto não Incluido"),
                    QStringLiteral("Produto não pode ser deletado porque já tem movimento")};
+    d.mensagens.alteradaEmOutraEstacao = QStringLiteral("O Produto %1 foi alterado em outra estação.");
     d.valoresIniciais = {{QStringLiteral("Ativo"), QStringLiteral("SIM")}};
     // Every basket type starts its ledger with an opening row, written with it.
     d.aoIncluir = [](Contexto &contexto, const QHash<QString, QVariant> &linha) {

@@ -38,6 +38,7 @@ private Q_SLOTS:
     void cestaPeloCodigo();
     void alteracaoDoPeriodoReescreveAJanelaDasFichas_data();
     void alteracaoDoPeriodoReescreveAJanelaDasFichas();
+    void periodoAlteradoEmOutraEstacao();
     void mesDoPeriodoGuardadoNaoSeEdita();
     void novoPeriodoSoComEmpresaGravada();
     void exclusaoDoPeriodo_data();
@@ -232,6 +233,39 @@ void TestEmpresa::alteracaoDoPeriodoReescreveAJanelaDasFichas()
                  outraCesta);
     }
     QCOMPARE(datasDasFichas(outro.codigo), outroAntes);
+}
+
+// B moves a period's last delivery day that A is showing; A, still showing
+// the old day, saves the basket's name: refused, neither the period nor its
+// records' window rewritten from A's old dates, and A shows B's day.
+void TestEmpresa::periodoAlteradoEmOutraEstacao()
+{
+    auto d = dados();
+    const auto empresa = d.empresa();
+    d.fichas(empresa.periodo, d.usuarios(empresa, 1));
+    PeriodosDaEmpresa a(*banco_);
+    a.abrir(empresa.codigo);
+    auto outra = base_.conectar();
+    PeriodosDaEmpresa b(*outra);
+    b.abrir(empresa.codigo);
+    const QDate deB = empresa.periodo.entregaFinal.addDays(5);
+    b.definir(QStringLiteral("DataEntregaFinal"), deB);
+    b.gravar();
+    const QString fichasDeB = datasDasFichas(empresa.periodo.codigo);
+
+    a.definir(QStringLiteral("NomeDaCesta"), QStringLiteral("CESTA DE NATAL"));
+    QCOMPARE(recusa([&] { a.gravar(); }),
+             QStringLiteral("O Período %1 foi alterado em outra estação.").arg(empresa.periodo.codigo));
+    QCOMPARE(a.estado(), PeriodosDaEmpresa::Estado::Navegando);
+    QCOMPARE(db::comoData(a.valor(QStringLiteral("DataEntregaFinal"))), deB);
+    QCOMPARE(datasDasFichas(empresa.periodo.codigo), fichasDeB);
+    QCOMPARE(db::comoData(ler(QStringLiteral("SELECT DataEntregaFinal FROM EmpresaPeriodo"))), deB);
+    QVERIFY(ler(QStringLiteral("SELECT NomeDaCesta FROM EmpresaPeriodo")).toString() != QStringLiteral("CESTA DE NATAL"));
+    // Shown as it now stands, A's change goes through.
+    a.definir(QStringLiteral("NomeDaCesta"), QStringLiteral("CESTA DE NATAL"));
+    a.gravar();
+    QCOMPARE(ler(QStringLiteral("SELECT NomeDaCesta FROM EmpresaPeriodo")).toString(), QStringLiteral("CESTA DE NATAL"));
+    QCOMPARE(db::comoData(ler(QStringLiteral("SELECT DataEntregaFinal FROM EmpresaPeriodo"))), deB);
 }
 
 void TestEmpresa::mesDoPeriodoGuardadoNaoSeEdita()

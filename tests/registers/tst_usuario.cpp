@@ -76,6 +76,7 @@ private Q_SLOTS:
     void consultaNaoOfereceBairroNemEscrita();
     void nomePeloIndiceEUmaPagina();
     void mesmoUsuarioAlteradoEmDuasEstacoes();
+    void alteracaoDeOutraEstacaoRecusada();
     void duasTransferenciasDoMesmoRegistro();
     void inclusaoDisputandoComExclusaoDaEmpresa();
 
@@ -510,6 +511,40 @@ void TestUsuario::mesmoUsuarioAlteradoEmDuasEstacoes()
     QVERIFY(antigos.contains(L("ORIGINAL")));
     QCOMPARE(QStringList(antigos).removeAll(L("ORIGINAL")), 1);
     QVERIFY(antigos.contains(final_ == L("PRIMEIRA") ? L("SEGUNDA") : L("PRIMEIRA")));
+}
+
+// B saves an employee that A is showing; A, still showing the old row,
+// saves another field: refused, nothing of A's written (no history row
+// either), B's change kept.
+void TestUsuario::alteracaoDeOutraEstacaoRecusada()
+{
+    const auto empresa = dados().empresa();
+    const QString usuario = dados().usuario(empresa, {.nome = L("ORIGINAL")});
+    const LinhaDeUsuario lidaPorA = *LerUsuario(*banco_, usuario);
+    auto outra = base_.conectar();
+    {
+        ContextoDaEstacao b(*outra, s_->pasta.path());
+        const LinhaDeUsuario lidaPorB = *LerUsuario(*outra, usuario);
+        LinhaDeUsuario deB = lidaPorB;
+        deB[L("Nome")] = L("NOME DE B");
+        AlterarUsuario(b.contexto, usuario, deB, lidaPorB);
+    }
+    LinhaDeUsuario deA = lidaPorA;
+    deA[L("Fone")] = L("(11) 5555-0101");
+    try {
+        AlterarUsuario(ctx(), usuario, deA, lidaPorA);
+        QFAIL("gravou por cima da outra estação");
+    } catch (const AlteradaEmOutraEstacao &r) {
+        QCOMPARE(r.mensagem(), L("O Usuário %1 foi alterado em outra estação.").arg(usuario));
+    }
+    QCOMPARE(lerLinhas(L("SELECT Nome, Fone FROM Usuario")), (QStringList{L("NOME DE B"), lidaPorA.value(L("Fone")).toString()}));
+    QCOMPARE(contar(L("UsuarioAlterado")), 1);
+    // Read again, A's change goes through.
+    const LinhaDeUsuario deNovo = *LerUsuario(*banco_, usuario);
+    deA = deNovo;
+    deA[L("Fone")] = L("(11) 5555-0101");
+    AlterarUsuario(ctx(), usuario, deA, deNovo);
+    QCOMPARE(ler(L("SELECT Fone FROM Usuario")).toString(), L("(11) 5555-0101"));
 }
 
 void TestUsuario::duasTransferenciasDoMesmoRegistro()

@@ -2,6 +2,7 @@
 #include "platform/db/gravador.h"
 #include "registers/regras_de_veiculo.h"
 #include "registers/veiculo.h"
+#include "shell/configuracao.h"
 #include "shell/contexto.h"
 #include "shell/recusa.h"
 #include "recusa_de_teste.h"
@@ -12,6 +13,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QTableView>
 #include <QtTest>
@@ -37,9 +39,29 @@ private Q_SLOTS:
     void placaRepetidaRecusada();
     void exclusaoRecusadaComRelacaoDeEntrega();
     void mesmaPlacaEmDuasEstacoes();
+    void alteracaoDeOutraEstacao_data();
+    void alteracaoDeOutraEstacao();
+    void linhaComoFoiLidaAindaSeGrava_data();
+    void linhaComoFoiLidaAindaSeGrava();
+    void janelaMostraAAlteracaoDeOutraEstacao();
     void abreNaBuscaEmVista();
 
 private:
+    // A workstation of its own on the test database, with its own register.
+    struct Estacao {
+        explicit Estacao(db::Banco &banco, const QString &pasta)
+            : configuracao(pasta)
+            , contexto(banco, configuracao, relogio)
+            , veiculos(contexto, cadastroDeVeiculos())
+        {
+            veiculos.abrir();
+        }
+        Configuracao configuracao;
+        teste::RelogioFixo relogio;
+        Contexto contexto;
+        Cadastro veiculos;
+    };
+
     void incluir(Cadastro &veiculos, const QString &placa)
     {
         veiculos.novo();
@@ -198,6 +220,137 @@ void TestVeiculo::mesmaPlacaEmDuasEstacoes()
     QCOMPARE(recusas.size(), 1);
     QVERIFY(recusas.first().startsWith(QStringLiteral("Veículo não incluido\r")));
     QCOMPARE(contar(QStringLiteral("Veiculo")), 1);
+}
+
+// Workstation B saves a vehicle that A is showing; A, still showing the old
+// row, saves a change of its own to another column: refused, nothing of A's
+// written, B's change kept and A shown the row as it now stands. A's save
+// then goes through.
+void TestVeiculo::alteracaoDeOutraEstacao_data()
+{
+    QTest::addColumn<QString>("coluna");
+    QTest::addColumn<QVariant>("deB");   // what B types
+    QTest::addColumn<QVariant>("guardado");
+    QTest::newRow("motorista") << "MotNome" << QVariant("OUTRO MOTORISTA") << QVariant("OUTRO MOTORISTA");
+    QTest::newRow("fone apagado") << "MotFone" << QVariant("") << QVariant();
+    QTest::newRow("validade da cnh") << "ValidadeCnh" << QVariant(QDate(2028, 3, 1)) << QVariant(QDate(2028, 3, 1));
+    QTest::newRow("ativo") << "Ativo" << QVariant("NAO") << QVariant("NAO");
+}
+
+void TestVeiculo::alteracaoDeOutraEstacao()
+{
+    QFETCH(QString, coluna);
+    QFETCH(QVariant, deB);
+    QFETCH(QVariant, guardado);
+    const QString placa = dados().veiculo({.placa = QStringLiteral("ABC-1234")});
+    const auto lerColuna = [&](const QString &c) {
+        return ler(QStringLiteral("SELECT %1 FROM Veiculo WHERE Placa = :p").arg(c), {{QStringLiteral("p"), placa}});
+    };
+    const auto comoGuardado = [&](const QVariant &v) {
+        return v.typeId() == QMetaType::QDate || coluna.startsWith(QLatin1String("Validade"))
+                   ? QVariant(db::comoData(v)) : v.isNull() ? QVariant() : QVariant(v.toString());
+    };
+
+    Cadastro a(s_->sessao, cadastroDeVeiculos());
+    a.abrir();
+    auto outra = base_.conectar();
+    Estacao b(*outra, s_->pasta.path());
+    b.veiculos.definir(coluna, deB);
+    b.veiculos.gravar();
+    QCOMPARE(comoGuardado(lerColuna(coluna)), guardado);
+
+    a.definir(QStringLiteral("Cor"), QStringLiteral("AZUL"));
+    try {
+        a.gravar();
+        QFAIL("gravou por cima da outra estação");
+    } catch (const AlteradaEmOutraEstacao &r) {
+        QCOMPARE(r.mensagem(), QStringLiteral("O Veículo ABC-1234 foi alterado em outra estação."));
+    }
+    QCOMPARE(lerColuna(QStringLiteral("Cor")).toString(), QStringLiteral("BRANCA"));
+    QCOMPARE(comoGuardado(lerColuna(coluna)), guardado);
+    // A shows the row as it now stands, browsing.
+    QCOMPARE(int(a.estado()), int(Cadastro::Estado::Navegando));
+    QCOMPARE(comoGuardado(a.valor(coluna)), guardado);
+    QCOMPARE(a.valor(QStringLiteral("Cor")).toString(), QStringLiteral("BRANCA"));
+    QCOMPARE(comoGuardado(a.linhas().valor(a.atual(), coluna)), guardado);
+
+    a.definir(QStringLiteral("Cor"), QStringLiteral("AZUL"));
+    a.gravar();
+    QCOMPARE(lerColuna(QStringLiteral("Cor")).toString(), QStringLiteral("AZUL"));
+    QCOMPARE(comoGuardado(lerColuna(coluna)), guardado);
+}
+
+// Rows stored in shapes a read gives back otherwise (blanks around a text,
+// an empty or blank text, a date kept with its time of day) are the rows as
+// read: a save of a row nobody else touched goes through, twice in a row.
+void TestVeiculo::linhaComoFoiLidaAindaSeGrava_data()
+{
+    QTest::addColumn<QString>("coluna");
+    QTest::addColumn<QVariant>("guardado");
+    QTest::newRow("brancos em volta") << "MotNome" << QVariant("  JOSE DA SILVA  ");
+    QTest::newRow("texto vazio") << "MotFone" << QVariant("");
+    QTest::newRow("so brancos") << "MotFone" << QVariant("   ");
+    QTest::newRow("nulo") << "ProFone" << QVariant();
+    QTest::newRow("data nula") << "ValidadeCnh" << QVariant();
+    QTest::newRow("data com hora") << "ValidadeDocumento" << QVariant("2027-06-30 00:00:00");
+}
+
+void TestVeiculo::linhaComoFoiLidaAindaSeGrava()
+{
+    QFETCH(QString, coluna);
+    QFETCH(QVariant, guardado);
+    const QString placa = dados().veiculo({.placa = QStringLiteral("ABC-1234")});
+    // Straight into the table, as a path that keeps what it was given would.
+    db::Comando(*banco_, QStringLiteral("UPDATE Veiculo SET %1 = :v").arg(coluna))
+        .bind(QStringLiteral("v"), guardado.isNull() ? QVariant(QMetaType::fromType<QString>()) : guardado)
+        .executar();
+    Cadastro veiculos(s_->sessao, cadastroDeVeiculos());
+    veiculos.abrir();
+    for (const QString &cor : {QStringLiteral("AZUL"), QStringLiteral("VERDE")}) {
+        veiculos.definir(QStringLiteral("Cor"), cor);
+        veiculos.gravar();
+        QCOMPARE(ler(QStringLiteral("SELECT Cor FROM Veiculo WHERE Placa = :p"), {{QStringLiteral("p"), placa}})
+                     .toString(),
+                 cor);
+    }
+}
+
+// By keys in the window: the operator types a colour while another
+// workstation changes the driver; Alt+S says the vehicle changed, writes
+// nothing and shows the driver as stored now.
+void TestVeiculo::janelaMostraAAlteracaoDeOutraEstacao()
+{
+    using teste::filho;
+    dados().veiculo({.placa = QStringLiteral("ABC-1234"), .motorista = QStringLiteral("JOSE")});
+    teste::ProgramaDeTeste programa;
+    QWidget *janela = programa.abrir(QStringLiteral("Form_Veiculo"), [this] { return new TForm_Veiculo(s_->sessao); });
+    QVERIFY(janela);
+    auto *consultar = filho<QLineEdit>(*janela, "Edit_Consultar");
+    QTRY_COMPARE(QApplication::focusWidget(), consultar);
+    QTest::keyClicks(consultar, QStringLiteral("ABC-1234"));
+    QTest::keyClick(consultar, Qt::Key_Return);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
+    auto *cor = filho<QLineEdit>(*janela, "DBEdit6");
+    auto *motorista = filho<QLineEdit>(*janela, "DBEdit8");
+    QTRY_VERIFY(cor->isVisible());
+    QCOMPARE(motorista->text(), QStringLiteral("JOSE"));
+    QTest::mouseClick(cor, Qt::LeftButton);
+    QTRY_COMPARE(QApplication::focusWidget(), cor);
+    QTest::keyClick(cor, Qt::Key_End);
+    QTest::keyClicks(cor, QStringLiteral(" e azul"));
+
+    auto outra = base_.conectar();
+    Estacao b(*outra, s_->pasta.path());
+    b.veiculos.definir(QStringLiteral("MotNome"), QStringLiteral("JOAO"));
+    b.veiculos.gravar();
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::AltModifier);
+    QTRY_COMPARE(s_->dialogos.mostrados, QStringList{QStringLiteral("O Veículo ABC-1234 foi alterado em outra estação.")});
+    QCOMPARE(motorista->text(), QStringLiteral("JOAO"));
+    QCOMPARE(cor->text(), QStringLiteral("BRANCA"));
+    QVERIFY(!filho<QPushButton>(*janela, "SpeedButton_Gravar")->isEnabled());
+    QCOMPARE(ler(QStringLiteral("SELECT Cor FROM Veiculo")).toString(), QStringLiteral("BRANCA"));
+    QCOMPARE(ler(QStringLiteral("SELECT MotNome FROM Veiculo")).toString(), QStringLiteral("JOAO"));
 }
 
 // As the program opens it on an 800 x 600 screen: the window fits the main

@@ -2,6 +2,7 @@
 
 #include "platform/db/banco.h"
 #include "platform/db/dialeto.h"
+#include "platform/db/gravador.h"
 #include "shell/funcoes.h"
 #include "shell/numero.h"
 
@@ -151,23 +152,35 @@ void GravarNovaRelacao(db::Banco &banco, const CabecaDaRelacao &cabeca, bool lib
     }
 }
 
-void GravarAlteracaoDaRelacao(db::Banco &banco, const CabecaDaRelacao &cabeca, bool liberada)
+QString MensagemRelacaoAlteradaEmOutraEstacao(const QString &numero)
 {
+    return QStringLiteral("A Relação de Entrega %1 foi alterada em outra estação.").arg(numero);
+}
+
+void GravarAlteracaoDaRelacao(db::Banco &banco, const CabecaDaRelacao &cabeca, const CabecaDaRelacao &lida,
+                              bool liberada)
+{
+    const auto momento = [](const QDateTime &d) { return d.isValid() ? QVariant(d) : QVariant(); };
     try {
         db::Transacao transacao(banco);
         conferirVeiculo(banco, cabeca, liberada);
-        db::Comando c(banco,
-                      QStringLiteral("UPDATE RelacaoDeEntrega SET Placa = :p, Saida = :sa, Observacoes = :o "
-                                     "WHERE SerieRelacaoEntrega = :s AND RelacaoEntrega = :n AND Situacao = 'Aberta'"),
-                      QStringLiteral("RelacaoDeEntrega"));
-        c.bind(QStringLiteral("p"), cabeca.placa.trimmed())
-            .bind(QStringLiteral("sa"), cabeca.saida.isValid() ? QVariant(cabeca.saida) : QVariant())
-            .bind(QStringLiteral("o"), cabeca.observacoes)
-            .bind(QStringLiteral("s"), cabeca.serie)
-            .bind(QStringLiteral("n"), cabeca.numero)
-            .executar();
-        if (c.linhasAfetadas() != 1)
-            throw Recusa(MensagemRelacaoJaBaixada);
+        const int alteradas = db::atualizarSeInalterada(
+            banco, QStringLiteral("RelacaoDeEntrega"),
+            {{QStringLiteral("Placa"), cabeca.placa.trimmed()},
+             {QStringLiteral("Saida"), momento(cabeca.saida)},
+             {QStringLiteral("Observacoes"), cabeca.observacoes}},
+            QStringLiteral("SerieRelacaoEntrega = :s AND RelacaoEntrega = :n AND Situacao = 'Aberta'"),
+            {{QStringLiteral("s"), cabeca.serie}, {QStringLiteral("n"), cabeca.numero}},
+            {{QStringLiteral("Placa"), lida.placa},
+             {QStringLiteral("Saida"), momento(lida.saida)},
+             {QStringLiteral("Observacoes"), lida.observacoes}});
+        if (alteradas != 1) {
+            // Gone or no longer open, or changed since it was read: the head tells.
+            const auto agora = TravarCabecaDaRelacao(banco, {cabeca.serie, cabeca.numero});
+            if (!agora || agora->situacao != QLatin1String("Aberta"))
+                throw Recusa(MensagemRelacaoJaBaixada);
+            throw AlteradaEmOutraEstacao(MensagemRelacaoAlteradaEmOutraEstacao(cabeca.numero));
+        }
         transacao.confirmar();
     } catch (const db::ErroBanco &erro) {
         throw Recusa(MensagemRelacaoNaoCadastrada + QLatin1Char('\n') + erro.textoDoServidor());

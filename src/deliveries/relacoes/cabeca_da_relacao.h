@@ -90,11 +90,18 @@ void GravarNovaRelacao(db::Banco &banco, const CabecaDaRelacao &cabeca, bool lib
 // list at write-off, whose vehicle check asks only for the vehicle).
 void InserirCabecaDaRelacao(db::Banco &banco, const CabecaDaRelacao &cabeca, bool liberada, bool semMotorista = false);
 
+// "A Relação de Entrega 000002 foi alterada em outra estação."
+QString MensagemRelacaoAlteradaEmOutraEstacao(const QString &numero);
+
 // Changes plate, exit date and observations of an "Aberta" list: the same
 // vehicle checks for a changed plate; a list no longer "Aberta": "Relação de
-// entrega já foi baixada". A failure: "Relação de Entrega não cadastrada", a
-// line break and the server's text.
-void GravarAlteracaoDaRelacao(db::Banco &banco, const CabecaDaRelacao &cabeca, bool liberada);
+// entrega já foi baixada". The change holds only while the list still has
+// the plate, exit date and observations of `lida` (the head as the window
+// read it): when another workstation changed one of them since,
+// AlteradaEmOutraEstacao and nothing is written. A failure: "Relação de
+// Entrega não cadastrada", a line break and the server's text.
+void GravarAlteracaoDaRelacao(db::Banco &banco, const CabecaDaRelacao &cabeca, const CabecaDaRelacao &lida,
+                              bool liberada);
 
 // The counters of the list window; all 0 when the list has no records.
 struct ContadoresDaRelacao {

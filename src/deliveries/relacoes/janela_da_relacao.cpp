@@ -392,10 +392,24 @@ JanelaDaRelacao::Conferencia JanelaDaRelacao::conferirPlacaDaCabeca(const Relaca
 JanelaDaRelacao::Gravacao JanelaDaRelacao::gravarCabeca(const CabecaDaRelacao &c, bool nova, bool liberada)
 {
     try {
-        if (nova)
+        if (nova) {
             GravarNovaRelacao(sessao_.banco(), c, liberada);
-        else
-            GravarAlteracaoDaRelacao(sessao_.banco(), c, liberada);
+        } else {
+            // The head as the fields showed it before the operator typed.
+            const CabecaDaRelacao *lida = daLista();
+            GravarAlteracaoDaRelacao(sessao_.banco(), c, lida ? *lida : c, liberada);
+        }
+    } catch (const AlteradaEmOutraEstacao &r) {
+        sessao_.dialogos().mensagem(r.mensagem());
+        // What the typing would have overwritten is shown as it now stands.
+        if (const auto agora = LerCabecaDaRelacao(sessao_.banco(), {c.serie, c.numero}); agora && daLista()) {
+            lista_[indice_] = *agora;
+            const QList<QStandardItem *> itens = linhaDaLista(*agora);
+            for (int i = 0; i < itens.size(); ++i)
+                modeloDasRelacoes_->setItem(indice_, i, itens[i]);
+        }
+        abandonar();
+        return Gravacao::Relida;
     } catch (const OutraRelacaoDoVeiculo &) {
         // A list of this vehicle appeared since its checks: they run again.
         placaConferida_.clear();

@@ -112,10 +112,12 @@ protected:
     // the driver, the release prompt, the messages; "Abandonada" after
     // abandonar(). The plate passed unless "SemVeiculo" or "Abandonada".
     Conferencia conferirPlacaDaCabeca(const Relacao &propria, bool isencao);
-    enum class Gravacao { Gravada, Reconferida, Recusada };
+    enum class Gravacao { Gravada, Reconferida, Recusada, Relida };
     // Writes head `c`: "Reconferida" when another list of the vehicle
     // appeared since its checks (they ran again), "Recusada" when refused
-    // (said; a list no longer open is abandoned).
+    // (said; a list no longer open is abandoned), "Relida" when another
+    // workstation changed the head since it was read (said, the edit
+    // abandoned and the head shown as it now stands).
     Gravacao gravarCabeca(const CabecaDaRelacao &c, bool nova, bool liberada);
 
     static QString emData(const QDateTime &d);

@@ -218,8 +218,7 @@ bool TForm_RelacaoDeEntregaNf::gravarPendente()
             return false;   // refused plate: the head stays for the operator
     }
     // The same vehicle gets no second list by an edit of its own list.
-    gravar(placa == placaLida_);
-    return !editando_;
+    return gravar(placa == placaLida_);
 }
 
 bool TForm_RelacaoDeEntregaNf::gravar(bool liberada)
@@ -227,8 +226,10 @@ bool TForm_RelacaoDeEntregaNf::gravar(bool liberada)
     const CabecaDaRelacao c = doBuffer();
     switch (gravarCabeca(c, false, liberada)) {
     case Gravacao::Reconferida:
-        return !editando_;
     case Gravacao::Recusada:
+        return !editando_;
+    case Gravacao::Relida:
+        // The list stays in sight, as it now stands.
         return false;
     case Gravacao::Gravada:
         break;

@@ -45,10 +45,13 @@ private:
     void selecionarFicha(int linha) override;
     void RadioButton_ControleClick() override;
 
-    // Saves the pending head edit; false when it stays pending (refused).
+    // Saves the pending head edit; false when it stays pending (refused), or
+    // when another workstation changed the list since it was read (the list
+    // stays in sight as it now stands).
     bool gravarPendente();
     // The plate checks of the head being edited; false when they dropped it.
     bool conferirPlaca() override;
+    // Writes the head being edited; true when the operator may leave the list.
     bool gravar(bool liberada);
     void abandonar() override;
     bool comecarEdicao() override;

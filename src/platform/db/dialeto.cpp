@@ -13,6 +13,19 @@ QString literal(const QString &texto)
     return QLatin1Char('\'') + t + QLatin1Char('\'');
 }
 
+// Every character QString::trimmed drops, as an SQL literal.
+const QString &brancos()
+{
+    static const QString b = [] {
+        QString t;
+        for (char16_t c = 1; c < 0xD800; ++c)
+            if (QChar(c).isSpace())
+                t += QChar(c);
+        return literal(t);
+    }();
+    return b;
+}
+
 class DialetoSQLite final : public Dialeto {
 public:
     QString agora() const override { return QStringLiteral("datetime('now','localtime')"); }
@@ -26,6 +39,15 @@ public:
     QString maiorCaractere() const override { return QStringLiteral("char(1114111)"); }
     QString emOrdemBinaria(const QString &expressao) const override { return expressao; }
     QString dataHoraComoTexto(const QString &expressao) const override { return expressao; }
+    QString aparado(const QString &expressao) const override
+    {
+        return QStringLiteral("trim(%1, %2)").arg(expressao, brancos());
+    }
+    // The text as it stands first: datetime() reads only the forms it knows.
+    QString mesmoMomento(const QString &expressao, const QString &parametro) const override
+    {
+        return QStringLiteral("(%1 = %2 OR datetime(%1) = datetime(%2))").arg(expressao, parametro);
+    }
     // Sampling a thousand rows per index keeps this to milliseconds at any size.
     QStringList estatisticas() const override
     {
@@ -105,6 +127,14 @@ public:
     QString dataHoraComoTexto(const QString &expressao) const override
     {
         return QStringLiteral("to_char(%1, 'YYYY-MM-DD HH24:MI:SS')").arg(expressao);
+    }
+    QString aparado(const QString &expressao) const override
+    {
+        return QStringLiteral("btrim(%1, %2)").arg(expressao, brancos());
+    }
+    QString mesmoMomento(const QString &expressao, const QString &parametro) const override
+    {
+        return QStringLiteral("%1 = %2").arg(expressao, parametro);
     }
     QStringList estatisticas() const override { return {QStringLiteral("ANALYZE")}; }
     QString paraAtualizar() const override { return QStringLiteral(" FOR UPDATE"); }

@@ -47,6 +47,13 @@ public:
     // values, where the PostgreSQL driver would build every value afresh
     // through the system's time zone.
     virtual QString dataHoraComoTexto(const QString &expressao) const = 0;
+    // A text expression without the blanks at either end that the program's
+    // readers drop (every character QString::trimmed drops): the text as a
+    // window read it.
+    virtual QString aparado(const QString &expressao) const = 0;
+    // Condition: a date or date-time expression names the same moment as the
+    // parameter (SQLite keeps dates as text, a day with or without its time).
+    virtual QString mesmoMomento(const QString &expressao, const QString &parametro) const = 0;
     // Statements that gather the planner's statistics (bounded on SQLite).
     virtual QStringList estatisticas() const = 0;
     // Suffix of a SELECT that locks the rows it reads until the transaction ends.

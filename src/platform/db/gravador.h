@@ -25,4 +25,14 @@ QString textoDeInsercao(const QString &tabela, const Valores &colunas);
 int atualizar(Banco &banco, const QString &tabela, const Valores &valores, const QString &condicao,
               const Valores &parametros = {});
 
+// A change that holds only while the row still has what a window read of
+// it: `lidos` names each column the window writes with the value it read.
+// Every one is compared the way it was read and would be written again: a
+// text cut to its column and without the blanks at either end (NULL, "" and
+// blanks alike), a date as the moment it names, NULL only to NULL. Zero rows:
+// the row is gone, fails `condicao`, or another workstation changed one of
+// those columns since; the caller reads it again to tell which.
+int atualizarSeInalterada(Banco &banco, const QString &tabela, const Valores &valores, const QString &condicao,
+                          const Valores &parametros, const Valores &lidos);
+
 }  // namespace ktrm::db

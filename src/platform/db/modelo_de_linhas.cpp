@@ -154,6 +154,18 @@ void ModeloDeLinhas::carregar(Comando &comando)
     definirLinhas(std::move(linhas));
 }
 
+bool ModeloDeLinhas::substituirPelaLida(int linha, Comando &comando)
+{
+    if (linha < 0 || linha >= linhas_.size())
+        return false;
+    ModeloDeLinhas lida(colunas_);
+    lida.carregar(comando);
+    if (lida.linhas_.isEmpty())
+        return false;
+    substituirLinha(linha, lida.linhas_.first());
+    return true;
+}
+
 void ModeloDeLinhas::definirLinhas(QList<QVariantList> linhas)
 {
     beginResetModel();

@@ -89,6 +89,10 @@ public:
     const QList<QVariantList> &linhas() const { return linhas_; }
     QVariant valor(int linha, const QString &coluna) const;
     void substituirLinha(int linha, QVariantList valores);
+    // Runs the statement and puts its first row, read as carregar reads
+    // one, in place of row `linha`; false (and the row kept) when there is
+    // none, or no such row.
+    bool substituirPelaLida(int linha, Comando &comando);
     void acrescentarLinha(QVariantList valores);
     void removerLinha(int linha);
 

@@ -36,6 +36,10 @@ private Q_SLOTS:
     void buscas();
     void duasEstacoesCriamRelacaoDoMesmoVeiculo();
     void alteracaoDepoisDaBaixa();
+    void alteracaoDeOutraEstacao_data();
+    void alteracaoDeOutraEstacao();
+    void cabecaComoFoiLidaAindaSeGrava_data();
+    void cabecaComoFoiLidaAindaSeGrava();
     void veiculoSemMotorista();
 
 private:
@@ -242,12 +246,13 @@ void TestCabecaDaRelacao::alteracaoDepoisDaBaixa()
     auto d = dados();
     const QString placa = d.veiculo();
     const QString numero = d.relacao(placa);
-    auto cabeca = *LerCabecaDaRelacao(*banco_, {QStringLiteral("ENT"), numero});
+    const auto lida = *LerCabecaDaRelacao(*banco_, {QStringLiteral("ENT"), numero});
+    auto cabeca = lida;
     // Written off by another workstation after this one read it.
     db::Comando(*banco_, QStringLiteral("UPDATE RelacaoDeEntrega SET Situacao = 'Baixada'")).executar();
     cabeca.saida = QDateTime(Hoje.addDays(1), QTime(0, 0));
     try {
-        GravarAlteracaoDaRelacao(*banco_, cabeca, false);
+        GravarAlteracaoDaRelacao(*banco_, cabeca, lida, false);
         QFAIL("alterada depois da baixa");
     } catch (const Recusa &r) {
         QCOMPARE(r.mensagem(), MensagemRelacaoJaBaixada);
@@ -255,6 +260,102 @@ void TestCabecaDaRelacao::alteracaoDepoisDaBaixa()
     const auto depois = *LerCabecaDaRelacao(*banco_, {QStringLiteral("ENT"), numero});
     QCOMPARE(depois.situacao, QStringLiteral("Baixada"));
     QCOMPARE(depois.saida.date(), Hoje);
+}
+
+// Workstation B changes a list head that A is showing; A, still showing the
+// old head, saves its observations: refused in the program's words, nothing
+// of A's written, B's change kept. Read again, A's save goes through.
+void TestCabecaDaRelacao::alteracaoDeOutraEstacao_data()
+{
+    QTest::addColumn<QString>("serie");
+    QTest::addColumn<QString>("mudanca");   // what B changes
+    QTest::newRow("ENT, saída") << "ENT" << "saida";
+    QTest::newRow("PRE, saída") << "PRE" << "saida";
+    QTest::newRow("ENT, observações") << "ENT" << "observacoes";
+    QTest::newRow("PRE, placa") << "PRE" << "placa";
+}
+
+void TestCabecaDaRelacao::alteracaoDeOutraEstacao()
+{
+    QFETCH(QString, serie);
+    QFETCH(QString, mudanca);
+    auto d = dados();
+    const QString placa = d.veiculo();
+    const QString outraPlaca = d.veiculo();
+    const QString numero = d.relacao(placa, {.serie = serie});
+    const Relacao relacao{serie, numero};
+
+    const auto lidaPorA = *LerCabecaDaRelacao(*banco_, relacao);
+    auto outra = base_.conectar();
+    const auto lidaPorB = *LerCabecaDaRelacao(*outra, relacao);
+    auto deB = lidaPorB;
+    if (mudanca == QLatin1String("saida"))
+        deB.saida = QDateTime(Hoje.addDays(2), QTime(0, 0));
+    else if (mudanca == QLatin1String("observacoes"))
+        deB.observacoes = QStringLiteral("LEVAR NOTA");
+    else
+        deB.placa = outraPlaca;
+    GravarAlteracaoDaRelacao(*outra, deB, lidaPorB, false);
+
+    auto deA = lidaPorA;
+    deA.observacoes = QStringLiteral("PORTARIA 2");
+    try {
+        GravarAlteracaoDaRelacao(*banco_, deA, lidaPorA, false);
+        QFAIL("gravou por cima da outra estação");
+    } catch (const AlteradaEmOutraEstacao &r) {
+        QCOMPARE(r.mensagem(), QStringLiteral("A Relação de Entrega %1 foi alterada em outra estação.").arg(numero));
+    }
+    const auto guardada = *LerCabecaDaRelacao(*banco_, relacao);
+    QCOMPARE(guardada.saida, deB.saida);
+    QCOMPARE(guardada.observacoes, deB.observacoes);
+    QCOMPARE(guardada.placa, deB.placa);
+
+    auto deNovo = guardada;
+    deNovo.observacoes = QStringLiteral("PORTARIA 2");
+    GravarAlteracaoDaRelacao(*banco_, deNovo, guardada, false);
+    const auto depois = *LerCabecaDaRelacao(*banco_, relacao);
+    QCOMPARE(depois.observacoes, QStringLiteral("PORTARIA 2"));
+    QCOMPARE(depois.saida, deB.saida);
+    QCOMPARE(depois.placa, deB.placa);
+}
+
+// Heads stored in shapes a read gives back otherwise (no observations, empty
+// or blank ones, blanks around them, no exit date, a day without its time)
+// are the heads as read: a save nobody else got in the way of goes through.
+void TestCabecaDaRelacao::cabecaComoFoiLidaAindaSeGrava_data()
+{
+    QTest::addColumn<QString>("coluna");
+    QTest::addColumn<QVariant>("guardado");
+    QTest::newRow("observações nulas") << "Observacoes" << QVariant();
+    QTest::newRow("observações vazias") << "Observacoes" << QVariant("");
+    QTest::newRow("observações em branco") << "Observacoes" << QVariant("   ");
+    QTest::newRow("brancos em volta") << "Observacoes" << QVariant("  LEVAR NOTA  ");
+    QTest::newRow("saída nula") << "Saida" << QVariant();
+    QTest::newRow("saída sem hora") << "Saida" << QVariant("2026-12-18");
+}
+
+void TestCabecaDaRelacao::cabecaComoFoiLidaAindaSeGrava()
+{
+    QFETCH(QString, coluna);
+    QFETCH(QVariant, guardado);
+    auto d = dados();
+    const QString numero = d.relacao(d.veiculo());
+    const Relacao relacao{QStringLiteral("ENT"), numero};
+    // Straight into the table, as a path that keeps what it was given would.
+    db::Comando(*banco_, QStringLiteral("UPDATE RelacaoDeEntrega SET %1 = :v").arg(coluna))
+        .bind(QStringLiteral("v"), guardado.isNull() ? QVariant(QMetaType::fromType<QString>()) : guardado)
+        .executar();
+    const auto lida = *LerCabecaDaRelacao(*banco_, relacao);
+    auto cabeca = lida;
+    cabeca.login.clear();   // not written by a change
+    if (coluna == QLatin1String("Saida"))
+        cabeca.observacoes = QStringLiteral("PORTARIA 2");
+    else
+        cabeca.saida = QDateTime(Hoje.addDays(3), QTime(0, 0));
+    GravarAlteracaoDaRelacao(*banco_, cabeca, lida, false);
+    const auto depois = *LerCabecaDaRelacao(*banco_, relacao);
+    QCOMPARE(depois.observacoes, cabeca.observacoes.trimmed());
+    QCOMPARE(depois.saida, cabeca.saida);
 }
 
 void TestCabecaDaRelacao::veiculoSemMotorista()
@@ -269,10 +370,11 @@ void TestCabecaDaRelacao::veiculoSemMotorista()
         } catch (const Recusa &r) {
             QCOMPARE(r.mensagem(), MensagemVeiculoNaoCadastrado);
         }
-        auto cabeca = *LerCabecaDaRelacao(*banco_, {QStringLiteral("ENT"), numero});
+        const auto lida = *LerCabecaDaRelacao(*banco_, {QStringLiteral("ENT"), numero});
+        auto cabeca = lida;
         cabeca.placa = placa;
         try {
-            GravarAlteracaoDaRelacao(*banco_, cabeca, false);
+            GravarAlteracaoDaRelacao(*banco_, cabeca, lida, false);
             QFAIL("alterada para placa sem motorista");
         } catch (const Recusa &r) {
             QCOMPARE(r.mensagem(), MensagemVeiculoNaoCadastrado);

@@ -147,6 +147,7 @@ void TestFichasPorSituacao::membros_data()
                               << QStringList{"000000000001 005 Ocorrencia Liberada"} << "A" << "";
     QTest::newRow("vazios em branco e nulos")
         << QVariantMap{{"RelacaoEntrega", "   "}, {"OcorrenciaPendente", QVariant()}} << QStringList{} << "A" << "";
+    QTest::newRow("pendente em branco") << QVariantMap{{"OcorrenciaPendente", "   "}} << QStringList{} << "A" << "";
 }
 
 void TestFichasPorSituacao::membros()

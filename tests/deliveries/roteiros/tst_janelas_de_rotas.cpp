@@ -83,6 +83,7 @@ private Q_SLOTS:
     void navegadorDasFichas();
     void preRelacaoPelaJanela();
     void preRelacaoPedeSenhaMesmoIsenta();
+    void relacaoAlteradaEmOutraEstacao();
 
 private:
     teste::EmpresaDeTeste empresa_;
@@ -302,6 +303,51 @@ void TestJanelasDeRotas::relacaoPelaJanela()
 // The list window by keys: a record number selected whole after it is
 // added, Alt+I in a head field never starts an edit, and a list written off
 // elsewhere refuses the next record with its new state read again.
+// Two workstations on list 000002: B moves "Saída" and saves; A, still
+// showing the old day, types in "Observações" and saves: told the list
+// changed, nothing of A's written, and shown B's day.
+void TestJanelasDeRotas::relacaoAlteradaEmOutraEstacao()
+{
+    auto d = dados();
+    const QString placa = d.veiculo();
+    d.relacao(placa);
+    const QString numero = d.relacao(d.veiculo());
+    QCOMPARE(numero, QStringLiteral("000002"));
+    ui::NavegadorDeTeclas navegador;
+    TForm_RelacaoDeEntrega janela(s_->sessao);
+    janela.show();
+    QVERIFY(QTest::qWaitForWindowActive(&janela));
+    auto *busca = filho<QLineEdit>(janela, "MaskEdit_RelacaoEntrega");
+    QTRY_COMPARE(QApplication::focusWidget(), busca);
+    QTest::keyClicks(busca, QStringLiteral("2"));
+    QTest::keyClick(busca, Qt::Key_Return);
+    auto *saida = filho<QLineEdit>(janela, "DBEdit_Saida");
+    QCOMPARE(saida->text(), QStringLiteral("17/12/2026"));
+
+    auto outra = base_.conectar();
+    const auto lidaPorB = *LerCabecaDaRelacao(*outra, {QStringLiteral("ENT"), numero});
+    auto deB = lidaPorB;
+    deB.saida = QDateTime(QDate(2026, 12, 19), QTime(0, 0));
+    GravarAlteracaoDaRelacao(*outra, deB, lidaPorB, false);
+
+    janela.findChild<QTabWidget *>(QStringLiteral("PageControl_Entrega"))
+        ->setCurrentWidget(filho<QWidget>(janela, "TabSheet_Manutencao"));
+    auto *observacoes = filho<QLineEdit>(janela, "DBEdit11");
+    observacoes->setFocus();
+    QTest::keyClicks(observacoes, QStringLiteral("PORTARIA 2"));
+    QCOMPARE(janela.estado(), TForm_RelacaoDeEntrega::Estado::Editando);
+    filho<QPushButton>(janela, "SpeedButton_Gravar_Re")->click();
+    QCOMPARE(s_->dialogos.mostrados, QStringList{QStringLiteral("A Relação de Entrega 000002 foi alterada em outra estação.")});
+    QCOMPARE(janela.estado(), TForm_RelacaoDeEntrega::Estado::Navegando);
+    QCOMPARE(saida->text(), QStringLiteral("19/12/2026"));
+    QCOMPARE(observacoes->text(), QString());
+    QCOMPARE(lerLinhas(QStringLiteral("SELECT Saida, Observacoes FROM RelacaoDeEntrega WHERE RelacaoEntrega = '000002'"))
+                 .join(u'|')
+                 .left(10),
+             QStringLiteral("2026-12-19"));
+    QVERIFY(ler(QStringLiteral("SELECT Observacoes FROM RelacaoDeEntrega WHERE RelacaoEntrega = '000002'")).isNull());
+}
+
 void TestJanelasDeRotas::relacaoPeloTeclado()
 {
     const QString placa = dados().veiculo();

@@ -51,6 +51,7 @@ private Q_SLOTS:
     void automaticaInterrompidaContinua();
     void automaticaRespostaDoCommitPerdida_data();
     void automaticaRespostaDoCommitPerdida();
+    void automaticaNaoDeixaOLogCrescer();
 
 private:
     teste::EmpresaDeTeste empresa_;
@@ -481,6 +482,22 @@ void TestLancamentoDeFichas::automaticaRespostaDoCommitPerdida()
 
     QCOMPARE(gerar().lancadas, u.size());
     QCOMPARE(contar(QStringLiteral("Movimento")), 2 * u.size());
+}
+
+// Each employee's COMMIT lets SQLite fold its log back into the database
+// (every page, here), so the log holds about one employee's pages at the
+// end (some 20); a read left open across the commits would hold the log
+// from being folded and restarted, and it would grow with the run (800).
+void TestLancamentoDeFichas::automaticaNaoDeixaOLogCrescer()
+{
+    KTRM_SO_NO_MOTOR(SQLite, "o log de escrita adiantada é do SQLite");
+    dados().usuarios(empresa_, 40);
+    banco_->executar(QStringLiteral("PRAGMA wal_autocheckpoint=1"));
+    QCOMPARE(gerar().lancadas, 40);
+    db::Comando c(*banco_, QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"));
+    QVERIFY(c.primeira());
+    const int quadrosNoLog = c.valor(1).toInt();
+    QVERIFY2(quadrosNoLog >= 0 && quadrosNoLog < 100, qPrintable(QStringLiteral("%1 quadros no log").arg(quadrosNoLog)));
 }
 
 QTEST_GUILESS_MAIN(TestLancamentoDeFichas)
