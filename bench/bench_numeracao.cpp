@@ -1,21 +1,56 @@
 // Takes "CONTROLE" numbers and writes their event-log lines, one transaction
-// per record, through the project's layer and through bare prepared
-// statements running the same statements (series row read locked, server
-// time, event line, series row written back at the commit); prints the ratio.
+// per record, through the project's layer and beside the best statements an
+// engineer would write for the same rows: BEGIN, one UPDATE of the series
+// row returning the number handed out and the server's time (prepared once,
+// its plan printed), the event line, COMMIT; prints the ratio.
 // Then runs of numbers in one transaction, as a batch takes them, at m and
 // 2m: the time must grow linearly (ratio near 2).
 // KTRM_BENCH_N sets the count (10000).
 
 #include "base_bench.h"
 #include "platform/db/dialeto.h"
+#include "platform/db/plano.h"
 #include "shell/funcoes.h"
 #include "shell/numero.h"
 #include "shell/ocorrencia_ficha.h"
 
+#include <QSqlError>
 #include <QSqlQuery>
 
 using namespace ktrm;
 using namespace ktrm::bench;
+
+namespace {
+
+// The number handed out is the stored one; the row keeps the next, at the
+// series' width.
+QString melhorComando(const db::Banco &banco)
+{
+    return banco.motor() == db::Motor::SQLite
+               ? QStringLiteral("UPDATE Numero SET Numero = printf('%011d', Numero + 1) WHERE Serie = :Serie "
+                                "RETURNING printf('%011d', Numero - 1), time('now','localtime')")
+               : QStringLiteral("UPDATE Numero SET Numero = lpad(CAST(CAST(Numero AS BIGINT) + 1 AS TEXT), 11, '0') "
+                                "WHERE Serie = :Serie RETURNING lpad(CAST(CAST(Numero AS BIGINT) - 1 AS TEXT), 11, '0'), "
+                                "to_char(clock_timestamp(), 'HH24:MI:SS')");
+}
+
+void preparar(QSqlQuery &q, const QString &sql)
+{
+    if (!q.prepare(sql)) {
+        std::fprintf(stderr, "%s\n%s\n", qPrintable(q.lastError().text()), qPrintable(sql));
+        std::abort();
+    }
+}
+
+void executar(QSqlQuery &q)
+{
+    if (!q.exec()) {
+        std::fprintf(stderr, "%s\n", qPrintable(q.lastError().text()));
+        std::abort();
+    }
+}
+
+}  // namespace
 
 int main(int argc, char **argv)
 {
@@ -29,9 +64,9 @@ int main(int argc, char **argv)
     c.camada.executar = [n](db::Banco &banco) {
         for (int i = 0; i < n; ++i) {
             db::Transacao t(banco);
-            const QString numero = ProximoNumero(banco, series::Controle);
+            const auto [numero, hora] = ProximoNumeroComHora(banco, series::Controle);
             RegistrarOcorrenciaFicha(banco, numero + DigitoControle(numero), evento::InclusaoAutomatica,
-                                     QStringLiteral("BENCH"));
+                                     QStringLiteral("BENCH"), hora);
             t.confirmar();
         }
     };
@@ -41,35 +76,36 @@ int main(int argc, char **argv)
     c.puro.executar = [n](db::Banco &banco) {
         const bool sqlite = banco.motor() == db::Motor::SQLite;
         QSqlDatabase db = banco.conexao();
-        QSqlQuery comando(db), ler(db), gravar(db), hora(db), log(db);
-        ler.prepare(QStringLiteral("SELECT Numero FROM Numero WHERE Serie = ?") + banco.dialeto().paraAtualizar());
-        gravar.prepare(QStringLiteral("UPDATE Numero SET Numero = ? WHERE Serie = ?"));
-        hora.prepare(QStringLiteral("SELECT ") + banco.dialeto().horaAgora());
-        log.prepare(QStringLiteral("INSERT INTO OcorrenciaFicha (Ficha, HoraMovimento, HistoricoMovimento, Operador) "
-                                   "VALUES (?, ?, ?, ?)"));
+        QSqlQuery transacao(db), tomar(db), log(db);
+        const QString inicio = sqlite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN");
+        preparar(tomar, melhorComando(banco));
+        preparar(log, QStringLiteral("INSERT INTO OcorrenciaFicha (Ficha, HoraMovimento, HistoricoMovimento, Operador) "
+                                     "VALUES (:Ficha, :Hora, :Historico, :Operador)"));
+        log.bindValue(QStringLiteral(":Historico"), evento::InclusaoAutomatica);
+        log.bindValue(QStringLiteral(":Operador"), QStringLiteral("BENCH"));
+        tomar.bindValue(QStringLiteral(":Serie"), QStringLiteral("CONTROLE"));
         for (int i = 0; i < n; ++i) {
-            comando.exec(sqlite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
-            ler.addBindValue(QStringLiteral("CONTROLE"));
-            ler.exec();
-            ler.next();
-            const QString numero = ler.value(0).toString();
-            ler.finish();
-            hora.exec();
-            hora.next();
-            const QString agora = hora.value(0).toString();
-            hora.finish();
-            log.addBindValue(numero + DigitoControle(numero));
-            log.addBindValue(agora);
-            log.addBindValue(evento::InclusaoAutomatica);
-            log.addBindValue(QStringLiteral("BENCH"));
-            log.exec();
-            gravar.addBindValue(QStringLiteral("%1").arg(numero.toLongLong() + 1, 11, 10, QLatin1Char('0')));
-            gravar.addBindValue(QStringLiteral("CONTROLE"));
-            gravar.exec();
-            comando.exec(QStringLiteral("COMMIT"));
+            transacao.exec(inicio);
+            executar(tomar);
+            tomar.next();
+            const QString numero = tomar.value(0).toString();
+            const QString hora = tomar.value(1).toString();
+            tomar.finish();
+            log.bindValue(QStringLiteral(":Ficha"), numero + DigitoControle(numero));
+            log.bindValue(QStringLiteral(":Hora"), hora);
+            executar(log);
+            transacao.exec(QStringLiteral("COMMIT"));
         }
     };
     comparar(c);
+    for (db::Motor motor : motores()) {
+        auto banco = novaBase(motor, QStringLiteral("numeracao_plano"));
+        c.puro.preparar(*banco);
+        std::printf("numeracao %s: plano do puro %s\n", qPrintable(db::nomeDoMotor(motor)),
+                    qPrintable(db::plano(*banco, melhorComando(*banco), {{QStringLiteral("Serie"), QStringLiteral("CONTROLE")}})
+                                   .join(QStringLiteral(" | "))));
+        std::fflush(stdout);
+    }
 
     // Runs of numbers in one transaction, as a batch takes them, at m and 2m
     // (m = 100n): the time must grow linearly, where it grew with the square

@@ -41,11 +41,21 @@ const Serie &porNome(const QString &nome);
 // Hands out the number stored for the series and stores it plus one. Inside
 // the caller's transaction when there is one (a rollback gives the number
 // back); otherwise in a short transaction of its own. Two workstations never
-// get the same number: the row is locked until the transaction ends. A run of
-// numbers in one transaction reads the row once and writes it once, at the
-// commit, so its cost grows with the run, not with its square.
+// get the same number: the row is locked until the transaction ends. The
+// first number of a series in a transaction costs one statement; the rest
+// of a run in that transaction is counted in memory and written once, at
+// the commit, so its cost grows with the run, not with its square.
 QString ProximoNumero(db::Banco &banco, const QString &serie, int largura, const QString &primeiro);
 QString ProximoNumero(db::Banco &banco, const Serie &serie);
+
+// A number with the server's time of day ("HH:mm:ss") read by the same
+// statement, for the event line written with it: the time the transaction
+// first reached the series row (a batch's numbers all carry that time).
+struct NumeroComHoraDoServidor {
+    QString numero;
+    QString horaDoServidor;
+};
+NumeroComHoraDoServidor ProximoNumeroComHora(db::Banco &banco, const Serie &serie);
 
 // Locks the series row (creating it when missing) until the caller's
 // transaction ends, without taking a number.

@@ -40,6 +40,7 @@ private Q_SLOTS:
     void segundaEstacaoEsperaASerie();
     void umaTransacaoLeEGravaCadaSerieUmaVez();
     void vinteMilNumerosCustamOQueDezMil();
+    void numeroEHoraNumSoComando();
 
     void eventoGuardadoInteiro();
     void eventoGuardaHoraDoServidorEOperador();
@@ -208,11 +209,12 @@ void TestNumero::umaTransacaoLeEGravaCadaSerieUmaVez()
             QCOMPARE(ProximoNumero(*banco_, series::Empresa), ZerosAEsquerda(41 + i, 5));
             QCOMPARE(ProximoNumero(*banco_, series::ProdutoItem), ZerosAEsquerda(1 + i, 10));
         }
-        // Not written yet: the rows change once, at the commit.
-        QCOMPARE(numeroGuardado(QStringLiteral("EMPRESA")), QStringLiteral("00041"));
+        // Only the first number was written, by the statement that took it;
+        // the rest are written once, at the commit.
+        QCOMPARE(numeroGuardado(QStringLiteral("EMPRESA")), QStringLiteral("00042"));
         t.confirmar();
     }
-    // BEGIN; PRODUTOITEM read, created and read again; EMPRESA read; the
+    // BEGIN; PRODUTOITEM read, created and read again; EMPRESA taken; the
     // check above; one write per series; COMMIT.
     QCOMPARE(banco_->comandosExecutados() - antes, 1 + 3 + 1 + 1 + 2 + 1);
     QCOMPARE(numeroGuardado(QStringLiteral("EMPRESA")), QStringLiteral("00044"));
@@ -250,7 +252,7 @@ void TestNumero::vinteMilNumerosCustamOQueDezMil()
     QCOMPARE(ultimoDosDezMil, ZerosAEsquerda(10000, 11));
     QCOMPARE(ultimoDosVinteMil, ZerosAEsquerda(30000, 11));
     QCOMPARE(numeroGuardado(QStringLiteral("CONTROLE")), ZerosAEsquerda(30001, 11));
-    QCOMPARE(dezMil, 4);   // BEGIN, the series read, its write, COMMIT
+    QCOMPARE(dezMil, 4);   // BEGIN, the first number taken, the last one written, COMMIT
     QCOMPARE(vinteMil, 4);
 }
 
@@ -264,6 +266,30 @@ static QStringList linhasDoLog(db::Banco &banco, const QString &ficha)
         linhas << c.texto(0) + QLatin1Char('|') + c.texto(1) + QLatin1Char('|') + c.texto(2) + QLatin1Char('|')
                       + db::comoData(c.valor(3)).toString(Qt::ISODate);
     return linhas;
+}
+
+void TestNumero::numeroEHoraNumSoComando()
+{
+    // A number and its event line, as a record's issue writes them: the
+    // statement that takes the number also locks the row and tells the
+    // server's time, so nothing is read before and nothing written after.
+    guardar(*banco_, QStringLiteral("CONTROLE"), QStringLiteral("00000000041"));
+    qint64 antes = banco_->comandosExecutados();
+    db::Transacao t(*banco_);
+    const auto [numero, hora] = ProximoNumeroComHora(*banco_, series::Controle);
+    RegistrarOcorrenciaFicha(*banco_, numero + DigitoControle(numero), evento::InclusaoIndividual,
+                             QStringLiteral("ANA"), hora);
+    t.confirmar();
+    QCOMPARE(banco_->comandosExecutados() - antes, 4);   // BEGIN, the number, the event line, COMMIT
+    QCOMPARE(numero, QStringLiteral("00000000041"));
+    QCOMPARE(numeroGuardado(QStringLiteral("CONTROLE")), QStringLiteral("00000000042"));
+    QVERIFY2(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d$")).match(hora).hasMatch(), qPrintable(hora));
+    QCOMPARE(linhasDoLog(*banco_, numero + DigitoControle(numero)).value(0).section(QLatin1Char('|'), 1, 1), hora);
+
+    // Outside a transaction: the short one of its own and the statement.
+    antes = banco_->comandosExecutados();
+    QCOMPARE(ProximoNumero(*banco_, series::Controle), QStringLiteral("00000000042"));
+    QCOMPARE(banco_->comandosExecutados() - antes, 3);
 }
 
 // The longest event texts (a leftover list's, a pre-list's by route) keep

@@ -205,9 +205,10 @@ void TestEstoque::idasAoServidorPorMovimento()
         t.confirmar();
         return banco_->comandosExecutados() - antes;
     };
-    // BEGIN, the stock lock (series row read), per movement the balance
-    // moved and returned and the ledger row, the series row written, COMMIT.
-    QCOMPARE(comandos(1), 6);
+    // BEGIN, the stock lock (the first number taken by the series row's
+    // update), per movement the balance moved and returned and the ledger
+    // row, the series row written again only when more numbers followed, COMMIT.
+    QCOMPARE(comandos(1), 5);
     QCOMPARE(comandos(5), 4 + 2 * 5);
     QCOMPARE(SaldoDaCesta(*banco_, QStringLiteral("00001")), 7.0);
     const QStringList falhas = teste::verificarLivroDeEstoque(*banco_, QStringLiteral("00001"));

@@ -54,6 +54,14 @@ public:
         return {QStringLiteral("PRAGMA analysis_limit=1000"), QStringLiteral("ANALYZE")};
     }
     QString paraAtualizar() const override { return {}; }
+    QString comZerosAEsquerda(const QString &e, int largura) const override
+    {
+        return QStringLiteral("printf('%1', %2)").arg(QStringLiteral("%0") + QString::number(largura) + QLatin1Char('d'), e);
+    }
+    QString soDigitos(const QString &e) const override
+    {
+        return QStringLiteral("(%1 <> '' AND %1 NOT GLOB '*[^0-9]*')").arg(e);
+    }
     QString paraCompartilhar() const override { return {}; }
     QString inicioDeTransacao() const override { return QStringLiteral("BEGIN IMMEDIATE"); }
     QString bloqueioDeEsquema() const override { return {}; }
@@ -138,6 +146,13 @@ public:
     }
     QStringList estatisticas() const override { return {QStringLiteral("ANALYZE")}; }
     QString paraAtualizar() const override { return QStringLiteral(" FOR UPDATE"); }
+    // lpad alone would cut a longer number to the width.
+    QString comZerosAEsquerda(const QString &e, int largura) const override
+    {
+        return QStringLiteral("lpad(CAST(%1 AS TEXT), GREATEST(%2, length(CAST(%1 AS TEXT))), '0')")
+            .arg(e, QString::number(largura));
+    }
+    QString soDigitos(const QString &e) const override { return QStringLiteral("(%1 ~ '^[0-9]+$')").arg(e); }
     QString paraCompartilhar() const override { return QStringLiteral(" FOR SHARE"); }
     QString inicioDeTransacao() const override { return QStringLiteral("BEGIN"); }
     QString bloqueioDeEsquema() const override { return QStringLiteral("SELECT pg_advisory_xact_lock(741852)"); }

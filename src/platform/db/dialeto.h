@@ -27,6 +27,12 @@ public:
     // arredondarQuantidade does it (half away from zero, never -0).
     virtual QString arredondar(const QString &expressao, int casas) const = 0;
 
+    // A whole number (not negative) as text, zeros on the left up to
+    // `largura` digits; a longer number is kept whole.
+    virtual QString comZerosAEsquerda(const QString &expressao, int largura) const = 0;
+    // True when the text holds digits only, at least one.
+    virtual QString soDigitos(const QString &expressao) const = 0;
+
     // Case-insensitive "starts with" that an index on UPPER(coluna) serves:
     // a range from the upper-cased text to the same text followed by the
     // highest character. Bind the typed text to :parametro as it is (no LIKE
