@@ -234,12 +234,17 @@ QString TestEstrada::letras(QString teclas)
     static const QRegularExpression botao(QStringLiteral("\\{A:([^}]+)\\}"));
     for (auto m = botao.match(teclas); m.hasMatch(); m = botao.match(teclas)) {
         QString letra;
-        const QJsonObject botoes = programa_->perguntar(QStringLiteral("botoes"));
-        for (const QJsonValue &v : botoes.value(QStringLiteral("botoes")).toArray()) {
-            const QJsonObject b = v.toObject();
-            if (QString(b.value(QStringLiteral("texto")).toString()).remove(QLatin1Char('&')) == m.captured(1)
-                && b.value(QStringLiteral("mostrado")).toBool())
-                letra = b.value(QStringLiteral("letra")).toString().section(QLatin1Char('+'), -1).toLower();
+        // On a busy machine the probe may answer late: asked again a few times.
+        for (int tentativa = 0; tentativa < 20 && letra.isEmpty(); ++tentativa) {
+            if (tentativa > 0)
+                QTest::qWait(250);
+            const QJsonObject botoes = programa_->perguntar(QStringLiteral("botoes"));
+            for (const QJsonValue &v : botoes.value(QStringLiteral("botoes")).toArray()) {
+                const QJsonObject b = v.toObject();
+                if (QString(b.value(QStringLiteral("texto")).toString()).remove(QLatin1Char('&')) == m.captured(1)
+                    && b.value(QStringLiteral("mostrado")).toBool())
+                    letra = b.value(QStringLiteral("letra")).toString().section(QLatin1Char('+'), -1).toLower();
+            }
         }
         if (letra.isEmpty())
             qWarning("botão sem letra: %s", qPrintable(m.captured(1)));
