@@ -943,8 +943,9 @@ QList<Passo> TestEstrada::passos_resultadosNaTela()
         return c.value(QLatin1String(chave)).toBool() ? QString() : QStringLiteral("%1 sem %2").arg(QLatin1String(nome), QLatin1String(chave));
     };
     return {
-        Passo{.nome = u("protocolo e o nome de uma vez"), .teclas = u("{M:ImpressodeProtocolodeLiberaodeCadasrtro1}ALFA"),
-              .ritmo = Rajada, .janela = u("Form_ImpressaoDeProtocolo"), .foco = u("Edit_Pesquisa"), .texto = u("ALFA")},
+        Passo{.nome = u("protocolo abre no nome"), .teclas = u("{M:ImpressodeProtocolodeLiberaodeCadasrtro1}"),
+              .janela = u("Form_ImpressaoDeProtocolo"), .foco = u("Edit_Pesquisa")},
+        Passo{.nome = u("nome de uma vez"), .teclas = u("ALFA"), .ritmo = Rajada, .foco = u("Edit_Pesquisa"), .texto = u("ALFA")},
         Passo{.nome = u("protocolo fecha"), .teclas = u("{C-F4}"), .janela = u(""), .fechada = u("Form_ImpressaoDeProtocolo")},
         Passo{.nome = u("cartoplam abre"), .teclas = u("{M:ImportarBasedeDadosCARTOPLAN1}"), .janela = u("Form_ImportarCartoplan"),
               .foco = u("Edit_Origem"), .conferir = [campoMostrado] { return campoMostrado("Label_Titulo", "cabe"); }},
