@@ -158,8 +158,10 @@ void TForm_Empresa::montarPeriodos()
     ui::aplicarMascara(*mes_, L("99/9999"));
     inicial_ = campo(paginaPeriodo_, "DBDateEdit_MesInicial", 10);
     final_ = campo(paginaPeriodo_, "DBDateEdit_MesFinal", 10);
-    for (QLineEdit *data : {inicial_, final_})
-        ui::aplicarMascara(*data, L("99/99/9999"));
+    for (QLineEdit *data : {inicial_, final_}) {
+        ui::aplicarMascara(*data, ui::MascaraDeData);
+        saida_.aoSairData(data, sessao_.dialogos());
+    }
     nome_ = campo(paginaPeriodo_, "DBEdit_Nome", 60);
     ui::emMaiusculas(nome_);
     ativo_ = new QComboBox(paginaPeriodo_);
@@ -361,6 +363,9 @@ void TForm_Empresa::gravarPeriodo()
 {
     if (!periodos_.podeGravar())
         return;
+    for (QLineEdit *data : {inicial_, final_})
+        if (!saida_.dataValida(data, sessao_.dialogos()))
+            return;
     try {
         periodos_.gravar();
     } catch (const AlteradaEmOutraEstacao &r) {

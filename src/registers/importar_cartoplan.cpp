@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QSizePolicy>
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
@@ -75,6 +76,11 @@ TForm_ImportarCartoplan::TForm_ImportarCartoplan(Sessao &sessao, QWidget *parent
         totais->addWidget(campo);
     }
     layout->addWidget(Panel_Total);
+    // The window opens with room for the counters: an MDI child does not
+    // grow when they show, and the layout would squeeze them out of sight.
+    QSizePolicy reservado = Panel_Total->sizePolicy();
+    reservado.setRetainSizeWhenHidden(true);
+    Panel_Total->setSizePolicy(reservado);
     Panel_Total->hide();
     ProgressBar_Emissao = new QProgressBar(this);
     ProgressBar_Emissao->setObjectName(QStringLiteral("ProgressBar_Emissao"));

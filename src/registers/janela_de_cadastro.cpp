@@ -140,8 +140,10 @@ void JanelaDeCadastro::montarManutencao(QWidget *pagina)
         if (campo.tipo == CampoDaJanela::Data || campo.tipo == CampoDaJanela::DataHora) {
             auto *edit = new QLineEdit(pagina);
             edit->setReadOnly(campo.somenteLeitura || campo.tipo == CampoDaJanela::DataHora);
-            if (campo.tipo == CampoDaJanela::Data)
-                ui::aplicarMascara(*edit, QStringLiteral("99/99/9999"));
+            if (campo.tipo == CampoDaJanela::Data) {
+                ui::aplicarMascara(*edit, ui::MascaraDeData);
+                saida_.aoSairData(edit, sessao_.dialogos());
+            }
             connect(edit, &QLineEdit::textEdited, this, [this, campo, edit] { digitado(campo, edit); });
             controle = edit;
         } else if (campo.tipo == CampoDaJanela::Texto) {
@@ -314,6 +316,10 @@ void JanelaDeCadastro::gravar()
 {
     if (!cadastro_.podeGravar())
         return;
+    for (const auto &[campo, controle] : controles_)
+        if (auto *edit = qobject_cast<QLineEdit *>(controle);
+            edit && campo.tipo == CampoDaJanela::Data && !saida_.dataValida(edit, sessao_.dialogos()))
+            return;
     try {
         gravarRegistro();
     } catch (const Recusa &r) {

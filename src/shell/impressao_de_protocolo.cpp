@@ -73,6 +73,8 @@ TForm_ImpressaoDeProtocolo::TForm_ImpressaoDeProtocolo(Sessao &sessao, QWidget *
             [this] { empresaMudou(); });
     connect(BitBtn_Imprimir, &QPushButton::clicked, this, [this] { BitBtn_ImprimirClick(); });
     connect(BitBtn_Sair, &QPushButton::clicked, this, &QWidget::close);
+    // The name is what the operator types first; the type stays as set.
+    Edit_Pesquisa->setFocus();
 }
 
 void TForm_ImpressaoDeProtocolo::Edit_PesquisaExit()

@@ -92,6 +92,14 @@ QJsonObject Programa::perguntar(const QString &pergunta)
         }
         linha += sonda_.readLine();
     }
+    if (!linha.endsWith('\n')) {
+        // A late answer must not be read as the next question's: a new
+        // connection leaves it behind.
+        sonda_.abort();
+        sonda_.connectToServer(caminhoDaSonda_);
+        sonda_.waitForConnected(2000);
+        return {};
+    }
     return QJsonDocument::fromJson(linha).object();
 }
 

@@ -24,7 +24,14 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
+#include <QListView>
+#include <QStyle>
+#include <QStyleOption>
+#include <QFontMetrics>
+#include <QTabWidget>
 #include <QPlainTextEdit>
 #include <QTableView>
 #include <QTextEdit>
@@ -119,11 +126,31 @@ QJsonObject janela(QWidget *w)
                   {QStringLiteral("y"), w->y()},
                   {QStringLiteral("w"), w->width()},
                   {QStringLiteral("h"), w->height()}};
+    if (w->isWindow() && w->internalWinId())
+        o.insert(QStringLiteral("xid"), QString::number(w->internalWinId()));
     if (auto *caixa = qobject_cast<QMessageBox *>(w))
         o.insert(QStringLiteral("texto"), caixa->text());
     else if (auto *pergunta = qobject_cast<QInputDialog *>(w))
         o.insert(QStringLiteral("texto"), pergunta->labelText());
     return o;
+}
+
+// The title shows whole in the frame's title bar, beside its buttons, as
+// the style lays them out.
+bool tituloCabe(QMdiSubWindow *sub)
+{
+    QStyleOptionTitleBar opcao;
+    opcao.initFrom(sub);
+    opcao.text = sub->windowTitle();
+    opcao.titleBarFlags = sub->windowFlags();
+    opcao.titleBarState = sub->windowState();
+    opcao.subControls = QStyle::SC_All;
+    const int altura = sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, &opcao, sub);
+    opcao.rect = QRect(0, 0, sub->width(), altura);
+    const QRect rotulo = sub->style()->subControlRect(QStyle::CC_TitleBar, &opcao, QStyle::SC_TitleBarLabel, sub);
+    QFont fonte = QApplication::font("QMdiSubWindowTitleBar");
+    fonte.setBold(true);
+    return QFontMetrics(fonte).horizontalAdvance(sub->windowTitle()) <= rotulo.width();
 }
 
 QMdiArea *areaPrincipal()
@@ -147,6 +174,7 @@ QJsonObject estado()
             QJsonObject mdi = janela(sub);
             if (sub->widget())
                 mdi.insert(QStringLiteral("nome"), sub->widget()->objectName());
+            mdi.insert(QStringLiteral("tituloCabe"), tituloCabe(sub));
             o.insert(QStringLiteral("mdi"), mdi);
         }
         for (QMdiSubWindow *sub : area->subWindowList())
@@ -154,6 +182,15 @@ QJsonObject estado()
                 abertas.append(sub->widget()->objectName());
     }
     o.insert(QStringLiteral("janelas"), abertas);
+    // The windows of their own on the screen (dialogs, previews, boxes).
+    QJsonArray topos;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible() && !qobject_cast<QMenu *>(w) && w->windowType() != Qt::Popup) {
+            topos.append(QString::fromLatin1(w->metaObject()->className()));
+            if (!w->objectName().isEmpty())
+                topos.append(w->objectName());
+        }
+    o.insert(QStringLiteral("topos"), topos);
     o.insert(QStringLiteral("foco"), descrever(QApplication::focusWidget()));
     return o;
 }
@@ -214,7 +251,11 @@ QJsonObject campo(const QString &nome)
     QJsonObject o = descrever(w);
     o.insert(QStringLiteral("largura"), w->width());
     if (auto *l = qobject_cast<QLabel *>(w))
-        o.insert(QStringLiteral("cabe"), l->sizeHint().width() <= l->width() || l->wordWrap());
+        o.insert(QStringLiteral("cabe"), (l->sizeHint().width() <= l->width() || l->wordWrap())
+                                             && l->sizeHint().height() <= l->height());
+    // A list shows its longest row whole.
+    if (auto *lista = qobject_cast<QListView *>(w))
+        o.insert(QStringLiteral("cabe"), lista->sizeHintForColumn(0) <= lista->viewport()->width());
     if (auto *grade = qobject_cast<QTableView *>(w); grade && grade->model()) {
         QAbstractItemModel *m = grade->model();
         QJsonArray linhas;
@@ -230,6 +271,73 @@ QJsonObject campo(const QString &nome)
     return o;
 }
 
+// The letter of a caption ("&Cadastros": c), none when it has no marker.
+QString letraDe(const QString &texto)
+{
+    for (qsizetype i = 0; i + 1 < texto.size(); ++i)
+        if (texto.at(i) == QLatin1Char('&')) {
+            if (texto.at(i + 1) != QLatin1Char('&'))
+                return texto.at(i + 1).toLower();
+            ++i;
+        }
+    return {};
+}
+
+// The keys that reach the main menu's action `nome` from the menu bar: Alt
+// with the bar's letter, then each menu's letter.
+bool caminhoNoMenu(const QList<QAction *> &acoes, const QString &nome, QString &teclas, bool naBarra)
+{
+    for (QAction *a : acoes) {
+        if (a->isSeparator() || !a->isVisible())
+            continue;
+        const QString letra = letraDe(a->menu() ? a->menu()->title() : a->text());
+        const QString tecla = naBarra ? QStringLiteral("{A-%1}").arg(letra) : letra;
+        if (a->objectName() == nome) {
+            teclas += tecla;
+            return !letra.isEmpty() && a->isEnabled();
+        }
+        if (a->menu()) {
+            QString abaixo = teclas + tecla;
+            if (caminhoNoMenu(a->menu()->actions(), nome, abaixo, false)) {
+                teclas = abaixo;
+                return !letra.isEmpty();
+            }
+        }
+    }
+    return false;
+}
+
+QJsonObject menu(const QString &nome)
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *principal = qobject_cast<QMainWindow *>(w); principal && principal->menuBar()) {
+            QString teclas;
+            if (caminhoNoMenu(principal->menuBar()->actions(), nome, teclas, true))
+                return {{QStringLiteral("teclas"), teclas}};
+        }
+    return {{QStringLiteral("erro"), QStringLiteral("sem caminho no menu para ") + nome}};
+}
+
+// The page controls of the window asked (see botoes): their page count and
+// the page shown, those around the focus first.
+QJsonObject paginas()
+{
+    QWidget *escopo = escopoPerguntado();
+    QJsonArray lista;
+    if (escopo)
+        for (QTabWidget *t : escopo->findChildren<QTabWidget *>()) {
+            if (escopoDe(t) != escopo || !t->isVisible())
+                continue;
+            QWidget *foco = QApplication::focusWidget();
+            lista.append(QJsonObject{{QStringLiteral("nome"), t->objectName()},
+                                     {QStringLiteral("paginas"), t->count()},
+                                     {QStringLiteral("atual"), t->currentIndex()},
+                                     {QStringLiteral("texto"), t->tabText(t->currentIndex()).trimmed()},
+                                     {QStringLiteral("comOFoco"), foco && t->isAncestorOf(foco)}});
+        }
+    return {{QStringLiteral("paginas"), lista}};
+}
+
 QByteArray responder(const QByteArray &pergunta)
 {
     const QString p = QString::fromUtf8(pergunta).trimmed();
@@ -240,6 +348,10 @@ QByteArray responder(const QByteArray &pergunta)
         r = botoes();
     else if (p.startsWith(QLatin1String("campo ")))
         r = campo(p.mid(6));
+    else if (p.startsWith(QLatin1String("menu ")))
+        r = menu(p.mid(5));
+    else if (p == QLatin1String("paginas"))
+        r = paginas();
     else
         r = {{QStringLiteral("erro"), QStringLiteral("pergunta desconhecida: ") + p}};
     return QJsonDocument(r).toJson(QJsonDocument::Compact) + '\n';

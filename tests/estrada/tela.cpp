@@ -187,6 +187,14 @@ void Tela::sincronizar()
     XSync(x_, False);
 }
 
+unsigned long Tela::focoDoX()
+{
+    Window foco = None;
+    int volta = 0;
+    XGetInputFocus(x_, &foco, &volta);
+    return foco == PointerRoot ? 0 : foco;
+}
+
 bool Tela::fotografar(const QString &arquivo)
 {
     const Window raiz = DefaultRootWindow(x_);

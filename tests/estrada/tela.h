@@ -37,6 +37,10 @@ public:
     // The X server has taken every key sent so far.
     void sincronizar();
 
+    // The window the X server sends the keys to (the one the window manager
+    // gave the focus); 0 when none.
+    unsigned long focoDoX();
+
     // A picture of the whole screen (for a failure's report).
     bool fotografar(const QString &arquivo);
 

@@ -12,6 +12,7 @@
 // The steps of one chapter depend on the ones before, like an operator's
 // day: a failure says which step, what it saw and where the screenshot is.
 
+#include "app/menu_principal.h"
 #include "platform/db/banco.h"
 #include "programa.h"
 #include "shell/tabelas.h"
@@ -22,6 +23,7 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QRegularExpression>
 #include <QtTest>
 #include <algorithm>
@@ -47,6 +49,7 @@ struct Passo {
     // What the operator must see once the keys are taken (an empty value
     // is not checked):
     QString janela;                 // the active business window
+    QString fechada;                // a window that must be gone (MDI child, dialog, preview)
     std::optional<QString> caixa;   // the message box's text (part of it); none when not set
     bool qualquerCaixa = false;     // a box may stand or not (a pick list, the print setup)
     QString foco;                   // the focused control
@@ -78,7 +81,12 @@ private Q_SLOTS:
     KTRM_TRECHO(usuarios)
     KTRM_TRECHO(baixa)
     KTRM_TRECHO(relatorios)
+    KTRM_TRECHO(resultadosNaTela)
 #undef KTRM_TRECHO
+    // Every window the main menu opens, page by page: the focus on a field
+    // in sight, each button's letter its own and the one it shows.
+    void todasAsJanelas_data();
+    void todasAsJanelas();
     // Every window the road opened: the focus on a field in sight, each
     // button with an Alt letter of its own.
     void janelasAbertas();
@@ -95,6 +103,7 @@ private:
     QList<Passo> passos_usuarios();
     QList<Passo> passos_baixa();
     QList<Passo> passos_relatorios();
+    QList<Passo> passos_resultadosNaTela();
     QString letras(QString teclas);
 
     void linhas(const QList<Passo> &passos);
@@ -103,6 +112,16 @@ private:
     QString conferirEstado(const Passo &p, const QJsonObject &estado) const;
     QString conferirJanelaNova(const QJsonObject &estado);
     QString conferirLetras(const QString &nome);
+    QString focoEmCampo(const QJsonObject &estado, const QString &nome) const;
+    QString esperarPronto(const QString &foco);
+    QString limparTela();
+    // A failed step stops its chapter's later steps, which depend on it;
+    // KTRM_ESTRADA_SEGUIR walks on (to see every fault a build shows).
+    void parar()
+    {
+        parou_ = !qEnvironmentVariableIsSet("KTRM_ESTRADA_SEGUIR");
+        focoAnterior_.clear();
+    }
     void montarDados();
     QString contar(const QString &tabela, const QString &condicao, int esperado);
     QString aFrente(const QString &chave, const QString &valor);
@@ -119,6 +138,7 @@ private:
     QSet<QString> janelasVistas_;
     QStringList problemasDasJanelas_;
     QString fotos_;
+    QString focoAnterior_;   // the field the last step left the focus in
     bool parou_ = false;
 };
 
@@ -137,7 +157,8 @@ void TestEstrada::initTestCase()
         configuracao_.servidor = qEnvironmentVariable("KTRM_PG_HOST");
         configuracao_.porta = qEnvironmentVariable("KTRM_PG_PORT", QStringLiteral("5432")).toInt();
         configuracao_.login = qEnvironmentVariable("KTRM_PG_USER", QStringLiteral("postgres"));
-        configuracao_.baseDeDados = QStringLiteral("ktrm_estrada");
+        // A database of this run's own: runs side by side never meet.
+        configuracao_.baseDeDados = QStringLiteral("ktrm_estrada_%1").arg(QCoreApplication::applicationPid());
         if (configuracao_.servidor.isEmpty()) {
             if (ci)
                 QFAIL("PostgreSQL não configurado (KTRM_PG_HOST)");
@@ -169,6 +190,17 @@ void TestEstrada::cleanupTestCase()
     programa_.reset();
     banco_.reset();
     tela_.reset();
+    if (postgres_ && !configuracao_.servidor.isEmpty()) {
+        db::ConfiguracaoBanco manutencao = configuracao_;
+        manutencao.baseDeDados = QStringLiteral("postgres");
+        try {
+            db::Banco banco(manutencao);
+            banco.abrir();
+            banco.executar(QStringLiteral("DROP DATABASE IF EXISTS ") + configuracao_.baseDeDados);
+        } catch (const std::exception &) {
+            // Left for the cluster's end: the next run makes a database of its own.
+        }
+    }
 }
 
 void TestEstrada::linhas(const QList<Passo> &passos)
@@ -190,15 +222,29 @@ QString TestEstrada::expandir(QString texto) const
 // in the window in use now: the letters are the program's to choose.
 QString TestEstrada::letras(QString teclas)
 {
+    // "{M:Empresas}" is the way through the main menu to the item of that
+    // name, by the letters the menu shows.
+    static const QRegularExpression item(QStringLiteral("\\{M:([^}]+)\\}"));
+    for (auto m = item.match(teclas); m.hasMatch(); m = item.match(teclas)) {
+        const QString caminho = programa_->perguntar(QStringLiteral("menu ") + m.captured(1)).value(QStringLiteral("teclas")).toString();
+        if (caminho.isEmpty())
+            qWarning("item sem caminho no menu: %s", qPrintable(m.captured(1)));
+        teclas.replace(m.capturedStart(), m.capturedLength(), caminho);
+    }
     static const QRegularExpression botao(QStringLiteral("\\{A:([^}]+)\\}"));
     for (auto m = botao.match(teclas); m.hasMatch(); m = botao.match(teclas)) {
         QString letra;
-        const QJsonObject botoes = programa_->perguntar(QStringLiteral("botoes"));
-        for (const QJsonValue &v : botoes.value(QStringLiteral("botoes")).toArray()) {
-            const QJsonObject b = v.toObject();
-            if (QString(b.value(QStringLiteral("texto")).toString()).remove(QLatin1Char('&')) == m.captured(1)
-                && b.value(QStringLiteral("mostrado")).toBool())
-                letra = b.value(QStringLiteral("letra")).toString().section(QLatin1Char('+'), -1).toLower();
+        // On a busy machine the probe may answer late: asked again a few times.
+        for (int tentativa = 0; tentativa < 20 && letra.isEmpty(); ++tentativa) {
+            if (tentativa > 0)
+                QTest::qWait(250);
+            const QJsonObject botoes = programa_->perguntar(QStringLiteral("botoes"));
+            for (const QJsonValue &v : botoes.value(QStringLiteral("botoes")).toArray()) {
+                const QJsonObject b = v.toObject();
+                if (QString(b.value(QStringLiteral("texto")).toString()).remove(QLatin1Char('&')) == m.captured(1)
+                    && b.value(QStringLiteral("mostrado")).toBool())
+                    letra = b.value(QStringLiteral("letra")).toString().section(QLatin1Char('+'), -1).toLower();
+            }
         }
         if (letra.isEmpty())
             qWarning("botão sem letra: %s", qPrintable(m.captured(1)));
@@ -220,6 +266,11 @@ QString TestEstrada::conferirEstado(const Passo &p, const QJsonObject &estado) c
     } else if (caixaAberta && !p.qualquerCaixa) {
         return QStringLiteral("caixa inesperada: \"%1\"").arg(modal.value(QStringLiteral("texto")).toString());
     }
+    if (!p.fechada.isEmpty())
+        for (const char *lista : {"janelas", "topos"})
+            for (const QJsonValue &v : estado.value(QLatin1String(lista)).toArray())
+                if (v.toString() == p.fechada)
+                    return QStringLiteral("janela %1 ainda aberta").arg(p.fechada);
     if (!p.janela.isEmpty()) {
         const QString ativa = estado.value(QStringLiteral("mdi")).toObject().value(QStringLiteral("nome")).toString();
         if (ativa != p.janela)
@@ -257,25 +308,34 @@ QString TestEstrada::conferirJanelaNova(const QJsonObject &estado)
         return {};
     janelasVistas_.insert(nome);
     QStringList falhas;
-    const QJsonObject foco = estado.value(QStringLiteral("foco")).toObject();
-    static const QStringList campos{QStringLiteral("QLineEdit"), QStringLiteral("QComboBox"),
-                                    QStringLiteral("QDateEdit"), QStringLiteral("QDateTimeEdit"),
-                                    QStringLiteral("QSpinBox"), QStringLiteral("QDoubleSpinBox"),
-                                    QStringLiteral("QTableView"), QStringLiteral("QPlainTextEdit")};
-    const bool campo = campos.contains(foco.value(QStringLiteral("classe")).toString())
-                       || foco.value(QStringLiteral("classe")).toString().contains(QLatin1String("Edit"));
-    if (foco.value(QStringLiteral("janela")).toString() != nome || !campo
-        || !foco.value(QStringLiteral("visivel")).toBool())
-        falhas << QStringLiteral("%1 abriu com o foco em %2 (%3)%4")
-                      .arg(nome, foco.value(QStringLiteral("nome")).toString(),
-                           foco.value(QStringLiteral("classe")).toString(),
-                           foco.value(QStringLiteral("visivel")).toBool() ? QString() : QStringLiteral(", fora da vista"));
+    if (const QString foco = focoEmCampo(estado, nome); !foco.isEmpty())
+        falhas << QStringLiteral("%1 abriu com o foco em %2").arg(nome, foco);
+    if (!mdi.value(QStringLiteral("tituloCabe")).toBool(true))
+        falhas << QStringLiteral("%1: título cortado (\"%2\")").arg(nome, mdi.value(QStringLiteral("titulo")).toString());
     if (const QString letras = conferirLetras(nome); !letras.isEmpty())
         falhas << letras;
     return falhas.join(QLatin1Char('\n'));
 }
 
-// Each button of the window in front has an Alt letter of its own.
+// The focus is on a field of window `nome` in sight; else where it is.
+QString TestEstrada::focoEmCampo(const QJsonObject &estado, const QString &nome) const
+{
+    const QJsonObject foco = estado.value(QStringLiteral("foco")).toObject();
+    static const QStringList campos{QStringLiteral("QLineEdit"), QStringLiteral("QComboBox"),
+                                    QStringLiteral("QDateEdit"), QStringLiteral("QDateTimeEdit"),
+                                    QStringLiteral("QSpinBox"), QStringLiteral("QDoubleSpinBox"),
+                                    QStringLiteral("QTableView"), QStringLiteral("QPlainTextEdit"),
+                                    QStringLiteral("QListWidget"), QStringLiteral("QTreeWidget")};
+    const QString classe = foco.value(QStringLiteral("classe")).toString();
+    const bool campo = campos.contains(classe) || classe.contains(QLatin1String("Edit"));
+    if (foco.value(QStringLiteral("janela")).toString() == nome && campo && foco.value(QStringLiteral("visivel")).toBool())
+        return {};
+    return QStringLiteral("%1 (%2)%3").arg(foco.value(QStringLiteral("nome")).toString(), classe,
+                                          foco.value(QStringLiteral("visivel")).toBool() ? QString() : QStringLiteral(", fora da vista"));
+}
+
+// Each button of the window in front has an Alt letter of its own, and the
+// one it shows underlined is the one it answers to.
 QString TestEstrada::conferirLetras(const QString &nome)
 {
     QStringList falhas;
@@ -288,8 +348,13 @@ QString TestEstrada::conferirLetras(const QString &nome)
         // Arrows such as "|<" have no letter to give.
         if (!std::any_of(texto.cbegin(), texto.cend(), [](QChar c) { return c.isLetterOrNumber(); }))
             continue;
+        const QString tecla = letra.section(QLatin1Char('+'), -1).toLower();
+        static const QRegularExpression marcada(QStringLiteral("&([^&])"));
+        const QString mostrada = marcada.match(QString(texto).replace(QStringLiteral("&&"), QString())).captured(1).toLower();
         if (letra.isEmpty())
             falhas << QStringLiteral("%1: botão \"%2\" sem letra").arg(nome, texto);
+        else if (b.value(QStringLiteral("mostrado")).toBool() && mostrada != tecla)
+            falhas << QStringLiteral("%1: \"%2\" mostra %3 e atende a %4").arg(nome, texto, mostrada, tecla);
         else if (letras.contains(letra))
             falhas << QStringLiteral("%1: \"%2\" e \"%3\" com %4").arg(nome, letras.value(letra), texto, letra);
         else
@@ -305,11 +370,24 @@ void TestEstrada::andar(const QList<Passo> &passos)
         QSKIP("um passo anterior falhou");
     const Passo &p = passos.at(indice);
     QVERIFY2(programa_->rodando(), qPrintable(programa_->saida()));
+    // A step that closes a window says which one must be gone (or that
+    // the window stays): a close that closed nothing must not pass.
+    static const QRegularExpression fecha(QStringLiteral("\\{(C-F4|A:Sair|A:Fechar)\\}"));
+    if (fecha.match(p.teclas).hasMatch() && p.fechada.isEmpty() && p.janela.isEmpty()) {
+        parar();
+        QFAIL("passo que fecha sem dizer a janela que sai");
+    }
     if (!p.teclas.isEmpty()) {
+        if (const QString falta = esperarPronto(focoAnterior_); !falta.isEmpty()) {
+            parar();
+            const QString foto = QDir(fotos_).filePath(QStringLiteral("estrada-%1-antes.png").arg(indice));
+            tela_->fotografar(foto);
+            QFAIL(qPrintable(QStringLiteral("antes das teclas: %1\nfoto: %2").arg(falta, foto)));
+        }
         const QString naoDigitada = tela_->digitar(letras(expandir(p.teclas)), p.ritmo);
         tela_->sincronizar();
         if (!naoDigitada.isEmpty()) {
-            parou_ = true;
+            parar();
             QFAIL(qPrintable(QStringLiteral("tecla que o display não tem: ") + naoDigitada));
         }
     }
@@ -331,11 +409,13 @@ void TestEstrada::andar(const QList<Passo> &passos)
             falha = QStringLiteral("erro na conferência: ") + QString::fromUtf8(e.what());
         }
     }
-    if (ok && falha.isEmpty())
+    if (ok && falha.isEmpty()) {
         if (const QString problema = conferirJanelaNova(estado); !problema.isEmpty())
             problemasDasJanelas_ << problema;
+        focoAnterior_ = p.foco;
+    }
     if (!ok || !falha.isEmpty()) {
-        parou_ = true;
+        parar();
         const QString foto = QDir(fotos_).filePath(QStringLiteral("estrada-%1.png").arg(indice));
         tela_->fotografar(foto);
         QFAIL(qPrintable(QStringLiteral("%1\nvisto: %2\nfoto: %3")
@@ -348,6 +428,173 @@ void TestEstrada::janelasAbertas()
 {
     QVERIFY(!janelasVistas_.isEmpty());
     QVERIFY2(problemasDasJanelas_.isEmpty(), qPrintable(problemasDasJanelas_.join(QLatin1Char('\n'))));
+}
+
+// Keys go in only once the window in front is the one the window manager
+// made active (the X server sends the keys there) and the focus is in the
+// field the last step left it in: keys typed before that reach the window
+// behind ("/pasta/roteiro.txt" lost its "/" to the preview once).
+QString TestEstrada::esperarPronto(const QString &foco)
+{
+    QString falta;
+    bool ok = false;
+    programa_->esperar(
+        [&](const QJsonObject &e) {
+            const QString ativa = e.value(QStringLiteral("ativa")).toObject().value(QStringLiteral("xid")).toString();
+            const QJsonObject modal = e.value(QStringLiteral("modal")).toObject();
+            const QString focada = e.value(QStringLiteral("foco")).toObject().value(QStringLiteral("nome")).toString();
+            if (ativa.isEmpty())
+                falta = QStringLiteral("nenhuma janela ativa");
+            else if (!modal.isEmpty() && modal.value(QStringLiteral("xid")).toString() != ativa)
+                falta = QStringLiteral("a janela modal %1 ainda não é a ativa").arg(modal.value(QStringLiteral("titulo")).toString());
+            else if (!e.value(QStringLiteral("popup")).toBool() && QString::number(tela_->focoDoX()) != ativa)
+                falta = QStringLiteral("o gerenciador de janelas ainda não deu o teclado à janela ativa");
+            else if (!foco.isEmpty() && focada != foco)
+                falta = QStringLiteral("foco em %1, esperado em %2").arg(focada, foco);
+            else
+                falta.clear();
+            return falta.isEmpty();
+        },
+        ok);
+    return ok ? QString() : falta;
+}
+
+// No box and no business window open: each box closed by Esc (its "Não"
+// or "Cancelar"), each window by Ctrl+F4.
+QString TestEstrada::limparTela()
+{
+    for (int i = 0; i < 30; ++i) {
+        const QJsonObject e = programa_->perguntar(QStringLiteral("estado"));
+        const bool modal = !e.value(QStringLiteral("modal")).toObject().isEmpty();
+        if (!modal && e.value(QStringLiteral("janelas")).toArray().isEmpty())
+            return {};
+        esperarPronto({});
+        tela_->digitar(modal ? QStringLiteral("{Esc}") : QStringLiteral("{C-F4}"));
+        tela_->sincronizar();
+        QTest::qWait(300);
+    }
+    return QStringLiteral("a tela não ficou limpa: ")
+           + QString::fromUtf8(QJsonDocument(programa_->perguntar(QStringLiteral("estado"))).toJson(QJsonDocument::Compact));
+}
+
+void TestEstrada::todasAsJanelas_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("janela");
+    QSet<QString> vistas;
+    for (const ItemDoMenu &i : itensDoMenuPrincipal()) {
+        if (i.janela.isEmpty() || i.oculto || vistas.contains(i.janela))
+            continue;
+        vistas.insert(i.janela);
+        QTest::addRow("%s", qPrintable(i.janela)) << i.nome << i.janela;
+    }
+}
+
+void TestEstrada::todasAsJanelas()
+{
+    QFETCH(QString, item);
+    QFETCH(QString, janela);
+    if (parou_)
+        QSKIP("um passo anterior falhou");
+    QVERIFY2(programa_->rodando(), qPrintable(programa_->saida()));
+    if (const QString f = limparTela(); !f.isEmpty())
+        QFAIL(qPrintable(f));
+    const auto foto = [&] {
+        const QString arquivo = QDir(fotos_).filePath(QStringLiteral("estrada-%1.png").arg(janela));
+        tela_->fotografar(arquivo);
+        return arquivo;
+    };
+    const auto teclas = [&](const QString &t) {
+        tela_->digitar(letras(t));
+        tela_->sincronizar();
+        QTest::qWait(150);
+    };
+    if (const QString f = esperarPronto({}); !f.isEmpty())
+        QFAIL(qPrintable(f + QStringLiteral("\nfoto: ") + foto()));
+    teclas(QStringLiteral("{M:%1}").arg(item));
+    bool ok = false;
+    QJsonObject estado = programa_->esperar(
+        [&](const QJsonObject &e) {
+            return e.value(QStringLiteral("mdi")).toObject().value(QStringLiteral("nome")).toString() == janela
+                   || !e.value(QStringLiteral("modal")).toObject().isEmpty();
+        },
+        ok);
+    if (!ok)
+        QFAIL(qPrintable(QStringLiteral("%1 não abriu; foto: %2").arg(janela, foto())));
+    // A window that has nothing to work on says so instead of opening.
+    if (const QJsonObject caixa = estado.value(QStringLiteral("modal")).toObject(); !caixa.isEmpty()) {
+        const QString texto = caixa.value(QStringLiteral("texto")).toString();
+        if (const QString f = esperarPronto({}); !f.isEmpty())
+            QFAIL(qPrintable(f + QStringLiteral("\nfoto: ") + foto()));
+        teclas(QStringLiteral("{Esc}"));
+        estado = programa_->esperar([](const QJsonObject &e) { return e.value(QStringLiteral("modal")).toObject().isEmpty(); }, ok);
+        if (!ok)
+            QFAIL(qPrintable(QStringLiteral("a caixa não fechou; foto: ") + foto()));
+        if (estado.value(QStringLiteral("mdi")).toObject().value(QStringLiteral("nome")).toString() != janela)
+            QSKIP(qPrintable(QStringLiteral("não abriu: ") + texto));
+    }
+    QStringList falhas;
+    if (!estado.value(QStringLiteral("mdi")).toObject().value(QStringLiteral("tituloCabe")).toBool())
+        falhas << QStringLiteral("título cortado");
+    // Page by page, by Ctrl+Tab from inside the pages.
+    for (int volta = 0; volta < 12; ++volta) {
+        if (const QString f = esperarPronto({}); !f.isEmpty())
+            QFAIL(qPrintable(f + QStringLiteral("\nfoto: ") + foto()));
+        estado = programa_->perguntar(QStringLiteral("estado"));
+        const QJsonArray paginas = programa_->perguntar(QStringLiteral("paginas")).value(QStringLiteral("paginas")).toArray();
+        QJsonObject controle;
+        for (const QJsonValue &v : paginas)
+            if (v.toObject().value(QStringLiteral("comOFoco")).toBool() && controle.isEmpty())
+                controle = v.toObject();
+        const QString pagina = controle.isEmpty() ? QString()
+                                                  : QStringLiteral(" página \"%1\"").arg(controle.value(QStringLiteral("texto")).toString());
+        if (const QString foco = focoEmCampo(estado, janela); !foco.isEmpty())
+            falhas << QStringLiteral("%1 foco em %2").arg(pagina, foco);
+        if (const QString l = conferirLetras(janela + pagina); !l.isEmpty())
+            falhas << l;
+        if (controle.isEmpty()) {
+            for (const QJsonValue &v : paginas)
+                if (v.toObject().value(QStringLiteral("paginas")).toInt() > 1)
+                    falhas << QStringLiteral("páginas de %1 fora do alcance de Ctrl+Tab").arg(v.toObject().value(QStringLiteral("nome")).toString());
+            break;
+        }
+        const int atual = controle.value(QStringLiteral("atual")).toInt();
+        if (volta + 1 >= controle.value(QStringLiteral("paginas")).toInt())
+            break;
+        teclas(QStringLiteral("{C-Tab}"));
+        const QString nome = controle.value(QStringLiteral("nome")).toString();
+        programa_->esperar(
+            [&](const QJsonObject &) {
+                for (const QJsonValue &v : programa_->perguntar(QStringLiteral("paginas")).value(QStringLiteral("paginas")).toArray())
+                    if (v.toObject().value(QStringLiteral("nome")).toString() == nome)
+                        return v.toObject().value(QStringLiteral("atual")).toInt() != atual;
+                return false;
+            },
+            ok, 5000);
+        if (!ok) {
+            falhas << QStringLiteral("%1: Ctrl+Tab não virou a página").arg(pagina);
+            break;
+        }
+    }
+    if (const QString f = esperarPronto({}); !f.isEmpty())
+        QFAIL(qPrintable(f + QStringLiteral("\nfoto: ") + foto()));
+    teclas(QStringLiteral("{C-F4}"));
+    programa_->esperar(
+        [&](const QJsonObject &e) { return !e.value(QStringLiteral("janelas")).toArray().contains(QJsonValue(janela)); }, ok, 10000);
+    if (!ok)
+        falhas << QStringLiteral("Ctrl+F4 não a fechou");
+    // Known faults of the page turn, for the rules of the Tab order and of
+    // Ctrl+Tab to mend: the page's scroll area or the page itself keeps the
+    // focus, or a date field keeps Ctrl+Tab.
+    static const QHash<QString, const char *> conhecidas{
+        {QStringLiteral("Form_Usuario"), "a página de manutenção rolável fica com o foco na área de rolagem"},
+        {QStringLiteral("Form_Veiculo"), "a página de manutenção rolável fica com o foco na área de rolagem"},
+        {QStringLiteral("Form_Ficha"), "a página de manutenção fica com o foco na própria página"},
+        {QStringLiteral("Form_Estorno"), "a página da ficha fica com o foco na própria página"},
+        {QStringLiteral("Form_BaixarRelacaoDeEntregas"), "Ctrl+Tab não vira a página a partir da data"}};
+    if (const char *motivo = conhecidas.value(janela))
+        QEXPECT_FAIL("", motivo, Continue);
+    QVERIFY2(falhas.isEmpty(), qPrintable(falhas.join(QLatin1Char('\n')) + QStringLiteral("\nfoto: ") + (falhas.isEmpty() ? QString() : foto())));
 }
 
 // The window in front of the main one (the modal box, or the active
@@ -467,7 +714,7 @@ QList<Passo> TestEstrada::passos_fichaDeEntrega()
         Passo{.nome = u("usuario"), .teclas = u("51{Enter}"), .foco = u("RxCalcEdit_Fichas"), .texto = u("1")},
         Passo{.nome = u("salva"), .teclas = u("{A:Salvar}"), .janela = u("Form_Ficha"),
               .conferir = [this] { return contar(QStringLiteral("Movimento"), QStringLiteral("Usuario = '%1'").arg(valores_.value(QStringLiteral("usuario51"))), 1); }},
-        Passo{.nome = u("sai"), .teclas = u("{A:Sair}"), .janela = u("")},
+        Passo{.nome = u("sai"), .teclas = u("{A:Sair}"), .janela = u(""), .fechada = u("Form_Ficha")},
     };
 }
 
@@ -483,7 +730,7 @@ QList<Passo> TestEstrada::passos_consultaDeFichas()
               .selecao = u("000000000010")},
         Passo{.nome = u("numero certo"), .teclas = u("${ficha1}{Enter}"), .janela = u("Form_ConsultarFicha"),
               .foco = u("DBGrid_Ficha")},
-        Passo{.nome = u("Ctrl+F4 fecha"), .teclas = u("{C-F4}"), .janela = u("")},
+        Passo{.nome = u("Ctrl+F4 fecha"), .teclas = u("{C-F4}"), .janela = u(""), .fechada = u("Form_ConsultarFicha")},
     };
 }
 
@@ -499,7 +746,7 @@ QList<Passo> TestEstrada::passos_coletas()
               .texto = u("11/2020"), .selecao = u("11/2020")},
         Passo{.nome = u("mes digitado de novo"), .teclas = u("${mesDigitado}"), .foco = u("DBEdit_MesReferencia"),
               .texto = u("${mes}")},
-        Passo{.nome = u("Sair pela letra"), .teclas = u("{A:Sair}"), .janela = u("")},
+        Passo{.nome = u("Sair pela letra"), .teclas = u("{A:Sair}"), .janela = u(""), .fechada = u("Form_Coletas")},
     };
 }
 
@@ -517,7 +764,7 @@ QList<Passo> TestEstrada::passos_veiculos()
         Passo{.nome = u("aceito"), .teclas = u("{Enter}"), .foco = u("DBEdit8")},
         Passo{.nome = u("cancela"), .teclas = u("{A:Cancelar}"), .janela = u("Form_Veiculo"),
               .conferir = [this] { return contar(QStringLiteral("Veiculo"), {}, 1); }},
-        Passo{.nome = u("sai"), .teclas = u("{A:Sair}"), .janela = u("")},
+        Passo{.nome = u("sai"), .teclas = u("{A:Sair}"), .janela = u(""), .fechada = u("Form_Veiculo")},
     };
 }
 
@@ -563,8 +810,9 @@ QList<Passo> TestEstrada::passos_roteiro()
                   const QByteArray folha = texto.readAll();
                   return folha.contains("FUNCIONARIO 6") ? QString() : QStringLiteral("a folha não tem a sexta ficha");
               }},
-        Passo{.nome = u("fecha a previa"), .teclas = u("{A:Fechar}"), .janela = u("Form_Roteiro")},
-        Passo{.nome = u("sai"), .teclas = u("{A:Sair}"), .janela = u("")},
+        Passo{.nome = u("fecha a previa"), .teclas = u("{A:Fechar}"), .janela = u("Form_Roteiro"),
+              .fechada = u("ktrm::print::PreviewWindow")},
+        Passo{.nome = u("sai"), .teclas = u("{A:Sair}"), .janela = u(""), .fechada = u("Form_Roteiro")},
     };
 }
 
@@ -590,7 +838,7 @@ QList<Passo> TestEstrada::passos_relacao()
         Passo{.nome = u("mais cinco"), .teclas = u("${ficha12}${ficha13}${ficha14}${ficha15}${ficha16}"),
               .foco = u("RzEdit_Numero"), .texto = u("${ficha16}"),
               .conferir = [this] { return contar(QStringLiteral("RelacaoDeEntregaMovimento"), QStringLiteral("NumeroRelacaoEntrega = '000001'"), 10); }},
-        Passo{.nome = u("sai"), .teclas = u("{A:Sair}"), .janela = u("")},
+        Passo{.nome = u("sai"), .teclas = u("{A:Sair}"), .janela = u(""), .fechada = u("Form_RelacaoDeEntrega")},
     };
 }
 
@@ -630,7 +878,7 @@ QList<Passo> TestEstrada::passos_impressaoDeFichas()
                           return QStringLiteral("ficha %1 fora do dispositivo").arg(valores_.value(QStringLiteral("ficha%1").arg(i)));
                   return {};
               }},
-        Passo{.nome = u("sai"), .teclas = u("{A:Sair}"), .janela = u("")},
+        Passo{.nome = u("sai"), .teclas = u("{A:Sair}"), .janela = u(""), .fechada = u("Form_FichaSelecionaImpressao")},
     };
 }
 
@@ -644,7 +892,7 @@ QList<Passo> TestEstrada::passos_usuarios()
         Passo{.nome = u("Ctrl+F4 nao perde"), .teclas = u("{C-F4}"), .janela = u("Form_Usuario"), .foco = u("DBEdit_Registro"),
               .texto = u("12345")},
         Passo{.nome = u("cancela"), .teclas = u("{A:Cancelar}"), .janela = u("Form_Usuario")},
-        Passo{.nome = u("Ctrl+F4 fecha"), .teclas = u("{C-F4}"), .janela = u(""),
+        Passo{.nome = u("Ctrl+F4 fecha"), .teclas = u("{C-F4}"), .janela = u(""), .fechada = u("Form_Usuario"),
               .conferir = [this] { return contar(QStringLiteral("Usuario"), QStringLiteral("Registro = '00012345'"), 0); }},
     };
 }
@@ -668,7 +916,7 @@ QList<Passo> TestEstrada::passos_baixa()
                       return f;
                   return contar(QStringLiteral("Movimento"), QStringLiteral("RelacaoEntrega = '000001' AND Entrega IS NOT NULL AND TipoDeBaixa = 'NA R.E'"), 10);
               }},
-        Passo{.nome = u("sai"), .teclas = u("{A:Sair}"), .janela = u("")},
+        Passo{.nome = u("sai"), .teclas = u("{A:Sair}"), .janela = u(""), .fechada = u("Form_BaixarRelacaoDeEntregas")},
     };
 }
 
@@ -678,10 +926,47 @@ QList<Passo> TestEstrada::passos_relatorios()
     return {
         Passo{.nome = u("sintetico"), .teclas = u("{A-e}li"), .janela = u("Form_MovimentoRelatorioSelecao04"),
               .conferir = [this] { return geometria(80, 80, 609, 333); }},
-        Passo{.nome = u("fecha"), .teclas = u("{C-F4}"), .janela = u("")},
+        Passo{.nome = u("fecha"), .teclas = u("{C-F4}"), .janela = u(""), .fechada = u("Form_MovimentoRelatorioSelecao04")},
         Passo{.nome = u("aguardando embarque"), .teclas = u("{A-e}lc"), .janela = u("Form_MovimentoRelatorioSelecao01"),
               .conferir = [this] { return geometria(207, 120, 518, 230); }},
-        Passo{.nome = u("fecha de novo"), .teclas = u("{C-F4}"), .janela = u("")},
+        Passo{.nome = u("fecha de novo"), .teclas = u("{C-F4}"), .janela = u(""), .fechada = u("Form_MovimentoRelatorioSelecao01")},
+    };
+}
+
+// Results the operator reads whole: the protocol's search takes the first
+// letters, the import's counters and heading show, the user list shows its
+// rows whole.
+QList<Passo> TestEstrada::passos_resultadosNaTela()
+{
+    const auto campoMostrado = [this](const char *nome, const char *chave) -> QString {
+        const QJsonObject c = programa_->perguntar(QStringLiteral("campo ") + QLatin1String(nome));
+        return c.value(QLatin1String(chave)).toBool() ? QString() : QStringLiteral("%1 sem %2").arg(QLatin1String(nome), QLatin1String(chave));
+    };
+    return {
+        Passo{.nome = u("protocolo abre no nome"), .teclas = u("{M:ImpressodeProtocolodeLiberaodeCadasrtro1}"),
+              .janela = u("Form_ImpressaoDeProtocolo"), .foco = u("Edit_Pesquisa")},
+        Passo{.nome = u("nome de uma vez"), .teclas = u("ALFA"), .ritmo = Rajada, .foco = u("Edit_Pesquisa"), .texto = u("ALFA")},
+        Passo{.nome = u("protocolo fecha"), .teclas = u("{C-F4}"), .janela = u(""), .fechada = u("Form_ImpressaoDeProtocolo")},
+        Passo{.nome = u("cartoplam abre"), .teclas = u("{M:ImportarBasedeDadosCARTOPLAN1}"), .janela = u("Form_ImportarCartoplan"),
+              .foco = u("Edit_Origem"), .conferir = [campoMostrado] { return campoMostrado("Label_Titulo", "cabe"); }},
+        Passo{.nome = u("arquivo que falta"), .teclas = u("${pasta}/naoexiste.txt{A:Importar  Arquivo}"),
+              .caixa = u("Exclui a Base de Dados Antiga")},
+        Passo{.nome = u("mantem a base"), .teclas = u("{A:Não}"), .caixa = u("Importação não efetuada")},
+        Passo{.nome = u("contadores a vista"), .teclas = u("{Enter}"), .janela = u("Form_ImportarCartoplan"),
+              .conferir = [campoMostrado]() -> QString {
+                  for (const char *c : {"RxCalcEdit_Lido", "RxCalcEdit_Atualizado", "RxCalcEdit_Cancelado"})
+                      if (const QString f = campoMostrado(c, "visivel"); !f.isEmpty())
+                          return f;
+                  return campoMostrado("Label_Titulo", "cabe");
+              }},
+        Passo{.nome = u("cartoplam fecha"), .teclas = u("{C-F4}"), .janela = u(""), .fechada = u("Form_ImportarCartoplan")},
+        Passo{.nome = u("administracao de usuarios"), .teclas = u("{M:Administraodeusurios2}"),
+              .conferir = [this, campoMostrado]() -> QString {
+                  if (const QString f = modalDeNome(QStringLiteral("Form_AdministracaoDeUsuarios")); !f.isEmpty())
+                      return f;
+                  return campoMostrado("ListBox_Usuarios", "cabe");
+              }},
+        Passo{.nome = u("administracao fecha"), .teclas = u("{A:Sair}"), .fechada = u("Form_AdministracaoDeUsuarios")},
     };
 }
 

@@ -51,6 +51,8 @@ private Q_SLOTS:
     void janelaRecusaExclusaoComAsDuasMensagens();
     void janelaAvisaCgcErradoEGrava();
     void janelaPeloTeclado();
+    void dataDoPeriodoRecusadaOndeSeDigita_data();
+    void dataDoPeriodoRecusadaOndeSeDigita();
 
 private:
     static void sair(QWidget *campo)
@@ -532,6 +534,58 @@ void TestEmpresa::janelaPeloTeclado()
     QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("DBEdit_CodigoDaCesta"));
     enter();
     QCOMPARE(s_->dialogos.mostrados.size(), 1);
+}
+
+void TestEmpresa::dataDoPeriodoRecusadaOndeSeDigita_data()
+{
+    QTest::addColumn<QString>("digitado");
+    QTest::addColumn<bool>("salvar");   // the save button pressed in the field, not Tab
+    QTest::addColumn<QString>("recusa");
+    QTest::newRow("mes 13, Tab") << "31132026" << false << "'31/13/2026' não é uma data válida";
+    QTest::newRow("mes 13, Salvar") << "31132026" << true << "'31/13/2026' não é uma data válida";
+    QTest::newRow("sem o ano, Tab") << "3112" << false << "'31/12/____' não é uma data válida";
+    QTest::newRow("31 de novembro, Salvar") << "31112026" << true << "'31/11/2026' não é uma data válida";
+    QTest::newRow("valida") << "15122026" << false << "";
+}
+
+// A date that is no date is refused in the field it was typed in, whether
+// the operator leaves it or saves from it: never stored as an empty date.
+void TestEmpresa::dataDoPeriodoRecusadaOndeSeDigita()
+{
+    using teste::filho;
+    QFETCH(QString, digitado);
+    QFETCH(bool, salvar);
+    QFETCH(QString, recusa);
+    const auto a = dados().empresa();
+    ui::NavegadorDeTeclas navegador;
+    TForm_Empresa janela(s_->sessao);
+    janela.show();
+    QVERIFY(QTest::qWaitForWindowActive(&janela));
+    filho<QTabWidget>(janela, "PageControl_Empresa")->setCurrentIndex(2);
+    filho<QPushButton>(janela, "SpeedButton_NovoPeriodo")->click();
+    auto *mes = filho<QLineEdit>(janela, "DBEdit_Mes");
+    QTRY_COMPARE(QApplication::focusWidget(), mes);
+    QTest::keyClicks(mes, QStringLiteral("012027"));
+    QTest::keyClick(mes, Qt::Key_Tab);
+    auto *inicial = filho<QLineEdit>(janela, "DBDateEdit_MesInicial");
+    QCOMPARE(QApplication::focusWidget(), inicial);
+    QTest::keyClicks(inicial, digitado);
+    if (salvar)
+        filho<QPushButton>(janela, "SpeedButton_GravarPeriodo")->click();
+    else
+        QTest::keyClick(inicial, Qt::Key_Tab);
+    if (recusa.isEmpty()) {
+        QVERIFY(s_->dialogos.mostrados.isEmpty());
+        QCOMPARE(QApplication::focusWidget(), filho<QLineEdit>(janela, "DBDateEdit_MesFinal"));
+        return;
+    }
+    QCOMPARE(s_->dialogos.mostrados, QStringList{recusa});
+    QCOMPARE(QApplication::focusWidget(), inicial);
+    QCOMPARE(inicial->cursorPosition(), 0);
+    QCOMPARE(contar(QStringLiteral("EmpresaPeriodo"), QStringLiteral("Empresa = :e"), {{"e", a.codigo}}), 1);
+    // The next typing replaces it.
+    QTest::keyClicks(inicial, QStringLiteral("01012027"));
+    QCOMPARE(inicial->text(), QStringLiteral("01/01/2027"));
 }
 
 QTEST_MAIN(TestEmpresa)

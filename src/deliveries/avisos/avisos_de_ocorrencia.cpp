@@ -186,6 +186,11 @@ ResultadoDosAvisos EnviarAvisos(const Contexto &contexto, const EnviarMensagem &
         if (!linhas.isEmpty() && enderecos.validos.isEmpty())
             r.semDestino << destino.razaoSocial.trimmed();
         if (!linhas.isEmpty() && !enderecos.validos.isEmpty()) {
+            if (!conta.semServidor.isEmpty()) {
+                r.situacao = ResultadoDosAvisos::FalhaDeConexao;
+                r.mensagem = conta.semServidor;
+                return r;
+            }
             net::MailMessage m;
             m.fromName = conta.nomeParaEmail;
             m.fromAddress = conta.remetente;

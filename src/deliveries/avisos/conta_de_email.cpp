@@ -28,8 +28,15 @@ ContaDeEmail ContaDaLicenca(const Licenca &licenca, const QString &certificadoCA
         conta.servidor.host = ok ? smtp.left(doisPontos) : QString();
         conta.servidor.port = porta;
     }
-    if (!net::SmtpClient::validHost(conta.servidor.host))
+    if (smtp.isEmpty()) {
+        conta.semServidor = QStringLiteral("Nenhum servidor de e-mail (SMTP) configurado.\n"
+                                           "Informe o SMTP em \"Dados da Empresa\".");
+    } else if (!net::SmtpClient::validHost(conta.servidor.host) || conta.servidor.port <= 0
+               || conta.servidor.port > 65535) {
         conta.servidor.host.clear();
+        conta.semServidor = QStringLiteral("O SMTP informado em \"Dados da Empresa\" não é um servidor válido.\n"
+                                           "Informe o nome do servidor, e a porta após \":\" quando não for a 25.");
+    }
     conta.servidor.user = licenca.usuario.trimmed();
     conta.servidor.password = licenca.senha.trimmed();
     conta.servidor.caFile = certificadoCA;

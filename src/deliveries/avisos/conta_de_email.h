@@ -18,11 +18,15 @@ struct ContaDeEmail {
     net::SmtpServer servidor;
     QString remetente;      // the firm's trimmed Email
     QString nomeParaEmail;  // the firm's trimmed NomeParaEmail
+    // Why nothing can be sent through this account (no server set, or one
+    // that is not a server name), told where it is set; empty when usable.
+    QString semServidor;
 };
 
 // The account as it stands now. An unusable `Smtp` (empty, a user or path
 // inside it, a port that is not a number) leaves the host empty, which the
-// client refuses before connecting. `Email/CertificadoCA` of KTRM.Ini names
+// client refuses before connecting, and says why in `semServidor` (never
+// repeating the typed text, which may hold a login). `Email/CertificadoCA` of KTRM.Ini names
 // extra trusted certificates, `Email/ServidorSemTLS` the one relay that may
 // take the login without TLS, `Email/TempoMaximo` the seconds one message
 // may take (120).

@@ -41,6 +41,8 @@ ResultadoDoEnvio EnviarRelatorioPorEmail(const Contexto &contexto, const QString
                                          const net::SmtpStatus &status)
 {
     const ContaDeEmail conta = LerContaDeEmail(contexto);
+    if (!conta.semServidor.isEmpty())
+        return {false, conta.semServidor};
     const net::MailMessage m = mensagemDoDepartamento(
         conta, contexto.dataHoraServidor(), para, assunto, corpo,
         {QFileInfo(arquivo.caminho).fileName(), "text/plain; charset=windows-1252", arquivo.bytes});

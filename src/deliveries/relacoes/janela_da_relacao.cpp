@@ -134,7 +134,8 @@ void JanelaDaRelacao::montarManutencao(const std::function<void(QWidget *, QVBox
     DBEdit9 = campo(1, 0, QStringLiteral("Motorista"), QStringLiteral("DBEdit9"), true, 3);
     ui::limitarCaracteres(DBEdit9, 60);
     DBEdit_Saida = campo(1, 4, QStringLiteral("Saída"), QStringLiteral("DBEdit_Saida"), false);
-    ui::aplicarMascara(*DBEdit_Saida, QStringLiteral("99/99/9999"));
+    ui::aplicarMascara(*DBEdit_Saida, ui::MascaraDeData);
+    saidaDeCampo_.aoSairData(DBEdit_Saida, sessao_.dialogos());
     DBEdit11 = campo(2, 0, QStringLiteral("Observações"), QStringLiteral("DBEdit11"), false, 5);
     ui::limitarCaracteres(DBEdit11, 255);
     DBEdit1 = campo(3, 0, QStringLiteral("Usuário"), QStringLiteral("DBEdit1"), true);

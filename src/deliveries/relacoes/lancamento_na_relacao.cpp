@@ -268,6 +268,7 @@ TextosDaRelacao TextosDaPreRelacao()
     t.naoIncluida = QStringLiteral("Ficha não incluida...");
     t.saidaIndividual = QStringLiteral("Saida por Lancamento Individual Pre RE NR ");
     t.estornoDaFicha = QStringLiteral("Estorno da Pre RE NR ");
+    t.jaRetirada = QStringLiteral("Esta ficha já não está nesta Pre-Relação de Entrega");
     t.existeEstorno = QStringLiteral("Existe Estorno desta Ficha Referente Relação de Entrega Nr : ");
     return t;
 }
@@ -388,6 +389,25 @@ QString TextoDasPuladas(const QList<RecusaDaFicha> &puladas)
     return linhas.join(QLatin1Char('\n'));
 }
 
+namespace {
+
+// Where a record that is no longer on `relacao` stands now, as the
+// operator who still sees it on the list is told.
+QString ondeEstaAFicha(db::Banco &banco, const Relacao &relacao, const QString &controle, const TextosDaRelacao &t)
+{
+    db::Comando f(banco, QStringLiteral("SELECT SerieRelacaoEntrega, RelacaoEntrega FROM Movimento WHERE Controle = :c"));
+    f.bind(QStringLiteral("c"), controle);
+    if (!f.primeira())
+        return t.naoEncontrada;
+    const QString serie = f.texto(0).trimmed();
+    const QString numero = f.texto(1).trimmed();
+    if (numero.isEmpty() || (serie == relacao.serie && numero == relacao.numero))
+        return t.jaRetirada;
+    return t.emOutraRelacao + numero;
+}
+
+}  // namespace
+
 void ExcluirFichaDaRelacao(db::Banco &banco, const Operador &operador, const Relacao &relacao, const QString &controle,
                            const TextosDaRelacao &t)
 {
@@ -415,7 +435,7 @@ void ExcluirFichaDaRelacao(db::Banco &banco, const Operador &operador, const Rel
         u.bind(QStringLiteral("c"), controle).bind(QStringLiteral("s"), relacao.serie).bind(QStringLiteral("n"), relacao.numero);
         u.executar();
         if (u.linhasAfetadas() != 1)
-            throw Recusa(t.naoExcluida);
+            throw Recusa(t.naoExcluida + QLatin1Char('\n') + ondeEstaAFicha(banco, relacao, controle, t));
         db::Comando d(banco, QStringLiteral("DELETE FROM RelacaoDeEntregaMovimento WHERE SerieRelacaoEntrega = :s "
                                             "AND NumeroRelacaoEntrega = :n AND Controle = :c"));
         d.bind(QStringLiteral("s"), relacao.serie).bind(QStringLiteral("n"), relacao.numero).bind(QStringLiteral("c"), controle);

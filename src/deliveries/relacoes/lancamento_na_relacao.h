@@ -41,6 +41,9 @@ struct TextosDaRelacao {
     QString roteiroNaoCadastrado = QStringLiteral("Roteiro não cadastrado");
     QString roteiroUtilizado = QStringLiteral("Roteiro já foi Utilizado");
     QString naoExcluida = QStringLiteral("Ficha não foi excluída");
+    // Why, after `naoExcluida`, when the record had already left the list
+    // (another workstation took it off, or it moved on).
+    QString jaRetirada = QStringLiteral("Esta ficha já não está nesta Relação de Entrega");
     QString naoCancelada = QStringLiteral("Atenção - Relação de Entrega não foi Cancelada...");
     // Stock descriptions; the list number follows.
     QString saidaIndividual = QStringLiteral("Saida por Lancamento Individual RE NR ");
@@ -143,8 +146,9 @@ QString TextoDasPuladas(const QList<RecusaDaFicha> &puladas);
 // Takes one record off an "Aberta" list, only when the record is still on
 // that list; on a printed list its basket goes back into stock unless it is
 // delivered or already back. Refused (`naoExcluida`): the list is not
-// "Aberta", the record is no longer on it, or a failure (with the server's
-// text after a line break).
+// "Aberta", the record is no longer on it (then a line break and where it
+// is now: `jaRetirada`, or `emOutraRelacao` with that list's number), or a
+// failure (with the server's text after a line break).
 void ExcluirFichaDaRelacao(db::Banco &banco, const Operador &operador, const Relacao &relacao,
                            const QString &controle, const TextosDaRelacao &textos = {});
 

@@ -218,6 +218,8 @@ bool TForm_RelacaoDeEntrega::conferirPlaca()
 
 bool TForm_RelacaoDeEntrega::gravar(bool liberada)
 {
+    if (!saidaDeCampo_.dataValida(DBEdit_Saida, sessao_.dialogos()))
+        return false;
     const CabecaDaRelacao c = doBuffer();
     const bool nova = estado_ == Estado::Inserindo;
     if (gravarCabeca(c, nova, liberada) != Gravacao::Gravada)

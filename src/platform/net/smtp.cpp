@@ -366,7 +366,8 @@ SmtpResult SmtpClient::send(const MailMessage &message)
 {
     SmtpResult result;
     if (!validHost(d->server.host) || d->server.port <= 0 || d->server.port > 65535) {
-        result.error = QStringLiteral("Servidor SMTP inválido: %1").arg(d->masked(d->server.host));
+        result.error = d->server.host.isEmpty() ? QStringLiteral("Servidor SMTP não informado")
+                                                : QStringLiteral("Servidor SMTP inválido: %1").arg(d->masked(d->server.host));
         return result;
     }
     const bool fresh = !d->curl;

@@ -13,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QStyle>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -58,6 +59,14 @@ BotoesDaPagina montarPagina(QWidget *pagina, QListWidget *lista, QFormLayout *fo
     direita->addStretch();
     layout->addLayout(direita, 2);
     return b;
+}
+
+// A list as wide as its longest row ("ADMIN - ADMINISTRADOR" whole), its
+// frame and a vertical scroll bar included.
+void mostrarLinhasInteiras(QListWidget *lista)
+{
+    const int barra = lista->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, lista);
+    lista->setMinimumWidth(lista->sizeHintForColumn(0) + 2 * lista->frameWidth() + barra + 4);
 }
 
 }  // namespace
@@ -215,6 +224,7 @@ void AdministracaoDeUsuarios::carregarUsuarios()
             listaDeUsuarios_->setCurrentRow(i);
     if (listaDeUsuarios_->currentRow() < 0 && listaDeUsuarios_->count() > 0)
         listaDeUsuarios_->setCurrentRow(0);
+    mostrarLinhasInteiras(listaDeUsuarios_);
     carregarDireitos();
 }
 
@@ -230,6 +240,7 @@ void AdministracaoDeUsuarios::carregarPerfis()
             perfil_->addItem(p.nome);
         }
     });
+    mostrarLinhasInteiras(listaDePerfis_);
 }
 
 void AdministracaoDeUsuarios::mostrarUsuario()

@@ -9,6 +9,7 @@
 #include <QPlainTextEdit>
 #include <QLineEdit>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QAbstractSpinBox>
 #include <QAbstractItemView>
 #include <QApplication>
@@ -67,6 +68,18 @@ void rolarPorInteiro(QWidget *janela)
     }
 }
 
+// The frame's width that shows the window's title whole beside the title
+// bar's icon and buttons (a narrow window would show "…CAR...").
+int larguraDoTitulo(const QMdiSubWindow *moldura, const QWidget *janela)
+{
+    QFont fonte = QApplication::font("QMdiSubWindowTitleBar");
+    fonte.setBold(true);
+    const int barra = moldura->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, moldura);
+    // The system menu's icon and the minimise, maximise and close buttons,
+    // each about as wide as the bar is high, and a margin on each side.
+    return QFontMetrics(fonte).horizontalAdvance(janela->windowTitle()) + 5 * barra;
+}
+
 // Opens the window at its own size (the one it asked for, else its layout's)
 // when that fits the area, else as large as the area: a window whose
 // fields cannot shrink that far scrolls as a whole. A window of fixed size
@@ -96,6 +109,7 @@ void caberNaArea(QMdiArea *area, QMdiSubWindow *moldura, QWidget *janela)
     if (janela->testAttribute(Qt::WA_Resized))
         desejado = desejado.expandedTo(janela->size());
     desejado = (desejado + moldagem).expandedTo(minimo);
+    desejado.setWidth(qMax(desejado.width(), larguraDoTitulo(moldura, janela)));
     if (moldura->isVisible())
         desejado = desejado.expandedTo(moldura->size());   // measured again: only ever grows
     if ((minimo.width() > disponivel.width() || minimo.height() > disponivel.height())

@@ -157,6 +157,21 @@ int primeiraPosicaoVazia(const QLineEdit &campo)
     return 0;
 }
 
+std::optional<QDate> dataDoCampo(const QLineEdit &campo)
+{
+    if (campoVazio(campo))
+        return QDate();
+    const QDate data = QDate::fromString(campo.text().trimmed(), QStringLiteral("dd/MM/yyyy"));
+    if (!data.isValid())
+        return std::nullopt;
+    return data;
+}
+
+QString mensagemDeDataInvalida(const QLineEdit &campo)
+{
+    return QStringLiteral("'%1' não é uma data válida").arg(campo.displayText());
+}
+
 bool campoVazio(const QLineEdit &campo)
 {
     const QString mascara = campo.inputMask();

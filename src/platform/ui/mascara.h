@@ -13,7 +13,9 @@
 // literals in the field's text and ";0" leaves them out (kept when not
 // said); a third section names the character shown in empty places ('_').
 
+#include <QDate>
 #include <QString>
+#include <optional>
 
 class QLineEdit;
 
@@ -32,5 +34,13 @@ QString textoComMascara(const QLineEdit &campo);
 int primeiraPosicaoVazia(const QLineEdit &campo);
 // Nothing typed: no text, or only blanks and the mask's literals.
 bool campoVazio(const QLineEdit &campo);
+
+// The mask of every typed date field (day, month, year).
+inline const QString MascaraDeData = QStringLiteral("99/99/9999");
+// What a date field holds: a null date when nothing is typed, no value when
+// what is typed is no date ("31/13/2026", "12/__/2026").
+std::optional<QDate> dataDoCampo(const QLineEdit &campo);
+// The refusal of a date field whose text is no date, naming what it shows.
+QString mensagemDeDataInvalida(const QLineEdit &campo);
 
 }  // namespace ktrm::ui

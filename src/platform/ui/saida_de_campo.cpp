@@ -1,5 +1,6 @@
 #include "saida_de_campo.h"
 
+#include "dialogos.h"
 #include "mascara.h"
 #include "navegador_de_teclas.h"
 
@@ -61,6 +62,21 @@ void SaidaDeCampo::esquecer(QLineEdit *campo)
     pesquisados_[campo] = std::nullopt;
 }
 
+void SaidaDeCampo::aoSairData(QLineEdit *campo, Dialogos &dialogos)
+{
+    datas_.insert(campo, &dialogos);
+    campo->installEventFilter(this);
+}
+
+bool SaidaDeCampo::dataValida(QLineEdit *campo, Dialogos &dialogos)
+{
+    if (!campo->isEnabled() || campo->isReadOnly() || dataDoCampo(*campo))
+        return true;
+    dialogos.erro(mensagemDeDataInvalida(*campo));
+    focar(campo);
+    return false;
+}
+
 void SaidaDeCampo::focar(QWidget *controle)
 {
     const Ocupado ocupado(ocupado_);
@@ -72,7 +88,8 @@ bool SaidaDeCampo::eventFilter(QObject *objeto, QEvent *evento)
     if (evento->type() != QEvent::FocusOut || ocupado_ || focoMovidoPeloPrograma())
         return false;
     const auto acao = acoes_.constFind(objeto);
-    if (acao == acoes_.constEnd())
+    const auto data = datas_.constFind(objeto);
+    if (acao == acoes_.constEnd() && data == datas_.constEnd())
         return false;
     const Qt::FocusReason motivo = static_cast<QFocusEvent *>(evento)->reason();
     if (motivo == Qt::ActiveWindowFocusReason || motivo == Qt::PopupFocusReason)
@@ -100,7 +117,10 @@ bool SaidaDeCampo::eventFilter(QObject *objeto, QEvent *evento)
         campo && motivo == Qt::BacktabFocusReason && !pesquisados_.contains(objeto) && campoVazio(*campo))
         return false;
     const Ocupado ocupado(ocupado_);
-    (*acao)();
+    if (data == datas_.constEnd() || dataValida(static_cast<QLineEdit *>(objeto), **data)) {
+        if (acao != acoes_.constEnd())
+            (*acao)();
+    }
     // The handler put the focus back (a refusal): the field already had its
     // focus again, and this leaving is over. Let through, it would drop the
     // selection the refusal made for the next typing. Its window may not be

@@ -23,6 +23,8 @@ class QWidget;
 
 namespace ktrm::ui {
 
+class Dialogos;
+
 class SaidaDeCampo : public QObject {
     Q_OBJECT
 
@@ -41,6 +43,14 @@ public:
     // The field searches again on the next leave, whatever its text.
     void esquecer(QLineEdit *campo);
 
+    // A date field (mask MascaraDeData): leaving it with a text that is no
+    // date is refused where it is typed, with the message in `dialogos` and
+    // the field given back selected, before any handler of its own runs.
+    void aoSairData(QLineEdit *campo, Dialogos &dialogos);
+    // The same check for a button that acts on the field without leaving it
+    // (a save by its letter): false when refused.
+    bool dataValida(QLineEdit *campo, Dialogos &dialogos);
+
     // The window's own focus move: no handler runs for the field it leaves.
     void focar(QWidget *controle);
 
@@ -50,6 +60,7 @@ protected:
 private:
     QWidget &janela_;
     QHash<QObject *, std::function<void()>> acoes_;
+    QHash<QObject *, Dialogos *> datas_;
     QHash<QObject *, std::optional<QString>> pesquisados_;
     bool ocupado_ = false;
 };

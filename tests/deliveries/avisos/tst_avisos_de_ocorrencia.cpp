@@ -1,5 +1,6 @@
 #include "deliveries/avisos/avisos_de_ocorrencia.h"
 #include "deliveries/avisos/email.h"
+#include "deliveries/avisos/envio_de_relatorio.h"
 #include "fila_de_ocorrencias.h"
 #include "platform/db/banco.h"
 #include "shell/recusa.h"
@@ -37,6 +38,8 @@ private Q_SLOTS:
     void linhaEnfileiradaDuranteOEnvio();
     void recusaDoServidorParaNaEmpresa();
     void senhaErradaNaoMarcaNada();
+    void semServidorDizOndeConfigurar_data();
+    void semServidorDizOndeConfigurar();
     void duasEstacoesMarcamCadaLinhaUmaVez();
     void linhaSemFichaNuncaEnviada();
     void exclusaoGuardada();
@@ -320,6 +323,38 @@ void TestAvisosDeOcorrencia::exclusaoGuardada()
         QCOMPARE(r.mensagem(), QStringLiteral("Houve um Erro na tentativa de Escluir esta Ocorrência..."));
     }
     QCOMPARE(contar(QStringLiteral("EnvioEmailOcorrencia")), 1);
+}
+
+void TestAvisosDeOcorrencia::semServidorDizOndeConfigurar_data()
+{
+    QTest::addColumn<QString>("smtp");
+    QTest::addColumn<QString>("motivo");
+    QTest::newRow("nenhum") << "  " << "Nenhum servidor de e-mail (SMTP) configurado.";
+    QTest::newRow("com login") << "joao:segredo@smtp.firma.test" << "não é um servidor válido";
+    QTest::newRow("porta sem número") << "smtp.firma.test:vinte" << "não é um servidor válido";
+}
+
+// Both the notices and a report's mail say what is missing and where it is
+// set, never an empty server name nor the typed text; nothing is marked.
+void TestAvisosDeOcorrencia::semServidorDizOndeConfigurar()
+{
+    QFETCH(QString, smtp);
+    QFETCH(QString, motivo);
+    teste::definirFirma(*banco_, smtp, QStringLiteral("joao"), QStringLiteral("segredo"));
+    teste::FilaDeOcorrencias fila(*banco_);
+    fila.tipo(QStringLiteral("001"), QStringLiteral("AUSENTE"));
+    const Cenario c = empresaComFila(fila, 1, QStringLiteral("rh@cliente.test"));
+    const ResultadoDosAvisos avisos = enviar(s_->sessao);
+    const ResultadoDoEnvio relatorio = EnviarRelatorioPorEmail(s_->sessao, {QStringLiteral("rh@cliente.test")},
+                                                               QStringLiteral("Resumo"), {},
+                                                               {QStringLiteral("/tmp/Resumo.txt"), "x", {}});
+    QVERIFY(!relatorio.ok);
+    QCOMPARE(avisos.situacao, ResultadoDosAvisos::FalhaDeConexao);
+    for (const QString &texto : {avisos.mensagem, relatorio.mensagem}) {
+        QVERIFY2(texto.contains(motivo) && texto.contains(QStringLiteral("\"Dados da Empresa\"")), qPrintable(texto));
+        QVERIFY2(!texto.contains(QStringLiteral("segredo")) && !texto.contains(QStringLiteral("vinte")), qPrintable(texto));
+    }
+    QCOMPARE(enviados(c.sequenciais, fila), QStringList{"NAO"});
 }
 
 void TestAvisosDeOcorrencia::janela()

@@ -70,6 +70,7 @@ private Q_SLOTS:
     void sairDeRelacaoImpressa();
     void ligacaoQueSobrouNaoTiraAFichaDaNovaRelacao();
     void excluirDeRelacaoNaoAberta();
+    void excluirFichaQueOutraEstacaoJaRetirou();
     void duasEstacoesCancelam();
     void cancelarBaixada();
     void primeiraPreRelacao();
@@ -462,7 +463,7 @@ void TestLancamentoNaRelacao::ligacaoQueSobrouNaoTiraAFichaDaNovaRelacao()
         ExcluirFichaDaRelacao(*banco_, Quem, r, fichas_[0]);
         QFAIL("ficha de outra relação excluída");
     } catch (const Recusa &e) {
-        QCOMPARE(e.mensagem(), Textos.naoExcluida);
+        QCOMPARE(e.mensagem(), Textos.naoExcluida + QLatin1Char('\n') + Textos.emOutraRelacao + nova);
     }
     QCOMPARE(naLista(fichas_[0]), QStringLiteral("ENT ") + nova);
     QCOMPARE(movimentos(), QStringList{});
@@ -488,6 +489,23 @@ void TestLancamentoNaRelacao::excluirDeRelacaoNaoAberta()
         QCOMPARE(e.mensagem(), Textos.naoExcluida);
     }
     QCOMPARE(naLista(fichas_[0]), QStringLiteral("ENT ") + lista);
+}
+
+// The operator still sees a record another workstation already took off:
+// the refusal says so, and its basket goes back once.
+void TestLancamentoNaRelacao::excluirFichaQueOutraEstacaoJaRetirou()
+{
+    auto d = dados();
+    const Relacao r{QStringLiteral("ENT"), d.relacao(placa_, {.impresso = true, .fichas = {fichas_[0], fichas_[1]}})};
+    ExcluirFichaDaRelacao(*banco_, Quem, r, fichas_[0]);
+    try {
+        ExcluirFichaDaRelacao(*banco_, Quem, r, fichas_[0]);
+        QFAIL("ficha excluída duas vezes");
+    } catch (const Recusa &e) {
+        QCOMPARE(e.mensagem(), Textos.naoExcluida + QLatin1Char('\n') + Textos.jaRetirada);
+    }
+    QCOMPARE(movimentos(), QStringList{QStringLiteral("ESTORNO 1")});
+    QCOMPARE(naLista(fichas_[0]), QString());
 }
 
 // Two workstations cancel one printed list: one cancels, with one reversal
@@ -618,7 +636,7 @@ void TestLancamentoNaRelacao::preEListaDoMesmoNumero()
                           QStringLiteral("ESTORNO 1 Estorno da Pre RE NR 000003 - Ficha ") + fichas_[2]}));
     // Taking the list's record off "PRE" 000003 is refused: it is not on it.
     QCOMPARE(recusas([&] { ExcluirFichaDaRelacao(*banco_, Quem, {PreSerie, numero}, fichas_[0], pre()); }),
-             QStringList{pre().naoExcluida});
+             QStringList{pre().naoExcluida + QLatin1Char('\n') + pre().emOutraRelacao + numero});
     QCOMPARE(naLista(fichas_[0]), QStringLiteral("ENT ") + numero);
     QCOMPARE(contar(QStringLiteral("RelacaoDeEntregaMovimento"), QStringLiteral("SerieRelacaoEntrega = 'ENT'")), 1);
 }
