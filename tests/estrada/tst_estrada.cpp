@@ -588,7 +588,6 @@ void TestEstrada::todasAsJanelas()
     // focus, or a date field keeps Ctrl+Tab.
     static const QHash<QString, const char *> conhecidas{
         {QStringLiteral("Form_Usuario"), "a página de manutenção rolável fica com o foco na área de rolagem"},
-        {QStringLiteral("Form_Veiculo"), "a página de manutenção rolável fica com o foco na área de rolagem"},
         {QStringLiteral("Form_Ficha"), "a página de manutenção fica com o foco na própria página"},
         {QStringLiteral("Form_Estorno"), "a página da ficha fica com o foco na própria página"},
         {QStringLiteral("Form_BaixarRelacaoDeEntregas"), "Ctrl+Tab não vira a página a partir da data"}};

@@ -429,9 +429,11 @@ bool MnemonicosCompartilhados::eventFilter(QObject *objeto, QEvent *evento)
         if (evento->type() == QEvent::KeyPress)
             marcarTeclaEmCurso();
         if (tecla->key() == Qt::Key_Alt) {
-            // Let go: the next chord is a new one. Pressed (again), it
-            // says nothing new.
-            if (evento->type() == QEvent::KeyRelease)
+            // Let go, or pressed anew: the next chord is a new one. The
+            // release may never reach the program when it came while the
+            // closed window still had the keyboard, so a fresh press (not
+            // the key's own repeat) ends the old chord too.
+            if (evento->type() == QEvent::KeyRelease || !tecla->isAutoRepeat())
                 altSegurado_ = altDeModalFechado_ = false;
             return false;
         }

@@ -778,13 +778,14 @@ void TestNavegadorDeTeclas::letrasDoModalFechadoNaoVaoAoMenu()
     QApplication::setActiveWindow(&dialogo);
     QVERIFY(QTest::qWaitForWindowActive(&dialogo));
     nome->setFocus();
-    // Alt held down: S, then L (each press of QTest presses Alt again).
+    // Alt held down: S, then L, one press of Alt for both, as a keyboard
+    // sends them (a fresh press of Alt is a new chord).
     QTest::keyPress(nome, Qt::Key_S, Qt::AltModifier);
     QVERIFY(!dialogo.isVisible());
     principal.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&principal));
     campo->setFocus();
-    QTest::keyPress(campo, Qt::Key_L, Qt::AltModifier);
+    QTest::simulateEvent(campo, true, Qt::Key_L, Qt::AltModifier, QStringLiteral("l"), false);
     QTest::keyRelease(campo, Qt::Key_L, Qt::AltModifier);
     QCoreApplication::processEvents();
     QCOMPARE(entrou.size(), 0);
